@@ -20,9 +20,11 @@ std::string OemToAnsi(std::string_view text);
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 // Decodes one code point at text[pos]; returns its length in bytes (1 for an invalid byte,
-// whose value is then returned as codePoint with valid = false).
+// whose value is then returned as codePoint with valid = false; 0 when pos is at or beyond
+// the end). Overlong forms, surrogates and values beyond U+10FFFF are invalid.
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint, bool& valid);
-// Appends the UTF-8 encoding of a code point.
+// Appends the UTF-8 encoding of a code point; a surrogate or a value beyond U+10FFFF is
+// appended as U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 } // namespace platform

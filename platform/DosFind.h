@@ -43,15 +43,18 @@ struct TSearchRec {
 // Starts a directory search: pattern is a DOS path whose last component may hold '*' and '?'
 // ("E:\DOS\*.*"). attr selects the entries as DOS does: plain files always; hidden, system
 // and directories only when their bit is asked for; "." and ".." with directories (not in a
-// root); the volume label only when faVolumeID is asked for and only in a root. Entries come
-// sorted by name (a-z equal to A-Z, then byte order); links are reported, never followed.
+// root); the volume label only when faVolumeID is asked for and only in a root, as the first
+// entry (faVolumeID alone: the label only). Entries come sorted by name (a-z equal to A-Z,
+// then byte order); links are reported, never followed.
 // Returns 0 and fills rec with the first entry, or a DOS error (kDosNoMoreFiles when nothing
 // matches, kDosPathNotFound when the directory is missing or cannot be read).
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 
-// DOS wildcard matching of one name, case-insensitive; "*.*" matches every name.
+// DOS wildcard matching of one name, case-insensitive: '*' any run of characters, '?' one
+// character other than '.', trailing '?' of a part may match nothing ("FILE????.TXT" matches
+// "FILE.TXT"); "*.*" matches every name and "NAME.*" also matches "NAME".
 bool MatchDosPattern(std::string_view pattern, std::string_view name);
 
 } // namespace platform

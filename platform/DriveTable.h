@@ -25,12 +25,13 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
 // One letter of the drive table.
 struct Drive {
-    char Letter = 0;         // 'C' ... 'Z', upper case
+    char Letter = 0;         // 'C' ... 'Z' (an explicit mapping may also name 'A', 'B'), upper case
     std::string HostDir;     // absolute host directory, no trailing slash except "/"
     DriveType Type = DriveType::None;
     bool Explicit = false;   // mapped by VOLUTRAK_DRIVES or DRIVES.INI
     std::string FsType;      // file system type of its mount, empty when unknown
     unsigned Major = 0, Minor = 0;
+    std::string Source;      // source of its mount ("/dev/sr0"), empty when unknown
 };
 
 // Where the table's inputs come from; the defaults read the running system. Tests pass fixtures.

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -19,10 +20,34 @@ std::function<void(unsigned)>& MessageBeepHook() {
     return hook;
 }
 
+// A decimal number of one to maxDigits digits, or nothing.
+std::optional<unsigned> Digits(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value;
+}
+
+// A version setting "major.minor" as a version word ("3.1" and "3.10" both mean 3.10, "3.95",
+// "4" means 4.0), or nothing when the text is not of that form.
+std::optional<unsigned> ParseVersion(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    const auto major = Digits(text.substr(0, dot), 3);
+    const std::string_view minorText = dot == std::string_view::npos ? "0" : text.substr(dot + 1);
+    auto minor = Digits(minorText, 2);
+    if (!major || *major > 255 || !minor) return std::nullopt;
+    if (minorText.size() == 1) *minor *= 10;
+    return *major | (*minor << 8);
+}
+
 } // namespace
 
+// The hooks are called through a copy: a hook may install or remove a hook while it runs.
 void ProcessMessages() {
-    if (auto& hook = ProcessMessagesHook()) hook();
+    if (const auto hook = ProcessMessagesHook()) hook();
 }
 
 ScopedProcessMessagesHook::ScopedProcessMessagesHook(std::function<void()> hook)
@@ -33,7 +58,7 @@ ScopedProcessMessagesHook::~ScopedProcessMessagesHook() {
 }
 
 void MessageBeep(unsigned type) {
-    if (auto& hook = MessageBeepHook()) {
+    if (const auto hook = MessageBeepHook()) {
         hook(type);
         return;
     }
@@ -44,21 +69,14 @@ void MessageBeep(unsigned type) {
 ScopedMessageBeepHook::ScopedMessageBeepHook(std::function<void(unsigned)> hook)
     : m_previous(std::exchange(MessageBeepHook(), std::move(hook))) {}
 
-ScopedMessageBeepHook::~ScopedMessageBeepHook() { MessageBeepHook() = std::move(m_previous); }
+ScopedMessageBeepHook::~ScopedMessageBeepHook() {
+    MessageBeepHook() = std::move(m_previous);
+}
 
 unsigned GetVersion() {
-    unsigned major = 3, minor = 10;
-    if (const char* setting = std::getenv("VOLUTRAK_WINVER")) {
-        unsigned a = 0, b = 0;
-        if (std::sscanf(setting, "%u.%u", &a, &b) == 2 && a < 256 && b < 256) {
-            major = a;
-            minor = b;
-        } else if (std::sscanf(setting, "%u", &a) == 1 && a < 256) {
-            major = a;
-            minor = 0;
-        }
-    }
-    return major | (minor << 8);
+    constexpr unsigned kWindows310 = 3 | (10 << 8);
+    const char* setting = std::getenv("VOLUTRAK_WINVER");
+    return setting ? ParseVersion(setting).value_or(kWindows310) : kWindows310;
 }
 
 } // namespace platform

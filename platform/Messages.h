@@ -7,14 +7,14 @@ namespace platform {
 
 // Window message numbers of the programs.
 inline constexpr unsigned WM_USER = 0x0400;
-inline constexpr unsigned wm_RunInstall = WM_USER + 100;      // 1124, setup main window
-inline constexpr unsigned WM_DIRFOUND = WM_USER + 101;        // 1125
-inline constexpr unsigned WM_WRITEPROGRESS = WM_USER + 102;   // 1126
-inline constexpr unsigned WM_IMPORTPROGRESS = WM_USER + 103;  // 1127
-inline constexpr unsigned WM_LOADPROGRESS = WM_USER + 104;    // 1128
-inline constexpr unsigned WM_MEDIALISTERROR = WM_USER + 105;  // 1129
-inline constexpr unsigned WM_ASKIMPORT = WM_USER + 106;       // 1130
-inline constexpr unsigned WM_GOTOHIT = WM_USER + 107;         // 1131
+inline constexpr unsigned wm_RunInstall = WM_USER + 100;     // 1124, setup main window
+inline constexpr unsigned WM_DIRFOUND = WM_USER + 101;       // 1125
+inline constexpr unsigned WM_WRITEPROGRESS = WM_USER + 102;  // 1126
+inline constexpr unsigned WM_IMPORTPROGRESS = WM_USER + 103; // 1127
+inline constexpr unsigned WM_LOADPROGRESS = WM_USER + 104;   // 1128
+inline constexpr unsigned WM_MEDIALISTERROR = WM_USER + 105; // 1129
+inline constexpr unsigned WM_ASKIMPORT = WM_USER + 106;      // 1130
+inline constexpr unsigned WM_GOTOHIT = WM_USER + 107;        // 1131
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -28,8 +28,7 @@ public:
 };
 
 // SendMessage to a target; 0 when there is none.
-inline LRESULT SendMessage(IMessageTarget* target, unsigned message, WPARAM wParam,
-                           LPARAM lParam) {
+inline LRESULT SendMessage(IMessageTarget* target, unsigned message, WPARAM wParam, LPARAM lParam) {
     return target ? target->Perform(message, wParam, lParam) : 0;
 }
 
@@ -62,7 +61,8 @@ private:
 };
 
 // The Win16 version word: major version in the low byte, minor in the high byte (3.10 =
-// 0x0A03). The environment variable VOLUTRAK_WINVER ("3.0", "3.10") changes it.
+// 0x0A03). The environment variable VOLUTRAK_WINVER ("3.0", "3.1" or "3.10", "3.95", "4")
+// changes it; a setting of another form is ignored.
 unsigned GetVersion();
 
 } // namespace platform

@@ -1,0 +1,500 @@
+// volutrak-bench BENCHDIR
+//
+// Times the catalog core against the reference tools on the trees that bench/run generated
+// in BENCHDIR (tree-100000, tree-200000, tree-1000000), hot cache, each side several times
+// with the best time kept, and prints one line per figure ending in "ok" or "FAIL". External
+// tools are timed as processes; the cost of starting a process (timed with /bin/true) is taken
+// off their times, so the ratios are, if anything, strict against the core.
+//
+// volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
+// resident memory grew at its peak, in bytes.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/ReferenceWalker.h"
+#include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
+#include "catalog/MediumHeader.h"
+#include "catalog/MediumScan.h"
+#include "platform/DosFile.h"
+#include "platform/DosPath.h"
+#include "platform/DriveTable.h"
+#include "search/MediaSearch.h"
+#include "search/SearchParams.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "volutrak-bench: %s\n", what.c_str());
+    std::exit(2);
+}
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of `runs` timed calls.
+double Best(int runs, const std::function<void()>& body) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        body();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+enum class Output { DevNull, Pipe };
+
+// Runs a program to its end; its standard output goes to /dev/null or into a pipe that is
+// read (and kept in captured, when given). Returns the wall time.
+double RunProcess(const std::vector<std::string>& args, Output output,
+                  std::string* captured = nullptr) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (output == Output::Pipe) {
+        if (pipe(pipeFds) != 0) Fail("pipe failed");
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        Fail("cannot start " + args[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    if (output == Output::Pipe) {
+        close(pipeFds[1]);
+        static char buffer[1 << 16];
+        for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            if (captured) captured->append(buffer, static_cast<std::size_t>(got));
+        close(pipeFds[0]);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
+    // grep -c exits with 1 when nothing matched; anything else is a failure.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) Fail(args[0] + " failed");
+    return seconds;
+}
+
+double g_processStart = 0; // best wall time of starting /bin/true
+
+double BestProcess(int runs, const std::vector<std::string>& args, Output output) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) best = std::min(best, RunProcess(args, output));
+    return std::max(best - g_processStart, 1e-6);
+}
+
+std::uint64_t HostFileSize(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) Fail("cannot stat " + path);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+int g_failures = 0;
+
+// One line: what, our time, the reference's time, the ratio and its target.
+void Figure(const std::string& what, double ours, double reference, const std::string& refName,
+            double target) {
+    const double ratio = ours / reference;
+    const bool ok = ratio <= target;
+    if (!ok) ++g_failures;
+    std::printf("%-58s %9.4f s vs %-18s %9.4f s = %5.2f x (target <= %.2f)  %s\n", what.c_str(),
+                ours, refName.c_str(), reference, ratio, target, ok ? "ok" : "FAIL");
+    std::fflush(stdout);
+}
+
+void Info(const std::string& text) {
+    std::printf("  %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+std::string Thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+// One generated tree, the drive it is mapped to and what the core made of it.
+struct TTree {
+    std::uint64_t Files = 0;
+    std::string HostDir;
+    char Letter = 0;
+    std::string CatalogHost; // host directory of its own catalog
+    std::string CatalogDos;
+    std::string DataPath;    // DOS path of its data file once added
+    std::string DataHost;
+};
+
+std::string DosDirOf(const std::string& hostDir) {
+    std::string dos = platform::DosPathOf(hostDir);
+    if (dos.back() != '\\') dos += '\\';
+    return dos;
+}
+
+void MakeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) Fail("cannot create " + path);
+}
+
+// ---- adding a medium ----
+
+double AddMedium(const TTree& tree) {
+    platform::DeleteFile(tree.DataPath);
+    TMediumHeader header = NewMediumHeader(static_cast<char>(tree.Letter - 'A' + 'a'));
+    header.Name = "Bench " + std::to_string(tree.Files);
+    TMediumScan scan;
+    const auto start = Clock::now();
+    const ResultCode code = scan.CreateMediumFiles(header, nullptr, tree.DataPath);
+    const double seconds = Seconds(start);
+    if (code != ResultCode::Ok)
+        Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));
+    return seconds;
+}
+
+double Walk(const TTree& tree) {
+    bench::WalkTotals totals;
+    const auto start = Clock::now();
+    if (!bench::WalkTree(tree.HostDir, totals)) Fail("cannot walk " + tree.HostDir);
+    const double seconds = Seconds(start);
+    if (totals.Files != tree.Files) Fail("unexpected file count in " + tree.HostDir);
+    return seconds;
+}
+
+struct TAddTimes {
+    double Ours = 1e300, Walker = 1e300;
+};
+
+TAddTimes TimeAdd(const TTree& tree, int runs) {
+    TAddTimes times;
+    for (int i = 0; i < runs; ++i) { // alternating, so that both meet the same cache state
+        times.Walker = std::min(times.Walker, Walk(tree));
+        times.Ours = std::min(times.Ours, AddMedium(tree));
+    }
+    return times;
+}
+
+// ---- reading a data file ----
+
+double ReadIntoDirList(const std::string& dataPath) {
+    TOutlineDirList dirs;
+    dirs.Add(nullptr);
+    const auto start = Clock::now();
+    const ResultCode code = ReadMedium(dataPath, nullptr, dirs);
+    const double seconds = Seconds(start);
+    if (code != ResultCode::Ok) Fail("reading " + dataPath + " failed");
+    return seconds;
+}
+
+double TimeRead(const TTree& tree, int runs) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) best = std::min(best, ReadIntoDirList(tree.DataPath));
+    return best;
+}
+
+std::uint64_t StatusValueKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, keyLength, key) == 0) return std::strtoull(line.c_str() + keyLength, nullptr, 10);
+    return 0;
+}
+
+int PeakMemory(const std::string& dataPath) {
+    const std::uint64_t before = StatusValueKb("VmRSS:");
+    TOutlineDirList dirs;
+    dirs.Add(nullptr);
+    if (ReadMedium(dataPath, nullptr, dirs) != ResultCode::Ok) Fail("reading " + dataPath);
+    const std::uint64_t peak = StatusValueKb("VmHWM:");
+    std::printf("%llu\n", static_cast<unsigned long long>((peak - before) * 1024));
+    return 0;
+}
+
+double MeasurePeakMemory(const std::string& self, const TTree& tree) {
+    std::string out;
+    RunProcess({self, "--peak-memory", tree.DataPath}, Output::Pipe, &out);
+    return std::strtod(out.c_str(), nullptr);
+}
+
+// ---- search across media ----
+
+// Counts the hits like grep -c counts lines.
+class TCountingResults final : public ISearchResults {
+public:
+    bool AddResult(std::string_view, std::string_view path, std::int32_t, std::int32_t,
+                   std::int32_t) override {
+        ++m_hits;
+        m_pathBytes += path.size();
+        return true;
+    }
+    bool AbortRequested() const override { return false; }
+    bool Closed() const override { return false; }
+    std::uint64_t Hits() const { return m_hits; }
+
+private:
+    std::uint64_t m_hits = 0;
+    std::uint64_t m_pathBytes = 0;
+};
+
+// A catalog of `copies` media, each a copy of the tree's data file under its own name.
+struct TSearchCatalog {
+    TMediaList Media;
+    std::vector<const TMediumRecord*> Chosen;
+    std::string Listing; // host path of the flat listing of the same paths, copies times
+};
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    if (!out) Fail("cannot write " + to);
+}
+
+TSearchCatalog MakeSearchCatalog(const TTree& tree, const std::string& work, int copies) {
+    const std::string host = work + "/search-" + std::to_string(tree.Files);
+    MakeDirectory(host);
+    const std::string dos = DosDirOf(host);
+    for (int i = 1; i <= copies; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/CD%06d.DAT", i);
+        CopyFile(tree.DataHost, host + name);
+        TMediumHeader header;
+        if (ReadMediumHeader(dos + (name + 1), header) != ResultCode::Ok) Fail("bad copy");
+        char mediumName[32];
+        std::snprintf(mediumName, sizeof mediumName, "Medium %02d", i);
+        header.Name = mediumName;
+        if (WriteHeader(dos + (name + 1), platform::HFILE_ERROR, header) != ResultCode::Ok)
+            Fail("cannot rename the copy");
+    }
+    TSearchCatalog catalog;
+    TFileNumbering numbering;
+    if (!ReadMediaList(nullptr, dos, catalog.Media, numbering)) Fail("cannot list " + host);
+    for (const auto& record : catalog.Media) catalog.Chosen.push_back(record.get());
+
+    std::string listing;
+    RunProcess({"find", tree.HostDir, "-mindepth", "1", "-printf", "%P\\n"}, Output::Pipe,
+               &listing);
+    catalog.Listing = host + "/listing.txt";
+    std::ofstream out(catalog.Listing, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < copies; ++i) out << listing;
+    if (!out) Fail("cannot write " + catalog.Listing);
+    return catalog;
+}
+
+TSearchParams NameSearch(const std::string& term) {
+    TSearchParams params;
+    params.SearchText = term;
+    params.SeveralMedia = true;
+    params.SearchDirs = true;
+    params.SearchFiles = true;
+    return params;
+}
+
+double TimeSearch(const TSearchCatalog& catalog, const std::string& term, int runs,
+                  std::uint64_t& hits) {
+    const TSearchParams params = NameSearch(term);
+    return Best(runs, [&] {
+        TCountingResults results;
+        const TMediaSearchOutcome outcome = RunMediaSearch(catalog.Chosen, params, results);
+        if (!outcome.Unreadable.empty()) Fail("a medium of the search cannot be read");
+        hits = results.Hits();
+    });
+}
+
+double TimeGrep(const TSearchCatalog& catalog, const std::string& term, int runs) {
+    return BestProcess(runs, {"grep", "-F", "-i", "-c", term, catalog.Listing}, Output::Pipe);
+}
+
+// ---- remarks ----
+
+// A remarks file of `count` remarks spread over the directories and files of a medium.
+std::string MakeRemarksFile(const std::string& work, std::size_t count) {
+    static const char* const kTexts[] = {
+        "Urlaubsfotos vom Gardasee, Sommer 1994",
+        "Sicherung der Buchhaltung\r\nnicht löschen!",
+        "Treiber für die Soundkarte (Version 2.1)",
+        "Grüße aus Köln: Bilder vom Straßenfest",
+        "Installationsdiskette 3 von 7",
+        "\"Handbuch\"\r\nKapitel 1 bis 12, überarbeitet",
+    };
+    TFileCommentList remarks;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto dir = static_cast<std::int32_t>(1 + i / 10);
+        const auto file = static_cast<std::int32_t>(i % 10) - 1;
+        remarks.SetComment(dir, file, std::string(kTexts[i % 6]) + " #" + std::to_string(i));
+    }
+    const std::string host = work + "/remarks-" + std::to_string(count) + ".CMT";
+    if (remarks.SaveToFile(platform::DosPathOf(host)) != ResultCode::Ok) Fail("cannot save " + host);
+    return host;
+}
+
+double TimeRemarks(const std::string& host, int runs) {
+    const std::string dos = platform::DosPathOf(host);
+    const std::string copy = platform::DosPathOf(host + ".SAVED");
+    return Best(runs, [&] {
+        TFileCommentList remarks;
+        if (remarks.LoadFromFile(dos) != ResultCode::Ok) Fail("cannot load " + host);
+        if (remarks.SaveToFile(copy) != ResultCode::Ok) Fail("cannot save " + host);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PeakMemory(argv[2]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR\n");
+        return 2;
+    }
+    const std::string benchDir = argv[1];
+    const std::string self = "/proc/self/exe";
+    const std::string work = benchDir + "/work";
+    MakeDirectory(work);
+    MakeDirectory(work + "/xdg");
+    setenv("XDG_DATA_HOME", (work + "/xdg").c_str(), 1);
+
+    std::vector<TTree> trees;
+    std::string mapping;
+    const char letters[] = {'E', 'F', 'G'};
+    const std::uint64_t sizes[] = {100000, 200000, 1000000};
+    for (int i = 0; i < 3; ++i) {
+        TTree tree;
+        tree.Files = sizes[i];
+        tree.HostDir = benchDir + "/tree-" + std::to_string(sizes[i]);
+        tree.Letter = letters[i];
+        tree.CatalogHost = work + "/catalog-" + std::to_string(sizes[i]);
+        MakeDirectory(tree.CatalogHost);
+        mapping += std::string(1, tree.Letter) + "=" + tree.HostDir + ";";
+        trees.push_back(tree);
+    }
+    setenv("VOLUTRAK_DRIVES", mapping.c_str(), 1);
+    platform::ReloadDrives();
+    for (TTree& tree : trees) {
+        tree.CatalogDos = DosDirOf(tree.CatalogHost);
+        tree.DataPath = tree.CatalogDos + "CD000001.DAT";
+        tree.DataHost = tree.CatalogHost + "/CD000001.DAT";
+    }
+    TTree& t100k = trees[0];
+    TTree& t200k = trees[1];
+    TTree& t1m = trees[2];
+
+    g_processStart = 1e300;
+    for (int i = 0; i < 20; ++i)
+        g_processStart = std::min(g_processStart, RunProcess({"true"}, Output::DevNull));
+    Info("starting a process costs " + std::to_string(g_processStart * 1000).substr(0, 5) +
+         " ms; taken off the reference tools' times");
+
+    // Hot cache: every tree walked once before anything is timed.
+    for (const TTree& tree : trees) Walk(tree);
+
+    std::printf("Adding a medium (walk + data file)\n");
+    const TAddTimes add1m = TimeAdd(t1m, 3);
+    const double find1m =
+        BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
+    Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
+    Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
+         " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
+    const TAddTimes add100k = TimeAdd(t100k, 5);
+    Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker",
+           1.10);
+    const TAddTimes add200k = TimeAdd(t200k, 5);
+    Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
+
+    std::printf("Reading a data file into a TOutlineDirList\n");
+    const double read1m = TimeRead(t1m, 5);
+    const double cat1m = BestProcess(5, {"cat", t1m.DataHost}, Output::DevNull);
+    Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
+           cat1m, "cat", 15.0);
+    const double read100k = TimeRead(t100k, 10);
+    const double read200k = TimeRead(t200k, 10);
+    Figure("read 200 000 entries vs 100 000 entries", read200k, read100k, "half the size", 2.2);
+
+    std::printf("Peak memory of a medium read into memory\n");
+    const double peak1m = MeasurePeakMemory(self, t1m);
+    const double size1m = static_cast<double>(HostFileSize(t1m.DataHost));
+    {
+        const double ratio = peak1m / size1m;
+        const bool ok = ratio <= 2.5;
+        if (!ok) ++g_failures;
+        std::printf("%-58s %9s MB vs %-18s %9s MB = %5.2f x (target <= 2.50)  %s\n",
+                    "peak memory, 1 000 000 entries",
+                    std::to_string(peak1m / 1e6).substr(0, 6).c_str(), "data file size",
+                    std::to_string(size1m / 1e6).substr(0, 6).c_str(), ratio, ok ? "ok" : "FAIL");
+    }
+    const double peak100k = MeasurePeakMemory(self, t100k);
+    const double peak200k = MeasurePeakMemory(self, t200k);
+    {
+        const double ratio = peak200k / peak100k;
+        const bool ok = ratio <= 2.2;
+        if (!ok) ++g_failures;
+        std::printf("%-58s %9s MB vs %-18s %9s MB = %5.2f x (target <= 2.20)  %s\n",
+                    "peak memory, 200 000 vs 100 000 entries",
+                    std::to_string(peak200k / 1e6).substr(0, 6).c_str(), "half the size",
+                    std::to_string(peak100k / 1e6).substr(0, 6).c_str(), ratio,
+                    ok ? "ok" : "FAIL");
+    }
+
+    std::printf("Search across 10 media (names, without case)\n");
+    const TSearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
+    const TSearchCatalog search200k = MakeSearchCatalog(t200k, work, 10);
+    struct TTerm {
+        const char* Text;
+        const char* Label;
+    };
+    const TTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
+    for (const TTerm& term : terms) {
+        std::uint64_t hits100k = 0, hits200k = 0;
+        const double ours100k = TimeSearch(search100k, term.Text, 5, hits100k);
+        const double grep100k = TimeGrep(search100k, term.Text, 5);
+        Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
+                   Thousands(hits100k) + " hits)",
+               ours100k, grep100k, "grep -F -i -c", 1.5);
+        const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
+        Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label,
+               ours200k, ours100k, "half the size", 2.2);
+    }
+
+    std::printf("Loading and saving remarks\n");
+    const std::string remarks100k = MakeRemarksFile(work, 100000);
+    const std::string remarks200k = MakeRemarksFile(work, 200000);
+    const double ours100k = TimeRemarks(remarks100k, 5);
+    const double cat100k = BestProcess(5, {"cat", remarks100k}, Output::DevNull);
+    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
+           ours100k, cat100k, "cat", 10.0);
+    const double ours200k = TimeRemarks(remarks200k, 5);
+    Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
+
+    std::printf("%d figure(s) missed their target\n", g_failures);
+    return g_failures == 0 ? 0 : 1;
+}

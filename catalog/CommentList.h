@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalog/LongList.h"
+#include "catalog/ResultCode.h"
+
+// One remark of a medium. DirNo is the directory's tree number (root 1, then tree order);
+// FileNo is -1 for the remark on the directory itself, else the file's index in its
+// directory's file list. Text is never empty (UTF-8, line breaks as CR LF).
+struct TCommentRecord {
+    std::int32_t DirNo = 0;
+    std::int32_t FileNo = -1;
+    std::string Text;
+};
+
+// A remarks file: "VT" and 30 zero bytes, then per record DirNo and FileNo (32-bit signed,
+// little-endian) and the text with a terminating zero byte, in key order.
+inline constexpr std::size_t kCommentFileHeaderSize = 32;
+inline constexpr std::size_t kCommentRecordKeySize = 8;
+// The longest text a record stores, so that a record never exceeds 32000 bytes.
+inline constexpr std::size_t kMaxCommentText = 31991;
+
+// The remarks of one medium, in ascending order of (DirNo, FileNo) with no key twice; the list
+// owns its TCommentRecord items. Modified is set by every SetComment and cleared by a load and
+// by a successful save.
+class TFileCommentList : public TLongList {
+public:
+    TFileCommentList();
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // The record at index; nil when out of range.
+    const TCommentRecord* Comment(std::int32_t index) const {
+        return static_cast<const TCommentRecord*>(At(index));
+    }
+
+    // Binary search for a key. True when found; index is then the record's position, otherwise
+    // the position at which the key would be inserted.
+    bool FindComment(std::int32_t dirNo, std::int32_t fileNo, std::int32_t& index) const;
+
+    // Sets or replaces the remark of a key; an empty text deletes it. The text ends at its first
+    // zero byte. Sets Modified. Returns the key's index, or -1 when Status is not 0 afterwards
+    // (no memory: the change is given up and Status becomes -1).
+    std::int32_t SetComment(std::int32_t dirNo, std::int32_t fileNo, std::string_view text);
+
+    // Replaces the list's contents with the records of a remarks file and clears Modified.
+    // Codes: -2 cannot open, -3 header shorter than 32 bytes, a read error or a record longer
+    // than a buffer, -5 no memory, -6 no magic. A file that ends inside its last record loads
+    // the complete records with 0. Records out of key order are sorted (the last of a key wins).
+    ResultCode LoadFromFile(std::string_view path);
+
+    // Writes the list as a remarks file: first under a temporary name beside it, which then
+    // replaces the old file, so a failed save leaves the old file as it was. Texts are cut to
+    // kMaxCommentText bytes on a character boundary. Codes: -1 cannot create, -4 a write
+    // failed, -5 no memory. Clears Modified on success.
+    ResultCode SaveToFile(std::string_view path);
+
+private:
+    bool m_modified = false;
+};

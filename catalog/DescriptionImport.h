@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalog/ResultCode.h"
+#include "platform/Messages.h"
+
+class TLongList;
+class TMediumScan;
+
+// Description files of mailbox file areas and the rules that turn their texts into remarks.
+
+// One pass over the scan list of a run. Probe mode (remarksPath empty): 0 when the list holds a
+// description file (a whole text, or a line list that can be opened), else -8. Import mode:
+// collects the texts as remarks (directory numbers in tree order, file numbers as in the file
+// lists) and saves them to remarksPath; sends WM_IMPORTPROGRESS (0, after each description
+// file, 100 at the end) and lets pending messages be processed after every entry. Codes: the
+// codes of SaveToFile, -7 cancelled (nothing written), -8 nothing imported, -5 no memory.
+// Only regular files are read, never beyond their size.
+ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window,
+                              std::string_view remarksPath);
+
+// The position in its directory's file list of the file called name (as written in a line
+// list, converted like the descriptions) among the files that follow the directory entry at
+// dirEntryIndex (-1 for the root), up to the next directory entry. An exact match wins over one
+// with a-z and A-Z taken as equal. -1 when no file of the directory has that name.
+std::int32_t FindFileIndex(const TLongList& scanList, std::string_view name,
+                           std::int32_t dirEntryIndex);
+
+// What a file of a medium is to the import, by its own name (a-z and A-Z taken as equal).
+enum class TDescriptionKind {
+    None,      // an ordinary file
+    LineList,  // "FILES.BBS": one description line per file of its directory
+    DirInfo,   // "DIRINFO.TXT": the whole text describes its directory
+    FileIdDiz, // "FILE_ID.DIZ": the same, unless the directory has a text already
+};
+TDescriptionKind DescriptionKindOf(std::string_view ownName);
+
+// Only this many bytes of a description line count; the rest of the line is dropped.
+inline constexpr std::size_t kMaxDescriptionLine = 500;
+// A whole-text description is read with one read of at most this many bytes.
+inline constexpr std::size_t kMaxWholeText = 32000;
+
+// One parsed line of a line list: the file name and its description, both still in the
+// description file's character set. The name views the line given to ParseDescriptionLine.
+struct TDescriptionLine {
+    std::string_view Name;
+    std::string Description;
+};
+
+// Parses one line (without its line break): leading spaces skipped, the name up to the next
+// space, the spaces behind it skipped, the rest is the description with its quoted title
+// broken off. Empty when the line names no file or has no description.
+std::optional<TDescriptionLine> ParseDescriptionLine(std::string_view line);
+
+// A description that begins with a quoted title followed by two separator characters (tab,
+// space, ',', '.', ':', ';') gets a line break (CR LF) in place of those two characters.
+void BreakQuotedTitle(std::string& description);
+
+// The first maxBytes bytes of a text read from a medium. A text that is UTF-8 is not cut
+// inside a character, so that it is still recognised as UTF-8 afterwards.
+std::string_view CutDescriptionText(std::string_view text, std::size_t maxBytes);
+
+// Splits text that arrives in pieces into lines: LF, CR LF and a lone CR end a line, Ctrl-Z
+// ends the text (the old end-of-file mark). Each line keeps at most kMaxDescriptionLine bytes.
+class TDescriptionLineSplitter {
+public:
+    // Feeds the next piece; calls onLine(std::string_view) for every line completed. Returns
+    // false once the end mark was met (later pieces are ignored).
+    template <class OnLine> bool Feed(std::string_view piece, OnLine&& onLine);
+    // Delivers a last line that had no line break.
+    template <class OnLine> void Finish(OnLine&& onLine);
+
+private:
+    // A few bytes beyond the limit are kept so that a cut character can be recognised.
+    static constexpr std::size_t kKept = kMaxDescriptionLine + 3;
+
+    std::string m_line;
+    bool m_afterCr = false;     // the previous byte was a CR (an LF behind it belongs to it)
+    bool m_ended = false;       // Ctrl-Z was met
+    bool m_lineStarted = false; // bytes of an unfinished line have arrived
+
+    std::string_view Line() const;
+    void Reset();
+};
+
+template <class OnLine> bool TDescriptionLineSplitter::Feed(std::string_view piece, OnLine&& onLine) {
+    for (const char c : piece) {
+        if (m_ended) return false;
+        if (m_afterCr) {
+            m_afterCr = false;
+            if (c == '\n') continue;
+        }
+        if (c == '\x1A') {
+            m_ended = true;
+            return false;
+        }
+        if (c == '\r' || c == '\n') {
+            onLine(Line());
+            Reset();
+            m_afterCr = c == '\r';
+            continue;
+        }
+        m_lineStarted = true;
+        if (m_line.size() < kKept) m_line += c;
+    }
+    return !m_ended;
+}
+
+template <class OnLine> void TDescriptionLineSplitter::Finish(OnLine&& onLine) {
+    if (m_lineStarted) onLine(Line());
+    Reset();
+}

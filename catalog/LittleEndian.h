@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Little-endian fields of the catalog files, read and written byte by byte so that no struct
+// layout or host byte order ever reaches a file. Byte is any one-byte type (char, uint8_t).
+
+template <typename Byte>
+    requires(sizeof(Byte) == 1)
+inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes; i > 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(p[i - 1]);
+    return value;
+}
+
+template <typename Byte>
+    requires(sizeof(Byte) == 1)
+inline void PutLittleEndian(Byte* p, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) {
+        p[i] = static_cast<Byte>(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+template <typename Byte> inline std::uint16_t GetLE16(const Byte* p) {
+    return static_cast<std::uint16_t>(GetLittleEndian(p, 2));
+}
+template <typename Byte> inline std::uint32_t GetLE32(const Byte* p) {
+    return static_cast<std::uint32_t>(GetLittleEndian(p, 4));
+}
+template <typename Byte> inline std::int32_t GetLE32Signed(const Byte* p) {
+    return static_cast<std::int32_t>(GetLE32(p));
+}
+template <typename Byte> inline std::uint64_t GetLE64(const Byte* p) {
+    return GetLittleEndian(p, 8);
+}
+
+template <typename Byte> inline void PutLE16(Byte* p, std::uint16_t value) {
+    PutLittleEndian(p, value, 2);
+}
+template <typename Byte> inline void PutLE32(Byte* p, std::uint32_t value) {
+    PutLittleEndian(p, value, 4);
+}
+template <typename Byte> inline void PutLE32Signed(Byte* p, std::int32_t value) {
+    PutLittleEndian(p, static_cast<std::uint32_t>(value), 4);
+}
+template <typename Byte> inline void PutLE64(Byte* p, std::uint64_t value) {
+    PutLittleEndian(p, value, 8);
+}

@@ -1,0 +1,153 @@
+#include "catalog/MediaList.h"
+
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "catalog/CatalogFiles.h"
+#include "platform/DosError.h"
+#include "platform/DosFile.h"
+#include "platform/DosFind.h"
+
+namespace {
+
+constexpr std::string_view kDataFilePattern = "CD*.DAT";
+constexpr std::string_view kScratchFileName = "X_X_X_X_.TMP";
+
+std::string WithBackslash(std::string_view dir) {
+    std::string result(dir);
+    if (!result.empty() && result.back() != '\\') result += '\\';
+    return result;
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The number of a data file name "CD<digits>.DAT" from all its digits; 0 when the part between
+// "CD" and ".DAT" is not a number. Numbers beyond the 32-bit range count as the largest one.
+std::int32_t DataFileNumber(std::string_view name) {
+    if (name.size() <= 6) return 0;
+    const std::string_view digits = name.substr(2, name.size() - 6);
+    std::int64_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        number = std::min<std::int64_t>(number * 10 + (c - '0'),
+                                        std::numeric_limits<std::int32_t>::max());
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+// Lists one data file: its header becomes a record of the media list.
+ResultCode ListDataFile(const std::string& path, TMediaList& mediaList) {
+    TMediumHeader header;
+    const ResultCode code = ReadMediumHeader(path, header);
+    if (code != ResultCode::Ok) return code;
+    auto record =
+        NewMediumRecord(header.Name, path, header.Comment, header.DirCount, header.Drive);
+    if (!record) return ResultCode::NoMemory;
+    try {
+        const std::int32_t pos = MediumInsertPos(mediaList, *record);
+        mediaList.insert(mediaList.begin() + pos, std::move(record));
+    } catch (const std::bad_alloc&) {
+        return ResultCode::NoMemory;
+    }
+    return ResultCode::Ok;
+}
+
+bool EntryExists(const std::string& path) { return platform::GetFileAttr(path) != -1; }
+
+} // namespace
+
+std::unique_ptr<TMediumRecord> NewMediumRecord(std::string_view name, std::string_view fileName,
+                                               std::string_view comment, std::int32_t dirCount,
+                                               char drive) {
+    try {
+        auto record = std::make_unique<TMediumRecord>();
+        record->Name = name;
+        record->DirCount = dirCount;
+        record->Info = std::make_unique<TMediumInfo>();
+        record->Info->Drive = drive;
+        record->Info->FileName = fileName;
+        record->Info->Comment = comment;
+        return record;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+int CompareMediumNames(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,
+                   TMediaList& mediaList, TFileNumbering& numbering) {
+    bool complete = true;
+    try {
+        const std::string dir = WithBackslash(catalogDir);
+        platform::TSearchRec found;
+        for (int rc = platform::FindFirst(dir + std::string(kDataFilePattern), 0, found); rc == 0;
+             rc = platform::FindNext(found)) {
+            const std::string path = dir + found.Name;
+            const ResultCode code = ListDataFile(path, mediaList);
+            numbering.LastFileNo = std::max(numbering.LastFileNo, DataFileNumber(found.Name));
+            if (code != ResultCode::Ok) {
+                platform::SendMessage(window, platform::WM_MEDIALISTERROR,
+                                      WParamFromResultCode(code),
+                                      reinterpret_cast<platform::LPARAM>(path.c_str()));
+                complete = false;
+            }
+        }
+        platform::FindClose(found);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return complete;
+}
+
+ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numbering,
+                           std::string& dataPath) {
+    try {
+        const std::string dir = WithBackslash(catalogDir);
+        while (numbering.LastFileNo < kMaxDataFileNo) {
+            ++numbering.LastFileNo;
+            char name[16];
+            std::snprintf(name, sizeof name, "CD%06d.DAT", static_cast<int>(numbering.LastFileNo));
+            std::string path = dir + name;
+            if (!EntryExists(path) && !EntryExists(RemarksPathOf(path))) {
+                dataPath = std::move(path);
+                return ResultCode::Ok;
+            }
+        }
+        return ResultCode::CannotCreate;
+    } catch (const std::bad_alloc&) {
+        return ResultCode::NoMemory;
+    }
+}
+
+std::string RemarksPathOf(std::string_view dataPath) {
+    const std::size_t nameStart = dataPath.find_last_of('\\') + 1; // npos + 1 == 0
+    const std::size_t dot = dataPath.find_last_of('.');
+    const std::size_t stem = dot != std::string_view::npos && dot >= nameStart ? dot : dataPath.size();
+    return std::string(dataPath.substr(0, stem)) + ".CMT";
+}
+
+bool IsWriteProtected(std::string_view catalogDir) {
+    const std::string path = WithBackslash(catalogDir) + std::string(kScratchFileName);
+    platform::HFILE file = platform::CreateExclusive(path);
+    if (file == platform::HFILE_ERROR && platform::LastDosError() == platform::kDosFileExists) {
+        // A scratch file left behind (or planted) is removed, never written through.
+        const int attr = platform::GetFileAttr(path);
+        if (attr != -1 && !(attr & platform::faDirectory) && platform::DeleteFile(path))
+            file = platform::CreateExclusive(path);
+    }
+    if (file == platform::HFILE_ERROR) return true;
+    platform::_lclose(file);
+    platform::DeleteFile(path);
+    return false;
+}

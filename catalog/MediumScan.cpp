@@ -1,0 +1,226 @@
+#include "catalog/MediumScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "catalog/BufferedFile.h"
+#include "catalog/CatalogFiles.h"
+#include "catalog/DescriptionImport.h"
+#include "catalog/EntryRecord.h"
+#include "catalog/MediaList.h"
+#include "catalog/TemporaryFile.h"
+#include "platform/Charset.h"
+#include "platform/DosFile.h"
+#include "platform/DosFind.h"
+#include "platform/EntryIdentity.h"
+
+namespace {
+
+// Every file, hidden and system ones included; no directories, no volume label.
+constexpr int kFileMask =
+    platform::faReadOnly | platform::faHidden | platform::faSysFile | platform::faArchive;
+// Directories, hidden ones included (names beginning with "." are hidden here).
+constexpr int kDirectoryMask = platform::faDirectory | platform::faHidden | platform::faSysFile;
+
+// A record's level byte: entries deeper than this are not stored, so such directories are
+// cataloged but not descended into.
+constexpr std::uint32_t kMaxLevel = 255;
+
+bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
+
+platform::LPARAM Percent(std::int64_t part, std::int64_t whole) {
+    return static_cast<platform::LPARAM>(part * 100 / whole);
+}
+
+} // namespace
+
+TMediumScan::TMediumScan() = default;
+TMediumScan::~TMediumScan() = default;
+
+bool TMediumScan::EnsureScanList() {
+    if (m_scanList) return true;
+    try {
+        auto list = std::make_unique<TLongList>();
+        list->SetOnFreeItem(DisposeFileEntry);
+        m_scanList = std::move(list);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dirPath) {
+    if (!EnsureScanList()) return false;
+    TIdentity root;
+    // A drive that cannot be read contributes nothing, like an empty one.
+    if (!platform::GetEntryIdentity(dirPath, root.Device, root.Inode)) return true;
+    try {
+        std::string prefix(dirPath);
+        prefix += '\\';
+        const auto level = static_cast<std::uint32_t>(std::count(prefix.begin(), prefix.end(), '\\'));
+        if (level > kMaxLevel) return true;
+        m_rootDevice = root.Device;
+        m_walkPath.assign(1, root);
+        return WalkDirectory(window, prefix, level);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Files first, then each subdirectory's entry followed at once by everything below it: the
+// record order of the data file. prefix is the directory's path with a trailing backslash,
+// level the level of the entries in it; prefix is restored before returning.
+bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& prefix,
+                                std::uint32_t level) {
+    const std::size_t prefixLength = prefix.size();
+    const std::string pattern = prefix + "*.*";
+    platform::TSearchRec rec;
+    bool ok = true;
+    for (int found = platform::FindFirst(pattern, kFileMask, rec);
+         found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec))
+        ok = AddEntry(prefix, rec.Name, rec.Size, rec.Time, rec.Attr, level);
+    platform::FindClose(rec);
+    if (!ok) return false;
+
+    platform::ProcessMessages();
+
+    for (int found = platform::FindFirst(pattern, kDirectoryMask, rec);
+         found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
+        if (!(rec.Attr & platform::faDirectory) || IsDotEntry(rec.Name)) continue;
+        platform::SendMessage(window, platform::WM_DIRFOUND, 0, 0);
+        if (!AddEntry(prefix, rec.Name, 0, rec.Time, rec.Attr, level)) {
+            ok = false;
+            break;
+        }
+        ++m_dirCounter;
+        const TIdentity directory{rec.Device, rec.Inode};
+        if (!MayDescend(directory, level)) continue;
+        m_walkPath.push_back(directory);
+        prefix.append(rec.Name).push_back('\\');
+        ok = WalkDirectory(window, prefix, level + 1);
+        prefix.resize(prefixLength);
+        m_walkPath.pop_back();
+    }
+    platform::FindClose(rec);
+    return ok;
+}
+
+bool TMediumScan::AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
+                           std::uint32_t time, std::uint8_t attr, std::uint32_t level) {
+    try {
+        auto entry = std::make_unique<TFileEntry>();
+        entry->Name.reserve(prefix.size() + name.size());
+        entry->Name.append(prefix).append(name);
+        // Devices, pipes and sockets have no contents of their own.
+        entry->Size = (attr & platform::faSysFile) ? 0 : size;
+        entry->Time = time;
+        entry->Attr = attr;
+        entry->Level = level;
+        entry->NameOffset = static_cast<std::uint32_t>(prefix.size());
+        m_largestSize = std::max(m_largestSize, entry->Size);
+        m_scanList->Add(entry.get());
+        entry.release();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// A directory is walked when its entries still fit the level byte, it lies on the medium's
+// own file system, and it is not one of the directories being walked (a bind mount of one).
+bool TMediumScan::MayDescend(const TIdentity& directory, std::uint32_t level) const {
+    return level < kMaxLevel && directory.Device == m_rootDevice &&
+           std::find(m_walkPath.begin(), m_walkPath.end(), directory) == m_walkPath.end();
+}
+
+ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBufferedFile& file) {
+    if (!m_scanList || m_scanList->Count() == 0) return ResultCode::NothingToStore;
+    platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 0);
+    const std::int32_t count = m_scanList->Count();
+    const std::uint8_t fixedPart = FixedPartFor(m_largestSize);
+    std::uint8_t record[kMaxEntryRecord];
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
+        const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
+                                  platform::CutUtf8(entry->OwnName(), kMaxRecordName),
+                                  entry->Size, entry->Time, entry->Attr};
+        if (!file.Write(record, EncodeEntryRecord(fields, fixedPart, record)))
+            return ResultCode::CannotWrite;
+        if (i % 10 == 0 && count > 1)
+            platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
+    }
+    platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
+    return ResultCode::Ok;
+}
+
+ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
+                                          std::string_view dataPath) {
+    m_scanList.reset();
+    m_scanAborted = false;
+    m_importPhase = false;
+    m_dirCounter = 0;
+    m_importResult = ResultCode::Ok;
+    m_largestSize = 0;
+    if (!EnsureScanList()) return ResultCode::NoMemory;
+
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(header.Drive)));
+    const bool walked = ScanDir(window, std::string{drive, ':'});
+    ResultCode result = !walked        ? ResultCode::NoMemory
+                        : m_scanAborted ? ResultCode::Cancelled
+                                        : StoreMedium(header, window, dataPath);
+    FreeScanList();
+    return result;
+}
+
+// Writes the data file under its temporary name, runs the description step and puts the file
+// in place; on any failure the temporary file is removed again.
+ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
+                                    std::string_view dataPath) {
+    if (platform::GetFileAttr(dataPath) != -1) return ResultCode::CannotCreate;
+    const std::string temporary = TemporaryPathOf(dataPath);
+    const std::string remarksPath = RemarksPathOf(dataPath);
+    bool created = false;
+    bool remarksWritten = false;
+    ResultCode result = ResultCode::Ok;
+    try {
+        {
+            TBufferedFile file;
+            if (!CreateTemporaryFile(file, dataPath)) return ResultCode::CannotCreate;
+            created = true;
+            header.DirCount = m_dirCounter;
+            header.FixedPart = FixedPartFor(m_largestSize);
+            result = WriteHeader({}, file.Handle(), header);
+            if (result == ResultCode::Ok) result = WriteEntries(window, file);
+            if (!file.Close() && result == ResultCode::Ok) result = ResultCode::CannotWrite;
+        }
+        if (result == ResultCode::Ok) result = DescriptionStep(window, remarksPath, remarksWritten);
+    } catch (const std::bad_alloc&) {
+        result = ResultCode::NoMemory;
+    }
+    if (result == ResultCode::Ok &&
+        (platform::GetFileAttr(dataPath) != -1 || !platform::RenameFile(temporary, dataPath))) {
+        result = ResultCode::CannotCreate;
+        if (remarksWritten) platform::DeleteFile(remarksPath);
+    }
+    if (result != ResultCode::Ok && created) platform::DeleteFile(temporary);
+    return result;
+}
+
+// Asks whether found description files shall become remarks and imports them. Whenever no new
+// remarks file is written, a file left under that name by an earlier medium is removed, so the
+// new medium never shows foreign remarks; -10 when it cannot be removed.
+ResultCode TMediumScan::DescriptionStep(platform::IMessageTarget* window,
+                                        const std::string& remarksPath, bool& written) {
+    written = false;
+    if (ImportDescriptions(*this, window, {}) == ResultCode::Ok &&
+        platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) == 1) {
+        m_importPhase = true;
+        m_importResult = ImportDescriptions(*this, window, remarksPath);
+        written = m_importResult == ResultCode::Ok;
+    }
+    if (written) return ResultCode::Ok;
+    if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
+        return ResultCode::RemarksInTheWay;
+    return ResultCode::Ok;
+}

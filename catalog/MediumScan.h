@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/LongList.h"
+#include "catalog/MediumHeader.h"
+#include "catalog/ResultCode.h"
+#include "platform/Messages.h"
+
+class TBufferedFile;
+
+// One run of reading a medium into a new data file: the walk of the drive into the scan list,
+// the entry records written from it, and the description step that may write the remarks file.
+// Only one run may be active at a time. The progress dialog cancels it with SetScanAborted,
+// which the walk and the description import test once per directory and per entry.
+class TMediumScan {
+public:
+    TMediumScan();
+    ~TMediumScan();
+    TMediumScan(const TMediumScan&) = delete;
+    TMediumScan& operator=(const TMediumScan&) = delete;
+
+    // The whole run: walks the drive header.Drive, writes the data file dataPath (first under a
+    // temporary name, renamed into place when everything succeeded) with header.DirCount set,
+    // then runs the description step for the remarks file beside it. Codes: -5 an entry cannot
+    // be stored, -7 cancelled during the walk, -1 the data file cannot be created (or exists),
+    // -4 a write failed, -8 the drive holds nothing, -10 a stale remarks file cannot be removed.
+    // Every code but 0 leaves no data file behind.
+    ResultCode CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
+                                 std::string_view dataPath);
+
+    // Walks one directory and everything below it into the scan list (created when there is
+    // none). dirPath is a full DOS path without a trailing backslash ("E:" for the root). Sends
+    // WM_DIRFOUND before each directory is walked. False when an entry could not be stored; a
+    // cancelled walk returns true.
+    bool ScanDir(platform::IMessageTarget* window, std::string_view dirPath);
+
+    // Writes the scan list as entry records to file, sending WM_WRITEPROGRESS (0 first, then
+    // every tenth entry, 100 at the end). -8 when the list is missing or empty, -4 when a
+    // write failed.
+    ResultCode WriteEntries(platform::IMessageTarget* window, TBufferedFile& file);
+
+    // The entries found, in walk order, each a TFileEntry with its full path; nil outside a run.
+    TLongList* ScanList() const { return m_scanList.get(); }
+    // Disposes of the scan list.
+    void FreeScanList() { m_scanList.reset(); }
+
+    bool ScanAborted() const { return m_scanAborted; }
+    void SetScanAborted(bool aborted) { m_scanAborted = aborted; }
+    // True while the description import runs (the cancel question names that phase).
+    bool ImportPhase() const { return m_importPhase; }
+    // Directories found below the root.
+    std::int32_t DirCounter() const { return m_dirCounter; }
+
+    // The result of the last description import of CreateMediumFiles; Ok when none ran. The
+    // medium is stored whatever it is; the caller reports -1, -4 and -5 as a failed save of
+    // the remarks.
+    ResultCode ImportResult() const { return m_importResult; }
+
+private:
+    // A directory on the current walk path, to keep a bind mount from repeating its ancestors.
+    struct TIdentity {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        bool operator==(const TIdentity&) const = default;
+    };
+
+    bool EnsureScanList();
+    bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix,
+                       std::uint32_t level);
+    bool AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
+                  std::uint32_t time, std::uint8_t attr, std::uint32_t level);
+    bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
+    ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
+                           std::string_view dataPath);
+    ResultCode DescriptionStep(platform::IMessageTarget* window, const std::string& remarksPath,
+                               bool& written);
+
+    std::unique_ptr<TLongList> m_scanList;
+    bool m_scanAborted = false;
+    bool m_importPhase = false;
+    std::int32_t m_dirCounter = 0;
+    ResultCode m_importResult = ResultCode::Ok;
+    std::uint64_t m_largestSize = 0; // decides the record form of the data file
+    std::uint64_t m_rootDevice = 0;
+    std::vector<TIdentity> m_walkPath;
+};

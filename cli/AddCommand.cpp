@@ -1,0 +1,141 @@
+#include <csignal>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "catalog/MediumHeader.h"
+#include "catalog/MediumScan.h"
+#include "cli/AddProgress.h"
+#include "cli/Catalog.h"
+#include "cli/Commands.h"
+#include "platform/Charset.h"
+#include "platform/DriveTable.h"
+#include "platform/Messages.h"
+
+namespace cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+
+// Ctrl-C cancels the walk like the progress dialog's Cancel button, so that no data file is
+// left behind; the previous handler comes back afterwards.
+class TInterruptAsCancel {
+public:
+    TInterruptAsCancel() {
+        g_interrupted = 0;
+        m_previous = std::signal(SIGINT, OnInterrupt);
+    }
+    ~TInterruptAsCancel() { std::signal(SIGINT, m_previous); }
+    TInterruptAsCancel(const TInterruptAsCancel&) = delete;
+    TInterruptAsCancel& operator=(const TInterruptAsCancel&) = delete;
+
+private:
+    void (*m_previous)(int);
+};
+
+// "e:", "E:", "e:\" or "e": the upper-case letter, or 0.
+char ParseDrive(std::string_view text) {
+    if (text.size() == 3 && text[2] == '\\') text.remove_suffix(1);
+    if (text.size() == 2 && text[1] == ':') text.remove_suffix(1);
+    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+bool HasControlCharacters(std::string_view text, bool allowBreaks) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (allowBreaks && (c == '\r' || c == '\n' || c == '\t')) continue;
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+// Line breaks of a remark as the window's edit stores them: CR LF.
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+// A name or remark as the add dialog would accept it; else the usage error's message.
+std::string CheckText(std::string_view what, std::string_view text, std::size_t limit,
+                      bool multiLine) {
+    if (!platform::IsValidUtf8(text))
+        return std::string(what) + " ist kein gültiger UTF-8-Text.";
+    if (HasControlCharacters(text, multiLine))
+        return std::string(what) + " darf keine Steuerzeichen enthalten.";
+    if (text.size() > limit)
+        return std::string(what) + " ist länger als " + std::to_string(limit) + " Byte.";
+    return {};
+}
+
+} // namespace
+
+// Adds a medium as the add command of the window does: write-protection test, the name check,
+// the walk, the data file and the description step with the answer given beforehand.
+int RunAdd(TConsole& console, const CommandLine& line) {
+    const char letter = ParseDrive(line.Arguments[0]);
+    if (!letter) return console.UsageError("\"" + line.Arguments[0] + "\" ist kein Laufwerk (etwa e:).");
+    if (!platform::CurrentDrives().Find(letter))
+        return console.UsageError(std::string("Das Laufwerk ") + letter + ": ist nicht vorhanden.");
+    const std::string& name = line.Arguments[1];
+    if (name.empty()) return console.UsageError("Die Bezeichnung darf nicht leer sein.");
+    if (std::string error = CheckText("Die Bezeichnung", name, kMaxMediumName, false); !error.empty())
+        return console.UsageError(error);
+    const std::string remark = WithCrLf(line.Value("--remark").value_or(""));
+    if (std::string error = CheckText("Die Bemerkung", remark, kMaxMediumComment, true);
+        !error.empty())
+        return console.UsageError(error);
+    const std::string descriptions = line.Value("--descriptions").value_or("no");
+    if (descriptions != "yes" && descriptions != "no")
+        return console.UsageError("Die Option \"--descriptions\" erwartet yes oder no.");
+
+    TCatalog catalog;
+    bool complete = true;
+    if (const int status = OpenCatalog(console, line.CatalogDir, catalog, complete)) return status;
+    if (IsWriteProtected(catalog.Dir)) {
+        console.Message(kAddCaption, kWriteProtectedText);
+        return kExitCatalogError;
+    }
+    for (const auto& record : catalog.Media) {
+        if (CompareMediumNames(record->Name, name) == 0) {
+            console.Message(kAddCaption, NameTakenText(name));
+            return kExitUsage;
+        }
+    }
+
+    std::string dataPath;
+    if (const ResultCode code = NewDataFileName(catalog.Dir, catalog.Numbering, dataPath);
+        code != ResultCode::Ok)
+        return console.CatalogError(TCatalogOperation::CreateData, code,
+                                    dataPath.empty() ? catalog.Dir + "CD999999.DAT" : dataPath);
+
+    TMediumHeader header = NewMediumHeader(static_cast<char>(std::tolower(letter)));
+    header.Name = name;
+    header.Comment = remark;
+    TMediumScan scan;
+    TAddProgress progress(console, descriptions == "yes");
+    TInterruptAsCancel interrupt;
+    platform::ScopedProcessMessagesHook hook([&scan] {
+        if (g_interrupted) scan.SetScanAborted(true);
+    });
+    const ResultCode code = scan.CreateMediumFiles(header, &progress, dataPath);
+    progress.Finish();
+    if (code != ResultCode::Ok)
+        return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
+    // The medium is stored; a remarks file that could not be written is reported after it.
+    const ResultCode import = scan.ImportResult();
+    if (import == ResultCode::CannotCreate || import == ResultCode::CannotWrite ||
+        import == ResultCode::NoMemory)
+        return console.CatalogError(TCatalogOperation::SaveRemarks, import,
+                                    RemarksPathOf(dataPath));
+    return kExitOk;
+}
+
+} // namespace cli

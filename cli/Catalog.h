@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
+#include "cli/Console.h"
+
+namespace cli {
+
+// The catalog the tool works on: its directory (a DOS path with its trailing backslash) and
+// the media list read from the headers of its data files.
+struct TCatalog {
+    std::string Dir;
+    TMediaList Media;
+    TFileNumbering Numbering;
+};
+
+// The catalog directory: the host directory given with -C, else the tool's own program
+// directory. False with a German message when the directory does not exist.
+bool ResolveCatalogDir(const std::optional<std::string>& hostDir, std::string& dosDir,
+                       std::string& error);
+
+// Reads the media list of catalog.Dir. Every data file that cannot be listed is reported on
+// the console's err and left out; true when all could be listed.
+bool ReadCatalog(TConsole& console, TCatalog& catalog);
+
+// The catalog of a command line: its directory resolved (a usage error when it does not
+// exist) and its media list read. Returns kExitOk or the exit status of the usage error;
+// complete tells whether every data file could be listed.
+int OpenCatalog(TConsole& console, const std::optional<std::string>& hostDir, TCatalog& catalog,
+                bool& complete);
+
+// The media a name given on the command line stands for: the media of exactly that name,
+// else those whose names equal it with a-z and A-Z taken as equal. More than one means the
+// name is ambiguous; none that no medium has it.
+std::vector<const TMediumRecord*> MediaNamed(const TMediaList& media, std::string_view name);
+
+// The one medium a name stands for; nil after a usage error (unknown or ambiguous name, the
+// ambiguous one listing the media it fits) written to the console.
+const TMediumRecord* FindNamedMedium(TConsole& console, const TMediaList& media,
+                                     std::string_view name);
+
+// Reads a medium's data file into an empty dirList (the nil item 0 first, then the root and
+// the directories with their files), names lower-cased as the window shows them. A failure is
+// reported on the console as an error of reading the contents; false then.
+bool ReadContents(TConsole& console, const TMediumRecord& medium, TOutlineDirList& dirList);
+
+// The name of a data file without its directory ("CD000007.DAT").
+std::string_view DataFileName(std::string_view dataPath);
+
+} // namespace cli

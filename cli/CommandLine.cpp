@@ -1,0 +1,137 @@
+#include "cli/CommandLine.h"
+
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+struct OptionSpec {
+    std::string_view Name;
+    bool TakesValue;
+    bool Repeatable;
+};
+
+struct CommandSpec {
+    std::string_view Name;
+    std::size_t Arguments;
+    std::vector<OptionSpec> Options;
+};
+
+const std::vector<CommandSpec>& Commands() {
+    static const std::vector<CommandSpec> commands = {
+        {"drives", 0, {}},
+        {"list", 0, {}},
+        {"add", 2, {{"--remark", true, false}, {"--descriptions", true, false}}},
+        {"tree", 1, {}},
+        {"remarks", 1, {}},
+        {"search",
+         1,
+         {{"--files", false, false},
+          {"--dirs", false, false},
+          {"--both", false, false},
+          {"--remarks", false, false},
+          {"--word", false, false},
+          {"--case", false, false},
+          {"--media", true, true}}},
+    };
+    return commands;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+    for (const CommandSpec& spec : Commands())
+        if (spec.Name == name) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* FindOption(const CommandSpec& spec, std::string_view name) {
+    for (const OptionSpec& option : spec.Options)
+        if (option.Name == name) return &option;
+    return nullptr;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+} // namespace
+
+std::optional<std::string> CommandLine::Value(const std::string& option) const {
+    const auto it = Options.find(option);
+    if (it == Options.end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+    line = CommandLine{};
+    error.clear();
+    const CommandSpec* spec = nullptr;
+    bool optionsEnded = false;
+    auto fail = [&error](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool isOption = !optionsEnded && arg.size() >= 2 && arg[0] == '-';
+        if (!isOption) {
+            if (spec || line.Command == "help") {
+                line.Arguments.push_back(arg);
+            } else if (arg == "help") {
+                line.Command = arg;
+                line.Help = true;
+            } else if ((spec = FindCommand(arg))) {
+                line.Command = arg;
+            } else {
+                return fail("Unbekannter Befehl " + Quoted(arg) + ".");
+            }
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            line.Help = true;
+        } else if (arg.rfind("-C", 0) == 0) {
+            if (line.CatalogDir) return fail("Die Option -C wurde mehrfach angegeben.");
+            std::string dir = arg.substr(2);
+            if (dir.empty() && i + 1 < args.size()) dir = args[++i];
+            if (dir.empty()) return fail("Die Option -C erwartet ein Verzeichnis.");
+            line.CatalogDir = dir;
+        } else {
+            const std::size_t eq = arg.find('=');
+            const std::string name = arg.substr(0, eq);
+            const OptionSpec* option = spec ? FindOption(*spec, name) : nullptr;
+            if (!option) {
+                if (!spec) return fail("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
+                return fail("Unbekannte Option " + Quoted(name) + " für den Befehl " +
+                            Quoted(spec->Name) + ".");
+            }
+            std::vector<std::string>& values = line.Options[name];
+            if (!values.empty() && !option->Repeatable)
+                return fail("Die Option " + Quoted(name) + " wurde mehrfach angegeben.");
+            if (!option->TakesValue) {
+                if (eq != std::string::npos)
+                    return fail("Die Option " + Quoted(name) + " erwartet keinen Wert.");
+                values.emplace_back();
+            } else if (eq != std::string::npos) {
+                values.push_back(arg.substr(eq + 1));
+            } else if (i + 1 < args.size()) {
+                values.push_back(args[++i]);
+            } else {
+                return fail("Die Option " + Quoted(name) + " erwartet einen Wert.");
+            }
+        }
+    }
+
+    if (line.Help) return true;
+    if (!spec) return fail("Es wurde kein Befehl angegeben.");
+    if (line.Arguments.size() != spec->Arguments) {
+        return fail("Der Befehl " + Quoted(spec->Name) + " erwartet " +
+                    (spec->Arguments == 0   ? std::string("keine Argumente")
+                     : spec->Arguments == 1 ? std::string("ein Argument")
+                                            : std::to_string(spec->Arguments) + " Argumente") +
+                    ".");
+    }
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,45 @@
+#include "cli/Console.h"
+
+#include <unistd.h>
+
+#include "cli/HelpText.h"
+#include "cli/TextFormat.h"
+
+namespace cli {
+
+namespace {
+constexpr std::string_view kProgramName = "volutrak-cli";
+}
+
+void TConsole::Line(std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) std::fputc('\t', m_out);
+        std::fwrite(field.data(), 1, field.size(), m_out);
+        first = false;
+    }
+    std::fputc('\n', m_out);
+}
+
+int TConsole::UsageError(std::string_view message) {
+    std::fprintf(m_err, "%.*s: %.*s\n%.*s\n", int(kProgramName.size()), kProgramName.data(),
+                 int(message.size()), message.data(), int(kHelpHint.size()), kHelpHint.data());
+    return kExitUsage;
+}
+
+int TConsole::CatalogError(TCatalogOperation operation, ResultCode code, std::string_view path) {
+    Message(CatalogErrorCaption(operation, code), CatalogErrorText(code, path));
+    return kExitCatalogError;
+}
+
+void TConsole::Message(std::string_view caption, std::string_view text) {
+    // An error caption ends in ':' already ("Daten erzeugen - Fehler:").
+    const bool hasColon = !caption.empty() && caption.back() == ':';
+    const std::string line = OneLine(text);
+    std::fprintf(m_err, "%.*s: %.*s%s %s\n", int(kProgramName.size()), kProgramName.data(),
+                 int(caption.size()), caption.data(), hasColon ? "" : ":", line.c_str());
+}
+
+bool TConsole::ErrIsTerminal() const { return isatty(fileno(m_err)) == 1; }
+
+} // namespace cli

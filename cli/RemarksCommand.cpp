@@ -1,0 +1,64 @@
+#include <string>
+
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "cli/Catalog.h"
+#include "cli/Commands.h"
+#include "cli/DirPathBuilder.h"
+#include "cli/TextFormat.h"
+
+namespace cli {
+
+// The medium's own remark as "e:<TAB>TEXT", then every remark in key order as PATH<TAB>TEXT.
+// A remark whose key names no entry of the medium (a remarks file from another state of the
+// medium) is listed with an empty path rather than dropped.
+int RunRemarks(TConsole& console, const CommandLine& line) {
+    TCatalog catalog;
+    bool complete = true;
+    if (const int status = OpenCatalog(console, line.CatalogDir, catalog, complete)) return status;
+    const TMediumRecord* medium = FindNamedMedium(console, catalog.Media, line.Arguments[0]);
+    if (!medium) return kExitUsage;
+    TOutlineDirList dirs;
+    if (!ReadContents(console, *medium, dirs)) return kExitCatalogError;
+
+    TFileCommentList remarks;
+    const std::string remarksPath = RemarksPathOf(medium->Info->FileName);
+    const ResultCode code = remarks.LoadFromFile(remarksPath);
+    // A medium without a remarks file simply has no remarks.
+    if (code != ResultCode::Ok && code != ResultCode::CannotOpen)
+        return console.CatalogError(TCatalogOperation::ReadContents, code, remarksPath);
+
+    const char drive = medium->Info->Drive;
+    if (!medium->Info->Comment.empty())
+        console.Line({CleanName(std::string(1, drive)) + ":", EscapeText(medium->Info->Comment)});
+
+    TDirPathBuilder paths(drive);
+    std::int32_t pathOf = 0; // the directory whose path `paths` holds
+    for (std::int32_t i = 0; i < remarks.Count(); ++i) {
+        const TCommentRecord* remark = remarks.Comment(i);
+        std::string path;
+        if (remark->DirNo >= 1 && remark->DirNo < dirs.Count()) {
+            // Keys ascend, so the directories' paths are built in one forward pass.
+            if (remark->DirNo < pathOf) {
+                paths = TDirPathBuilder(drive);
+                pathOf = 0;
+            }
+            while (pathOf < remark->DirNo) {
+                ++pathOf;
+                const TDirItem* dir = dirs.Dir(pathOf);
+                paths.Next(pathOf == 1 ? 0 : dir->Level, dir->Name);
+            }
+            const TDirItem* dir = dirs.Dir(remark->DirNo);
+            if (remark->FileNo == -1) {
+                path = paths.Path();
+            } else if (dir->Files && remark->FileNo < dir->Files->Count()) {
+                path = paths.Path();
+                path += dir->Files->Get(remark->FileNo).Name;
+            }
+        }
+        console.Line({CleanName(path), EscapeText(remark->Text)});
+    }
+    return kExitOk;
+}
+
+} // namespace cli

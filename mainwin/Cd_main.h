@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSet>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
+#include "mainwin/Settings.h"
+#include "platform/Messages.h"
+#include "search/SearchParams.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+class THelpViewer;
+
+namespace vcl {
+class TGauge;
+class TOutline;
+class TStringGrid;
+} // namespace vcl
+
+// The catalog program's main window: the overview of the cataloged media and the contents view
+// of one medium in the same controls, the menu and the tool buttons. The catalog directory is
+// given at construction (the program directory in the program, a test drive in tests); the
+// settings file VOLUTRAK.INI and the help file VOLUTRAK.HLP lie there as well. Window messages
+// of the catalog code arrive through Perform.
+class TVolutrakForm : public QMainWindow, public platform::IMessageTarget {
+    Q_OBJECT
+
+public:
+    enum class TViewMode : std::uint8_t { None = 0, Overview = 1, Contents = 2 };
+
+    // Builds the window and runs the start-up sequence (settings, media list, overview).
+    explicit TVolutrakForm(std::string programDir, QWidget* parent = nullptr);
+    ~TVolutrakForm() override;
+
+    platform::LRESULT Perform(unsigned message, platform::WPARAM wParam,
+                              platform::LPARAM lParam) override;
+
+    const std::string& ProgramDir() const { return m_programDir; }
+    const TSettings& Settings() const { return m_settings; }
+    const TMediaList& MediaList() const { return m_mediaList; }
+    const std::vector<TMediumRecord*>& MediaToSearch() const { return m_mediaToSearch; }
+    const std::vector<TMediumRecord*>& MediaAvailable() const { return m_mediaAvailable; }
+    const TSearchParams& SearchParams() const { return m_searchParams; }
+    TViewMode ViewMode() const { return m_viewMode; }
+    std::int32_t OpenMediumIndex() const { return m_openMediumIndex; }
+
+    // Switches between the overview and the contents view; nothing when mode is current.
+    void SetViewMode(TViewMode mode);
+    // Reads the medium selected in the overview and shows it in the contents view. The root is
+    // expanded afterwards when sender is a menu item or a tool button.
+    void OpenMedium(QObject* sender);
+    // Enables the medium commands by the number of cataloged media.
+    void UpdateMediaCommands();
+    // The drive-qualified path of directory dirNo (dirNo < 1: the selected tree item), with the
+    // name of file fileNo when fileNo is one of its files. With dirList the directories come from
+    // that list, else from the tree of the open medium. Empty when an index is out of range.
+    std::string GetEntryPath(std::int32_t dirNo, std::int32_t fileNo,
+                             const TOutlineDirList* dirList) const;
+
+    // Commands of the menu and the tool buttons.
+    void ItemContentsFileClick(QObject* sender);
+    void ItemChooseFileClick(QObject* sender);
+    void ItemExitClick(QObject* sender);
+    void ItemViewColorClick(QObject* sender);
+    void ItemIndexClick(QObject* sender);
+    void ItemInfoClick(QObject* sender);
+
+    // Selection reactions of the tree and the file list.
+    void OutlineDirsClick();
+    void StringGridDirsClick();
+
+    // Sets the fonts of the lists and the remark panes from the settings (fromSettings) or
+    // reads them back into the settings, then the row heights.
+    void ApplyFonts(bool fromSettings);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using THandler = void (TVolutrakForm::*)(QObject* sender);
+    // The help context of a menu item, as a property of its action.
+    static constexpr const char* kHelpContextProperty = "HelpContext";
+
+    void FormCreate();
+    void FormClose();
+    // Frees the lists and empties the tree that points into them.
+    void ReleaseLists();
+    void CreateControls();
+    void CreateMenus();
+    void CreateToolButtons();
+    void ApplySettingsToWindow();
+    void TakeSettingsFromWindow();
+    void ShowHint(const QString& hint);
+    void ShowStatus(const std::string& text);
+    void ShowHelpContext(int context);
+    bool ShowHelpOfHighlightedItem(QMenu* menu);
+
+    // Enables a command; a command whose handler does not exist yet stays disabled.
+    void EnableCommand(QObject* command, bool enabled);
+    void ConnectCommand(QAction* action, THandler handler);
+    void ConnectCommand(QToolButton* button, THandler handler);
+
+    void FillFileList(std::int32_t dirIndex);
+    void ClearFileList();
+    void SetTreeRowHeight(int extraPixels);
+    // The drive letter of the medium at the open medium index, 0 when there is none.
+    char OpenMediumDrive() const;
+    void OnLoadProgress(int percent);
+    void OnMediaListError(platform::WPARAM wParam, platform::LPARAM lParam);
+
+    std::string m_programDir;
+    TSettings m_settings;
+    std::string m_baseCaption;
+    TViewMode m_viewMode = TViewMode::None;
+    std::int32_t m_openMediumIndex = 1;
+    bool m_closed = false;
+
+    TMediaList m_mediaList;
+    TFileNumbering m_numbering;
+    std::vector<TMediumRecord*> m_mediaToSearch;
+    std::vector<TMediumRecord*> m_mediaAvailable;
+    std::unique_ptr<TFileCommentList> m_comments;
+    std::unique_ptr<TOutlineDirList> m_dirList;
+    TSearchParams m_searchParams;
+    TSearchPosition m_searchPosition;
+
+    THelpViewer* m_help = nullptr;
+    QSet<QObject*> m_unbuiltCommands;
+
+    // Controls, named as their object names.
+    QWidget* PanelToolbar = nullptr;
+    QLabel* PanelStatus = nullptr;
+    QFrame* PanelMain = nullptr;
+    QWidget* PanelLeft = nullptr;
+    vcl::TOutline* OutlineDirs = nullptr;
+    QFrame* PanelSplitHLeft = nullptr;
+    QPlainTextEdit* MemoDirComment = nullptr;
+    QFrame* PanelSplit = nullptr;
+    QWidget* PanelRight = nullptr;
+    QLabel* LabelCDComment = nullptr;
+    vcl::TStringGrid* StringGridDirs = nullptr;
+    QFrame* PanelSplitHRight = nullptr;
+    QPlainTextEdit* MemoFileComment = nullptr;
+    vcl::TGauge* LoadGauge = nullptr; // exists only while a medium is read
+
+    QAction* ItemContentsFile = nullptr;
+    QAction* ItemChooseFile = nullptr;
+    QAction* ItemAddFile = nullptr;
+    QAction* ItemDelFile = nullptr;
+    QAction* ItemChgFile = nullptr;
+    QAction* ItemExit = nullptr;
+    QAction* ItemEditUndo = nullptr;
+    QAction* ItemEditCut = nullptr;
+    QAction* ItemEditCopy = nullptr;
+    QAction* ItemEditPaste = nullptr;
+    QAction* ItemEditDelete = nullptr;
+    QAction* ItemEditSelAll = nullptr;
+    QAction* ItemEditCopyPath = nullptr;
+    QAction* ItemSearchOne = nullptr;
+    QAction* ItemSearchNext = nullptr;
+    QAction* ItemSearchAll = nullptr;
+    QAction* ItemViewDirMemo = nullptr;
+    QAction* ItemViewFileMemo = nullptr;
+    QAction* ItemViewColor = nullptr;
+    QAction* ItemViewFont = nullptr;
+    QAction* ItemViewFontList = nullptr;
+    QAction* ItemViewFontMemo = nullptr;
+    QAction* ItemIndex = nullptr;
+    QAction* ItemInfo = nullptr;
+
+    QToolButton* SpeedButtonContents = nullptr;
+    QToolButton* SpeedButtonChoose = nullptr;
+    QToolButton* SpeedButtonAddFile = nullptr;
+    QToolButton* SpeedButtonCut = nullptr;
+    QToolButton* SpeedButtonCopy = nullptr;
+    QToolButton* SpeedButtonPaste = nullptr;
+    QToolButton* SpeedButtonSearchOne = nullptr;
+    QToolButton* SpeedButtonSearchNext = nullptr;
+    QToolButton* SpeedButtonSearchAll = nullptr;
+    QToolButton* SpeedButtonViewDirMemo = nullptr;
+    QToolButton* SpeedButtonViewFileMemo = nullptr;
+};

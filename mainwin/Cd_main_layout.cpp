@@ -1,0 +1,213 @@
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+#include "mainwin/Cd_main.h"
+#include "platform/vcl/TOutline.h"
+#include "platform/vcl/TStringGrid.h"
+
+// Qt keeps the resources of a static library out of the program unless they are named.
+static void InitMainWindowResources() {
+    Q_INIT_RESOURCE(mainwin);
+}
+
+namespace {
+
+const QColor kGreyBackground(192, 192, 192);
+
+QFont DesignedFont(int points, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"), points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont FontOf(const std::string& face, int points, int style) {
+    QFont font(QString::fromStdString(face), points);
+    font.setBold((style & 1) != 0);
+    font.setItalic((style & 2) != 0);
+    return font;
+}
+
+std::uint8_t StyleOf(const QFont& font) {
+    return static_cast<std::uint8_t>((font.bold() ? 1 : 0) + (font.italic() ? 2 : 0));
+}
+
+QFrame* NewSplitBar(QWidget* parent, const char* name, Qt::CursorShape cursor) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar->setLineWidth(1);
+    bar->setCursor(cursor);
+    return bar;
+}
+
+QPlainTextEdit* NewRemarkPane(QWidget* parent, const char* name) {
+    auto* pane = new QPlainTextEdit(parent);
+    pane->setObjectName(QLatin1String(name));
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setFont(DesignedFont(8));
+    pane->setFixedHeight(53);
+    // Remarks are not shown or edited yet: the panes stay hidden and read-only.
+    pane->setReadOnly(true);
+    pane->hide();
+    return pane;
+}
+
+} // namespace
+
+void TVolutrakForm::CreateControls() {
+    InitMainWindowResources();
+    setWindowTitle(QStringLiteral("V&T Volutrak"));
+    setWindowIcon(QIcon(QStringLiteral(":/mainwin/images/medium.xpm")));
+    setGeometry(253, 132, 471, 388);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("VolutrakFormClient"));
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    setCentralWidget(client);
+
+    PanelToolbar = new QWidget(client);
+    PanelToolbar->setObjectName(QStringLiteral("PanelToolbar"));
+    PanelToolbar->setFixedHeight(29);
+
+    PanelMain = new QFrame(client);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    PanelMain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelMain->setLineWidth(1);
+    auto* mainLayout = new QHBoxLayout(PanelMain);
+    mainLayout->setContentsMargins(4, 4, 4, 4);
+    mainLayout->setSpacing(0);
+
+    PanelStatus = new QLabel(client);
+    PanelStatus->setObjectName(QStringLiteral("PanelStatus"));
+    PanelStatus->setFixedHeight(21);
+    PanelStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PanelStatus->setTextFormat(Qt::PlainText);
+    PanelStatus->setFont(DesignedFont(8));
+
+    clientLayout->addWidget(PanelToolbar);
+    clientLayout->addWidget(PanelMain, 1);
+    clientLayout->addWidget(PanelStatus);
+
+    PanelLeft = new QWidget(PanelMain);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    PanelLeft->setFixedWidth(184);
+    auto* leftLayout = new QVBoxLayout(PanelLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    OutlineDirs = new vcl::TOutline(PanelLeft);
+    OutlineDirs->setObjectName(QStringLiteral("OutlineDirs"));
+    OutlineDirs->setFont(DesignedFont(10));
+    OutlineDirs->SetItemSeparator("\\");
+    OutlineDirs->SetPicturePlus(QPixmap(QStringLiteral(":/mainwin/images/medium.xpm")));
+    OutlineDirs->SetPictureOpen(QPixmap(QStringLiteral(":/mainwin/images/folder_open.xpm")));
+    OutlineDirs->SetPictureClosed(QPixmap(QStringLiteral(":/mainwin/images/folder_closed.xpm")));
+    OutlineDirs->SetPictureLeaf(QPixmap(QStringLiteral(":/mainwin/images/folder_leaf.xpm")));
+    OutlineDirs->installEventFilter(this);
+    PanelSplitHLeft = NewSplitBar(PanelLeft, "PanelSplitHLeft", Qt::SizeVerCursor);
+    PanelSplitHLeft->setFixedHeight(4);
+    PanelSplitHLeft->hide();
+    MemoDirComment = NewRemarkPane(PanelLeft, "MemoDirComment");
+    leftLayout->addWidget(OutlineDirs, 1);
+    leftLayout->addWidget(PanelSplitHLeft);
+    leftLayout->addWidget(MemoDirComment);
+
+    PanelSplit = NewSplitBar(PanelMain, "PanelSplit", Qt::SizeHorCursor);
+    PanelSplit->setFixedWidth(4);
+
+    PanelRight = new QWidget(PanelMain);
+    PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    auto* rightLayout = new QVBoxLayout(PanelRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    LabelCDComment = new QLabel(PanelRight);
+    LabelCDComment->setObjectName(QStringLiteral("LabelCDComment"));
+    LabelCDComment->setWordWrap(true);
+    LabelCDComment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelCDComment->setTextFormat(Qt::PlainText);
+    LabelCDComment->setAutoFillBackground(true);
+    LabelCDComment->setMargin(2);
+    LabelCDComment->setFont(DesignedFont(10));
+    LabelCDComment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    StringGridDirs = new vcl::TStringGrid(PanelRight);
+    StringGridDirs->setObjectName(QStringLiteral("StringGridDirs"));
+    StringGridDirs->setFrameShape(QFrame::NoFrame);
+    StringGridDirs->setFont(DesignedFont(8));
+    StringGridDirs->SetColCount(4);
+    StringGridDirs->SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    StringGridDirs->hide();
+    PanelSplitHRight = NewSplitBar(PanelRight, "PanelSplitHRight", Qt::SizeVerCursor);
+    PanelSplitHRight->setFixedHeight(4);
+    PanelSplitHRight->hide();
+    MemoFileComment = NewRemarkPane(PanelRight, "MemoFileComment");
+    rightLayout->addWidget(LabelCDComment, 1);
+    rightLayout->addWidget(StringGridDirs, 1);
+    rightLayout->addWidget(PanelSplitHRight);
+    rightLayout->addWidget(MemoFileComment);
+
+    mainLayout->addWidget(PanelLeft);
+    mainLayout->addWidget(PanelSplit);
+    mainLayout->addWidget(PanelRight, 1);
+
+    connect(OutlineDirs, &vcl::TOutline::SelectedItemChanged, this,
+            [this](std::int32_t) { OutlineDirsClick(); });
+    connect(OutlineDirs, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (m_viewMode == TViewMode::Overview) ItemChooseFileClick(OutlineDirs);
+    });
+    connect(StringGridDirs, &vcl::TStringGrid::CurrentCellChanged, this,
+            [this](std::int32_t, std::int32_t) { StringGridDirsClick(); });
+}
+
+void TVolutrakForm::ItemViewColorClick(QObject*) {
+    ItemViewColor->setChecked(!ItemViewColor->isChecked());
+    const QColor color = ItemViewColor->isChecked() ? kGreyBackground
+                                                    : QApplication::palette().color(QPalette::Base);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             OutlineDirs, MemoDirComment, StringGridDirs, LabelCDComment, MemoFileComment}) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, color);
+        palette.setColor(QPalette::Window, color);
+        control->setPalette(palette);
+    }
+}
+
+void TVolutrakForm::ApplyFonts(bool fromSettings) {
+    if (fromSettings) {
+        const QFont listFont = FontOf(m_settings.NameL, m_settings.SizeL, m_settings.StyleL);
+        const QFont remarkFont = FontOf(m_settings.NameM, m_settings.SizeM, m_settings.StyleM);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{OutlineDirs, StringGridDirs, LabelCDComment})
+            control->setFont(listFont);
+        MemoDirComment->setFont(remarkFont);
+        MemoFileComment->setFont(remarkFont);
+    } else {
+        const QFont listFont = OutlineDirs->font();
+        const QFont remarkFont = MemoDirComment->font();
+        m_settings.NameL = listFont.family().toStdString();
+        m_settings.SizeL = static_cast<std::uint8_t>(listFont.pointSize());
+        m_settings.StyleL = StyleOf(listFont);
+        m_settings.NameM = remarkFont.family().toStdString();
+        m_settings.SizeM = static_cast<std::uint8_t>(remarkFont.pointSize());
+        m_settings.StyleM = StyleOf(remarkFont);
+    }
+    if (m_viewMode == TViewMode::Overview) SetTreeRowHeight(12);
+    if (m_viewMode == TViewMode::Contents) SetTreeRowHeight(10);
+
+    int rowHeight = 2 * StringGridDirs->font().pointSize();
+    const QScreen* screen = this->screen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    if (dpi != 96) rowHeight = rowHeight * dpi / 96;
+    StringGridDirs->SetDefaultRowHeight(rowHeight);
+}
+
+void TVolutrakForm::SetTreeRowHeight(int extraPixels) {
+    OutlineDirs->SetItemHeight(OutlineDirs->font().pointSize() + extraPixels);
+}

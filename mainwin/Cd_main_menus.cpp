@@ -1,0 +1,244 @@
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "mainwin/Cd_main.h"
+
+namespace {
+
+// The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
+// submenu's items follow it with Sub set. Handler nullptr: the command is not available yet.
+struct TMenuItemSpec {
+    enum Kind { Menu, Item, SubMenu, SubItem, Separator };
+    Kind Type;
+    QAction* TVolutrakForm::*Member;
+    const char* Name;
+    const char* Caption;
+    int HelpContext;
+    QKeyCombination Shortcut;
+    const char* Hint;
+    bool Checkable;
+};
+
+// The tool buttons, left to right; the part of the hint before "|" is the tooltip, the part
+// after it the status text.
+struct TToolButtonSpec {
+    QToolButton* TVolutrakForm::*Member;
+    const char* Name;
+    int X;
+    const char* Hint;
+    const char* Picture;
+    bool Sticky;
+};
+
+constexpr QKeyCombination kNoKey = QKeyCombination(Qt::Key(0));
+
+} // namespace
+
+void TVolutrakForm::CreateMenus() {
+    using S = TMenuItemSpec;
+    using F = TVolutrakForm;
+    const S items[] = {
+        {S::Menu, nullptr, "MenuFile", "&Datenträger", 0, kNoKey, "", false},
+        {S::Item, &F::ItemContentsFile, "ItemContentsFile", "Über&sicht", 110, kNoKey,
+         "verfügbare Datenträger zeigen", false},
+        {S::Item, &F::ItemChooseFile, "ItemChooseFile", "&Inhalt", 120, kNoKey,
+         "Inhalt des selektierten Datenträgers anzeigen", false},
+        {S::Separator, nullptr, "ItemFileSep1", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemAddFile, "ItemAddFile", "&Hinzufügen ...", 130, kNoKey,
+         "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false},
+        {S::Item, &F::ItemDelFile, "ItemDelFile", "&Entfernen", 140, kNoKey,
+         "aktuell markierten Datenträger aus Datenbestand entfernen", false},
+        {S::Item, &F::ItemChgFile, "ItemChgFile", "Ä&ndern ...", 150, kNoKey,
+         "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false},
+        {S::Separator, nullptr, "ItemFileSep2", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false},
+
+        {S::Menu, nullptr, "MenuEdit", "&Bearbeiten", 0, kNoKey, "", false},
+        {S::Item, &F::ItemEditUndo, "ItemEditUndo", "&Rückgängig", 210, Qt::CTRL | Qt::Key_Z,
+         "letzten Bearbeitungsschritt im Bemerkungsfeld widerufen", false},
+        {S::Separator, nullptr, "ItemEditSep1", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemEditCut, "ItemEditCut", "&Ausschneiden", 220, Qt::CTRL | Qt::Key_X,
+         "Text in Bemerkungsfeld in die Zwischenablage kopieren und löschen", false},
+        {S::Item, &F::ItemEditCopy, "ItemEditCopy", "&Kopieren", 230, Qt::CTRL | Qt::Key_C,
+         "selektierten Text in die Zwischenablage kopieren", false},
+        {S::Item, &F::ItemEditPaste, "ItemEditPaste", "&Einfügen", 240, Qt::CTRL | Qt::Key_V,
+         "Text aus Zwischenablage in Bemerkungsfeld einfügen", false},
+        {S::Item, &F::ItemEditDelete, "ItemEditDelete", "&Löschen", 250,
+         QKeyCombination(Qt::Key_Delete), "selektierten Text in Bemerkungsfeld löschen", false},
+        {S::Separator, nullptr, "ItemEditSep2", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemEditSelAll, "ItemEditSelAll", "Alles &markieren", 260,
+         Qt::CTRL | Qt::Key_A,
+         "gesamten Text im Bemerkungsfeld oder gesamte Dateiliste selektieren", false},
+        {S::Separator, nullptr, "ItemEditSep3", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemEditCopyPath, "ItemEditCopyPath", "&Pfad kopieren", 270, kNoKey,
+         "kopiert den vollständigen Pfadnamen der aktuell selektierten Datei in die "
+         "Zwischenablage",
+         false},
+
+        {S::Menu, nullptr, "MenuSearch", "&Suchen", 0, kNoKey, "", false},
+        {S::Item, &F::ItemSearchOne, "ItemSearchOne", "Auf &aktuellem Datenträger ...", 310, kNoKey,
+         "Im aktuell ausgewählten Datenträger nach Dateien, Verzeichnissen oder Text suchen",
+         false},
+        {S::Item, &F::ItemSearchNext, "ItemSearchNext", "&Weitersuchen", 320,
+         QKeyCombination(Qt::Key_F3), "Suche auf aktuellem Datenträger fortsetzen", false},
+        {S::Item, &F::ItemSearchAll, "ItemSearchAll", "Auf &mehreren Datenträgern ...", 330, kNoKey,
+         "In allen oder ausgewählten Datenträgern nach Dateien, Verzeichnissen oder Text suchen",
+         false},
+
+        {S::Menu, nullptr, "MenuView", "&Ansicht", 0, kNoKey, "", false},
+        {S::Item, &F::ItemViewDirMemo, "ItemViewDirMemo", "&Verzeichnis-Bemerkungen", 410, kNoKey,
+         "Feld mit Bemerkungen zu den Verzeichnissen ein-/ausschalten", true},
+        {S::Item, &F::ItemViewFileMemo, "ItemViewFileMemo", "&Datei-Bemerkungen", 410, kNoKey,
+         "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true},
+        {S::Separator, nullptr, "ItemViewSep1", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemViewColor, "ItemViewColor", "&Fensterhintergrund grau", 420, kNoKey,
+         "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true},
+        {S::Separator, nullptr, "ItemViewSep2", "-", 0, kNoKey, "", false},
+        {S::SubMenu, &F::ItemViewFont, "ItemViewFont", "&Schrift", 430, kNoKey,
+         "Schrift wählen ...", false},
+        {S::SubItem, &F::ItemViewFontList, "ItemViewFontList", "Verzeichnis-/Datei&liste...", 430,
+         kNoKey, "Schrift für Verzeichnisstruktur und Dateilisten wählen", false},
+        {S::SubItem, &F::ItemViewFontMemo, "ItemViewFontMemo", "&Bemerkungen...", 430, kNoKey,
+         "Schrift für Bemerkungsfelder wählen", false},
+
+        {S::Menu, nullptr, "MenuHelp", "&Hilfe", 0, kNoKey, "", false},
+        {S::Item, &F::ItemIndex, "ItemIndex", "&Inhalt", 0, QKeyCombination(Qt::Key_F1),
+         "Inhaltsübersicht der Hilfe aufrufen", false},
+        {S::Separator, nullptr, "ItemSepHelp1", "-", 0, kNoKey, "", false},
+        {S::Item, &F::ItemInfo, "ItemInfo", "Inf&o ...", 0, kNoKey, "Informationen zum Programm",
+         false},
+    };
+
+    QMenu* menu = nullptr;
+    QMenu* subMenu = nullptr;
+    for (const S& spec : items) {
+        const QString caption = QString::fromUtf8(spec.Caption);
+        if (spec.Type == S::Menu) {
+            menu = menuBar()->addMenu(caption);
+            menu->setObjectName(QString::fromUtf8(spec.Name));
+            menu->installEventFilter(this);
+            continue;
+        }
+        QMenu* target = spec.Type == S::SubItem ? subMenu : menu;
+        QAction* action = nullptr;
+        if (spec.Type == S::Separator) {
+            action = target->addSeparator();
+        } else if (spec.Type == S::SubMenu) {
+            subMenu = target->addMenu(caption);
+            subMenu->setObjectName(QString::fromUtf8(spec.Name) + QStringLiteral("Menu"));
+            subMenu->installEventFilter(this);
+            action = subMenu->menuAction();
+        } else {
+            action = target->addAction(caption);
+        }
+        action->setObjectName(QString::fromUtf8(spec.Name));
+        if (spec.Type != S::Separator) {
+            action->setStatusTip(QString::fromUtf8(spec.Hint));
+            action->setProperty(kHelpContextProperty, spec.HelpContext);
+            action->setCheckable(spec.Checkable);
+            if (spec.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(spec.Shortcut));
+        }
+        if (spec.Member) this->*spec.Member = action;
+    }
+
+    ConnectCommand(ItemContentsFile, &F::ItemContentsFileClick);
+    ConnectCommand(ItemChooseFile, &F::ItemChooseFileClick);
+    ConnectCommand(ItemExit, &F::ItemExitClick);
+    ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
+    ConnectCommand(ItemIndex, &F::ItemIndexClick);
+    ConnectCommand(ItemInfo, &F::ItemInfoClick);
+    // The font submenu opens with the menu; its items wait for the font dialog.
+    ConnectCommand(ItemViewFont, nullptr);
+    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
+                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
+                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
+                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
+        ConnectCommand(action, nullptr);
+}
+
+void TVolutrakForm::CreateToolButtons() {
+    using F = TVolutrakForm;
+    const TToolButtonSpec buttons[] = {
+        {&F::SpeedButtonContents, "SpeedButtonContents", 12, "Übersicht der Datenträger|",
+         "contents", false},
+        {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
+         false},
+        {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
+         false},
+        {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false},
+        {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false},
+        {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false},
+        {&F::SpeedButtonSearchOne, "SpeedButtonSearchOne", 180, "Suche auf aktuellem Datenträger|",
+         "searchone", false},
+        {&F::SpeedButtonSearchNext, "SpeedButtonSearchNext", 204, "Suche fortsetzen|", "searchnext",
+         false},
+        {&F::SpeedButtonSearchAll, "SpeedButtonSearchAll", 228, "Suche auf mehreren Datenträgern|",
+         "searchall", false},
+        {&F::SpeedButtonViewDirMemo, "SpeedButtonViewDirMemo", 264,
+         "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true},
+        {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",
+         "viewfilememo", true},
+    };
+    for (const TToolButtonSpec& spec : buttons) {
+        auto* button = new QToolButton(PanelToolbar);
+        button->setObjectName(QString::fromUtf8(spec.Name));
+        button->setGeometry(spec.X, 2, 25, 25);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(
+            QIcon(QStringLiteral(":/mainwin/images/%1.xpm").arg(QLatin1String(spec.Picture))));
+        const QString hint = QString::fromUtf8(spec.Hint);
+        button->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        button->setStatusTip(hint.section(QLatin1Char('|'), 1));
+        // Sticky buttons stay down until pressed again; each is alone in its group.
+        button->setCheckable(spec.Sticky);
+        button->installEventFilter(this);
+        this->*spec.Member = button;
+    }
+
+    ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
+    ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
+    for (QToolButton* button :
+         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
+          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
+          SpeedButtonViewFileMemo})
+        ConnectCommand(button, nullptr);
+}
+
+void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
+    if (!handler) {
+        m_unbuiltCommands.insert(action);
+        action->setEnabled(false);
+        return;
+    }
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+        // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
+        if (action->isCheckable()) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(!action->isChecked());
+        }
+        (this->*handler)(action);
+    });
+}
+
+void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
+    if (!handler) {
+        m_unbuiltCommands.insert(button);
+        button->setEnabled(false);
+        return;
+    }
+    connect(button, &QToolButton::clicked, this,
+            [this, button, handler] { (this->*handler)(button); });
+}
+
+void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
+    const bool on = enabled && !m_unbuiltCommands.contains(command);
+    if (auto* action = qobject_cast<QAction*>(command))
+        action->setEnabled(on);
+    else if (auto* widget = qobject_cast<QWidget*>(command))
+        widget->setEnabled(on);
+}

@@ -1,0 +1,28 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "mainwin/Cd_main.h"
+#include "mainwin/InstanceLock.h"
+#include "platform/DosPath.h"
+
+// The catalog program: one instance per program directory, which is also its catalog.
+int main(int argc, char** argv) {
+    const std::string programDir = platform::ProgramDirectory();
+    const TInstanceLock instance(programDir);
+    if (!instance.Acquired()) return 0; // another instance runs: end silently
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Volutrak"));
+    // German key names in the menus ("Strg+Z", "Entf") and German texts in Qt's dialogs.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    TVolutrakForm form(programDir);
+    QApplication::setWindowIcon(form.windowIcon());
+    form.show();
+    return QApplication::exec();
+}

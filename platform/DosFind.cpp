@@ -1,0 +1,279 @@
+#include "platform/DosFind.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <optional>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/DosError.h"
+#include "platform/DosPath.h"
+#include "platform/DosPathResolve.h"
+#include "platform/DriveTable.h"
+#include "platform/HostEntry.h"
+#include "platform/NameCompare.h"
+
+namespace platform {
+
+struct DirectoryEntry {
+    std::string Name; // DOS form
+    std::uint64_t Size = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    DosStamp Time = 0;
+    std::uint8_t Attr = 0;
+};
+
+struct DirectoryListing {
+    std::vector<DirectoryEntry> Entries; // "." and ".." first, then the names in listing order
+    std::size_t DotEntries = 0;
+};
+
+namespace {
+
+constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
+
+// The most recent listing, handed out once more to the next search of the same unchanged
+// directory: a walk lists every directory twice (files, then subdirectories).
+struct CachedListing {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{};
+    timespec Changed{};
+    std::shared_ptr<const DirectoryListing> Listing;
+};
+
+std::uint64_t g_directoryReads = 0;
+
+CachedListing& Cache() {
+    static CachedListing cache;
+    return cache;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A directory changed shortly before it was read may change again without a new time stamp
+// (file system clocks advance in ticks, on some file systems of two seconds), so its listing
+// is not trusted a second time.
+bool IsSettled(const struct stat& dir, const timespec& readStart) {
+    const bool coarse = dir.st_ctim.tv_nsec % 10'000'000 == 0 && dir.st_mtim.tv_nsec % 10'000'000 == 0;
+    const long marginNs = coarse ? 2'100'000'000L : 50'000'000L;
+    timespec limit = readStart;
+    limit.tv_sec -= marginNs / 1'000'000'000L;
+    limit.tv_nsec -= marginNs % 1'000'000'000L;
+    if (limit.tv_nsec < 0) {
+        limit.tv_nsec += 1'000'000'000L;
+        --limit.tv_sec;
+    }
+    return Before(dir.st_ctim, limit) && Before(dir.st_mtim, limit);
+}
+
+std::shared_ptr<const DirectoryListing> TakeCached(const struct stat& dir) {
+    CachedListing& cache = Cache();
+    if (!cache.Listing || cache.Device != dir.st_dev || cache.Inode != dir.st_ino ||
+        !SameTime(cache.Modified, dir.st_mtim) || !SameTime(cache.Changed, dir.st_ctim))
+        return nullptr;
+    return std::exchange(cache.Listing, nullptr);
+}
+
+DirectoryEntry MakeEntry(std::string_view name, const struct stat& st) {
+    DirectoryEntry entry;
+    entry.Name = DosNameOf(name);
+    entry.Size = DosSizeOf(st);
+    entry.Device = st.st_dev;
+    entry.Inode = st.st_ino;
+    entry.Time = DosStampFromUnix(st.st_mtime);
+    entry.Attr = DosAttributesOf(st, name);
+    return entry;
+}
+
+// Reads a directory in one pass: readdir and one fstatat per entry on the directory's
+// descriptor, links not followed; entries that vanish meanwhile are left out.
+std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& dirStat) {
+    ++g_directoryReads;
+    timespec readStart{};
+    ::clock_gettime(CLOCK_REALTIME, &readStart);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto listing = std::make_shared<DirectoryListing>();
+    std::vector<DirectoryEntry>& entries = listing->Entries;
+    entries.push_back(MakeEntry(".", dirStat));
+    struct stat st{};
+    if (::fstatat(fd, "..", &st, AT_SYMLINK_NOFOLLOW) == 0) entries.push_back(MakeEntry("..", st));
+    listing->DotEntries = entries.size();
+
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(dir);
+        if (!found) {
+            complete = errno == 0;
+            break;
+        }
+        const std::string_view name = found->d_name;
+        if (name == "." || name == "..") continue;
+        if (::fstatat(fd, found->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entries.push_back(MakeEntry(name, st));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(listing->DotEntries), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) {
+                  return CompareDosNames(a.Name, b.Name) < 0;
+              });
+
+    CachedListing& cache = Cache();
+    cache.Listing = nullptr;
+    if (complete && IsSettled(dirStat, readStart)) {
+        cache.Device = dirStat.st_dev;
+        cache.Inode = dirStat.st_ino;
+        cache.Modified = dirStat.st_mtim;
+        cache.Changed = dirStat.st_ctim;
+        cache.Listing = listing;
+    }
+    return listing;
+}
+
+bool IsReadableDirectory(const std::string& hostDir) {
+    const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// The listing of a host directory, or nullptr when it cannot be read.
+std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir) {
+    const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat dirStat{};
+    if (::fstat(fd, &dirStat) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (std::shared_ptr<const DirectoryListing> cached = TakeCached(dirStat)) {
+        ::close(fd);
+        return cached;
+    }
+    return ReadListing(fd, dirStat);
+}
+
+// A listing that starts with the volume label entry, followed by the root's other entries
+// unless only the label was asked for.
+std::shared_ptr<const DirectoryListing> WithLabel(const std::string& label, const std::string& hostDir,
+                                                  const DirectoryListing* entries) {
+    auto listing = std::make_shared<DirectoryListing>();
+    DirectoryEntry entry;
+    struct stat st{};
+    if (::stat(hostDir.c_str(), &st) == 0) entry = MakeEntry(label, st);
+    entry.Name = label;
+    entry.Attr = faVolumeID;
+    entry.Size = 0;
+    listing->Entries.push_back(std::move(entry));
+    if (entries)
+        listing->Entries.insert(listing->Entries.end(),
+                                entries->Entries.begin() +
+                                    static_cast<std::ptrdiff_t>(entries->DotEntries),
+                                entries->Entries.end());
+    return listing;
+}
+
+int Finish(int error) {
+    SetLastDosError(static_cast<DosError>(error));
+    return error;
+}
+
+} // namespace
+
+std::uint8_t DosAttributesOf(const struct stat& st, std::string_view name) {
+    std::uint8_t attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= faDirectory;
+    else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        attr |= faArchive;
+    else
+        attr |= faSysFile;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) attr |= faReadOnly;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= faHidden;
+    return attr;
+}
+
+std::uint64_t DosSizeOf(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+void NoteHostChange() { Cache().Listing = nullptr; }
+
+std::uint64_t DirectoryReadCount() { return g_directoryReads; }
+
+int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
+    FindClose(rec);
+    if (pattern.size() < 2 || pattern[1] != ':') return Finish(kDosPathNotFound);
+    const std::size_t separator = pattern.find_last_of("\\/");
+    const std::size_t nameStart = separator == std::string_view::npos ? 2 : separator + 1;
+    const std::optional<ResolvedDosPath> dir = ResolveDosPath(pattern.substr(0, nameStart), true);
+    if (!dir) return Finish(kDosPathNotFound);
+    const std::string_view name = pattern.substr(nameStart);
+    if (name.empty()) return Finish(kDosNoMoreFiles);
+
+    try {
+        const bool labelOnly = (attr & kSelectingBits) == faVolumeID;
+        std::shared_ptr<const DirectoryListing> listing;
+        if (labelOnly ? !IsReadableDirectory(dir->Host) : !(listing = ListDirectory(dir->Host)))
+            return Finish(kDosPathNotFound);
+        if ((attr & faVolumeID) && dir->IsRoot) {
+            const std::string label = VolumeLabel(dir->DriveOf->Letter);
+            if (!label.empty() && MatchDosPattern(name, label))
+                listing = WithLabel(label, dir->Host, listing.get());
+        }
+        if (!listing) return Finish(kDosNoMoreFiles);
+        rec.m_listing = std::move(listing);
+        rec.m_next = dir->IsRoot ? rec.m_listing->DotEntries : 0;
+        rec.m_pattern = std::string(name);
+        rec.m_attr = attr;
+    } catch (const std::bad_alloc&) {
+        FindClose(rec);
+        return Finish(kDosNotEnoughMemory);
+    }
+    return FindNext(rec);
+}
+
+int FindNext(TSearchRec& rec) {
+    if (!rec.m_listing) return Finish(kDosNoMoreFiles);
+    const std::vector<DirectoryEntry>& entries = rec.m_listing->Entries;
+    const int rejected = kSelectingBits & ~rec.m_attr;
+    while (rec.m_next < entries.size()) {
+        const DirectoryEntry& entry = entries[rec.m_next++];
+        if ((entry.Attr & rejected) != 0 || !MatchDosPattern(rec.m_pattern, entry.Name)) continue;
+        rec.Name = entry.Name;
+        rec.Attr = entry.Attr;
+        rec.Size = entry.Size;
+        rec.Time = entry.Time;
+        rec.Device = entry.Device;
+        rec.Inode = entry.Inode;
+        return Finish(kDosOk);
+    }
+    return Finish(kDosNoMoreFiles);
+}
+
+void FindClose(TSearchRec& rec) {
+    rec.m_listing.reset();
+    rec.m_next = 0;
+    rec.m_pattern.clear();
+    rec.m_attr = 0;
+}
+
+} // namespace platform

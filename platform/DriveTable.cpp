@@ -1,0 +1,264 @@
+#include "platform/DriveTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/DriveProbe.h"
+#include "platform/HostPath.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kByLabelDir = "/dev/disk/by-label";
+
+char UpperLetter(char letter) {
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
+}
+
+bool IsLetter(char letter) { return UpperLetter(letter) >= 'A' && UpperLetter(letter) <= 'Z'; }
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/volutrak";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : "/tmp";
+    }
+    return std::string(home) + "/.local/share/volutrak";
+}
+
+void MakeDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos) break;
+    }
+}
+
+// Adds "L=/host/dir" to the mappings; an empty directory unmaps the letter.
+void AddMapping(std::map<char, std::string>& mappings, std::string_view key,
+                std::string_view value) {
+    key = Trim(key);
+    value = Trim(value);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    if (key.size() != 1 || !IsLetter(key[0])) return;
+    mappings[UpperLetter(key[0])] = std::string(value);
+}
+
+// The [Drives] section of DRIVES.INI: "E=/media/cd" lines; ';' starts a comment line.
+void ReadIniMappings(const std::string& iniPath, std::map<char, std::string>& mappings) {
+    const std::string text = ReadWholeFile(iniPath);
+    bool inDrives = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            const std::string_view name =
+                Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
+            inDrives = EqualsAsciiNoCase(name, "DRIVES");
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (inDrives && equals != std::string_view::npos)
+            AddMapping(mappings, line.substr(0, equals), line.substr(equals + 1));
+    }
+}
+
+// "E=/media/cd;F=/srv/old".
+void ReadEnvMappings(std::string_view text, std::map<char, std::string>& mappings) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(';', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view item = text.substr(pos, end - pos);
+        const std::size_t equals = item.find('=');
+        if (equals != std::string_view::npos)
+            AddMapping(mappings, item.substr(0, equals), item.substr(equals + 1));
+        pos = end + 1;
+    }
+}
+
+Drive MakeDrive(char letter, const std::string& dir, bool isExplicit,
+                const std::vector<MountEntry>& mounts, const std::string& sysfsRoot) {
+    Drive drive;
+    drive.Letter = letter;
+    drive.HostDir = CanonicalHostPath(dir);
+    drive.Explicit = isExplicit;
+    drive.Type = DriveType::Fixed;
+    if (const MountEntry* mount = MountOf(mounts, drive.HostDir)) {
+        drive.FsType = mount->FsType;
+        drive.Major = mount->Major;
+        drive.Minor = mount->Minor;
+        drive.Source = mount->Source;
+        drive.Type = ClassifyMount(*mount, sysfsRoot);
+    }
+    return drive;
+}
+
+std::optional<TDriveTable>& CurrentTable() {
+    static std::optional<TDriveTable> table;
+    return table;
+}
+
+bool IsReadableDirectory(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+TDriveTable TDriveTable::Build(const DriveSources& sources) {
+    TDriveTable table;
+    table.m_dataDir = sources.DataDir.empty() ? DefaultDataDir() : sources.DataDir;
+
+    const std::vector<MountEntry> mounts = ParseMountInfo(
+        sources.MountInfoText.empty() ? ReadWholeFile("/proc/self/mountinfo") : sources.MountInfoText);
+
+    std::map<char, std::string> mappings;
+    ReadIniMappings(table.m_dataDir + "/DRIVES.INI", mappings);
+    if (sources.EnvMappings) {
+        ReadEnvMappings(*sources.EnvMappings, mappings);
+    } else if (const char* env = std::getenv("VOLUTRAK_DRIVES")) {
+        ReadEnvMappings(env, mappings);
+    }
+
+    std::map<char, Drive> drives;
+    const std::string driveC = table.m_dataDir + "/drive_c";
+    if (!mappings.count('C')) {
+        MakeDirectories(driveC);
+        drives['C'] = MakeDrive('C', driveC, false, mounts, sources.SysfsRoot);
+    }
+    if (!mappings.count('Z')) drives['Z'] = MakeDrive('Z', "/", false, mounts, sources.SysfsRoot);
+
+    std::vector<std::string> explicitDirs;
+    for (const auto& [letter, dir] : mappings) {
+        if (dir.empty()) continue;
+        drives[letter] = MakeDrive(letter, dir, true, mounts, sources.SysfsRoot);
+        explicitDirs.push_back(drives[letter].HostDir);
+    }
+
+    // The other mounts, one drive per mount point (a stacked mount covers the earlier one).
+    std::map<std::string, const MountEntry*> visible;
+    for (const MountEntry& mount : mounts) {
+        visible.erase(mount.MountPoint);
+        if (!IsHiddenMount(mount)) visible[mount.MountPoint] = &mount;
+    }
+    char next = 'D';
+    for (const auto& [point, mount] : visible) {
+        if (std::find(explicitDirs.begin(), explicitDirs.end(), point) != explicitDirs.end())
+            continue;
+        struct stat st{};
+        if (::stat(point.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) continue; // a file bind
+        while (next <= 'Y' && mappings.count(next)) ++next;
+        if (next > 'Y') break;
+        drives[next] = MakeDrive(next, point, false, mounts, sources.SysfsRoot);
+        ++next;
+    }
+
+    for (auto& [letter, drive] : drives) table.m_drives.push_back(std::move(drive));
+    return table;
+}
+
+const Drive* TDriveTable::Find(char letter) const {
+    const char upper = UpperLetter(letter);
+    for (const Drive& drive : m_drives)
+        if (drive.Letter == upper) return &drive;
+    return nullptr;
+}
+
+const Drive* TDriveTable::DriveOfHostPath(std::string_view hostPath) const {
+    const Drive* best = nullptr;
+    for (const Drive& drive : m_drives) {
+        if (!IsHostPathPrefix(drive.HostDir, hostPath)) continue;
+        if (!best || drive.HostDir.size() > best->HostDir.size()) best = &drive;
+    }
+    return best;
+}
+
+const TDriveTable& CurrentDrives() {
+    std::optional<TDriveTable>& table = CurrentTable();
+    if (!table) table = TDriveTable::Build(DriveSources{});
+    return *table;
+}
+
+void ReloadDrives() { CurrentTable() = TDriveTable::Build(DriveSources{}); }
+
+void SetCurrentDrives(TDriveTable table) { CurrentTable() = std::move(table); }
+
+int GetDriveType(int driveNumber) {
+    if (driveNumber < 0 || driveNumber >= 26) return 0;
+    const DriveType type = DriveTypeOf(static_cast<char>('A' + driveNumber));
+    return static_cast<int>(type == DriveType::CdRom ? DriveType::Remote : type);
+}
+
+DriveType DriveTypeOf(char letter) {
+    const Drive* drive = CurrentDrives().Find(letter);
+    return drive ? drive->Type : DriveType::None;
+}
+
+char FirstCdRomDrive() {
+    for (const Drive& drive : CurrentDrives().Drives())
+        if (drive.Type == DriveType::CdRom) return drive.Letter;
+    return 'C';
+}
+
+std::string VolumeLabel(char letter) {
+    const Drive* drive = CurrentDrives().Find(letter);
+    if (!drive || !IsReadableDirectory(drive->HostDir)) return {};
+    if (std::string label = LabelFromFileSystem(drive->HostDir); !label.empty()) return label;
+
+    std::vector<dev_t> devices;
+    if (drive->Major != 0) devices.push_back(makedev(drive->Major, drive->Minor));
+    struct stat st{};
+    if (drive->Source.starts_with("/dev/") && ::stat(drive->Source.c_str(), &st) == 0 &&
+        S_ISBLK(st.st_mode))
+        devices.push_back(st.st_rdev);
+    if (!devices.empty()) {
+        if (std::string label = LabelFromByLabelDir(std::string(kByLabelDir), devices);
+            !label.empty())
+            return label;
+    }
+    if ((drive->FsType == "iso9660" || drive->FsType == "udf") && !drive->Source.empty()) {
+        if (std::optional<std::string> id = Iso9660VolumeId(drive->Source)) return *id;
+    }
+    return {};
+}
+
+} // namespace platform

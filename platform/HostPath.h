@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Small helpers for absolute host paths ("/a/b"), used only inside the platform layer.
+
+// Removes ".", ".." and repeated or trailing slashes without looking at the file system;
+// ".." never rises above "/". A relative path is taken from "/".
+std::string NormalizeHostPath(std::string_view path);
+
+// The canonical form of an absolute path: realpath when it exists, else the realpath of its
+// parent plus the last component, else the lexical normal form.
+std::string CanonicalHostPath(std::string_view path);
+
+// True when dir is path itself or one of its ancestors ("/" is everyone's).
+bool IsHostPathPrefix(std::string_view dir, std::string_view path);
+
+// dir + "/" + name, without doubling the slash of "/".
+std::string JoinHostPath(std::string_view dir, std::string_view name);
+
+} // namespace platform

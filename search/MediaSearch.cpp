@@ -1,0 +1,119 @@
+#include "search/MediaSearch.h"
+
+#include <memory>
+#include <new>
+
+#include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
+#include "platform/Messages.h"
+#include "search/EntryPath.h"
+#include "search/SearchWalks.h"
+
+namespace {
+
+enum class WalkEnd { Done, Stopped };
+
+// The temporary lists of one search: the directories of the medium being searched and, in
+// remark mode, its remarks.
+struct TSearchLists {
+    TOutlineDirList Dirs;
+    std::unique_ptr<TFileCommentList> Remarks;
+
+    void Clear() {
+        Dirs.Clear();
+        if (Remarks) Remarks->Clear();
+    }
+};
+
+// Reads the medium into the lists; Ok, or the code and the path of the file that failed.
+ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::string& failed) {
+    const std::string& dataPath = medium.Info->FileName;
+    lists.Dirs.Add(nullptr); // so that directory k stands at position k, the root at 1
+    ResultCode code = ReadMedium(dataPath, nullptr, lists.Dirs);
+    if (code != ResultCode::Ok) {
+        failed = dataPath;
+        return code;
+    }
+    if (lists.Remarks) {
+        const std::string remarksPath = RemarksPathOf(dataPath);
+        code = lists.Remarks->LoadFromFile(remarksPath);
+        if (code == ResultCode::CannotOpen) // a medium need not have remarks
+            return ResultCode::Ok;
+        if (code != ResultCode::Ok) failed = remarksPath;
+    }
+    return code;
+}
+
+// Walks one medium that has been read, from its first directory or remark to its last hit.
+WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists,
+                   ISearchResults& results, TMediaSearchOutcome& outcome) {
+    std::int32_t index = 1;
+    std::int32_t subIndex = kDirName;
+    bool found = false;
+    do {
+        std::int32_t textPos = -1;
+        found = lists.Remarks ? SearchComments(*lists.Remarks, params, index, subIndex, textPos)
+                              : SearchDirList(lists.Dirs, params, index, subIndex);
+        if (found) {
+            const std::int32_t fileNo = subIndex < 0 ? -1 : subIndex;
+            const std::string path =
+                DirListEntryPath(medium.Info->Drive, lists.Dirs, index, fileNo);
+            if (!results.AddResult(medium.Name, path, index, fileNo, textPos)) {
+                outcome.RowFailed = true;
+                return WalkEnd::Stopped;
+            }
+            ++outcome.Hits;
+            found = AdvanceSearchPosition(params, index, subIndex);
+        }
+        platform::ProcessMessages();
+        if (results.Closed()) {
+            outcome.Aborted = true;
+            return WalkEnd::Stopped;
+        }
+    } while (found);
+    return WalkEnd::Done;
+}
+
+} // namespace
+
+TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
+                                   const TSearchParams& params, ISearchResults& results) {
+    TMediaSearchOutcome outcome;
+    TSearchParams walkParams = params;
+    walkParams.StopIndex = -1; // the restriction to a subtree does not apply across media
+
+    std::unique_ptr<TSearchLists> lists;
+    try {
+        lists = std::make_unique<TSearchLists>();
+        if (params.SearchRemarks) lists->Remarks = std::make_unique<TFileCommentList>();
+    } catch (const std::bad_alloc&) {
+        outcome.ListsCreated = false;
+        return outcome;
+    }
+
+    for (const TMediumRecord* medium : media) {
+        if (results.AbortRequested()) {
+            outcome.Aborted = true;
+            break;
+        }
+        if (medium == nullptr || !medium->Info) continue;
+        WalkEnd end = WalkEnd::Done;
+        try {
+            std::string failed;
+            const ResultCode code = ReadIntoLists(*medium, *lists, failed);
+            if (code == ResultCode::Ok)
+                end = WalkMedium(*medium, walkParams, *lists, results, outcome);
+            else
+                outcome.Unreadable.push_back({medium, code, std::move(failed)});
+        } catch (const std::bad_alloc&) {
+            // No memory for a path or a list entry: end like a row that cannot be added.
+            outcome.RowFailed = true;
+            end = WalkEnd::Stopped;
+        }
+        lists->Clear();
+        if (end == WalkEnd::Stopped) break;
+    }
+    return outcome;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/ResultCode.h"
+#include "search/SearchParams.h"
+
+struct TMediumRecord;
+
+// Where a search across media puts its hits: the results window, a recorder in tests, the
+// command-line tool.
+class ISearchResults {
+public:
+    virtual ~ISearchResults() = default;
+    // Appends one hit: the medium's name, the hit's path with the medium's own drive, the
+    // directory index, the file index (-1 for the directory itself) and, for a remark hit, the
+    // byte position of the term in the remark (-1 otherwise). False when the row cannot be
+    // added: the search then ends.
+    virtual bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t dirNo,
+                           std::int32_t fileNo, std::int32_t textPos) = 0;
+    // The abort flag, tested before each medium.
+    virtual bool AbortRequested() const = 0;
+    // True once the receiver is gone (its window closed); tested after every pass of message
+    // processing, the search then ends at once.
+    virtual bool Closed() const = 0;
+};
+
+// A medium whose data file or remarks file could not be read: it was not searched.
+struct TUnreadableMedium {
+    const TMediumRecord* Medium = nullptr;
+    ResultCode Code = ResultCode::Ok;
+    std::string Path; // the file that failed
+};
+
+struct TMediaSearchOutcome {
+    std::int32_t Hits = 0;    // rows added
+    bool ListsCreated = true; // false: no memory for the temporary lists, nothing searched
+    bool Aborted = false;     // ended by the abort flag or by the receiver closing
+    bool RowFailed = false;   // ended because a row could not be built or added
+    std::vector<TUnreadableMedium> Unreadable; // in search order, for the error report
+};
+
+// The loop of a search across media. Reads each medium of `media` in order into temporary lists
+// (its data file, in remark mode also its remarks file; a missing remarks file means no
+// remarks), walks it with the walks of the current-medium search under params (StopIndex is not
+// applied), hands every hit to results, lets pending messages be processed after every walk and
+// tests the abort flag before each medium. Media that cannot be read are collected, not
+// searched, and the search goes on. Never throws.
+TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
+                                   const TSearchParams& params, ISearchResults& results);

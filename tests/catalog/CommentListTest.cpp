@@ -1,0 +1,207 @@
+#include "catalog/CommentList.h"
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/DosFile.h"
+#include "tests/support/TempDrive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TKeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
+
+std::vector<TKeyText> Contents(const TFileCommentList& list) {
+    std::vector<TKeyText> contents;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const TCommentRecord* record = list.Comment(i);
+        contents.emplace_back(record->DirNo, record->FileNo, record->Text);
+    }
+    return contents;
+}
+
+// Keys strictly ascending and every text non-empty.
+void ExpectInvariant(const TFileCommentList& list) {
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const TCommentRecord* record = list.Comment(i);
+        EXPECT_FALSE(record->Text.empty());
+        if (i == 0) continue;
+        const TCommentRecord* before = list.Comment(i - 1);
+        EXPECT_TRUE(std::tie(before->DirNo, before->FileNo) < std::tie(record->DirNo, record->FileNo))
+            << "at " << i;
+    }
+}
+
+std::string Record(std::int32_t dirNo, std::int32_t fileNo, const std::string& text) {
+    std::string bytes(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(static_cast<std::uint32_t>(dirNo) >> (8 * i));
+        bytes[4 + i] = static_cast<char>(static_cast<std::uint32_t>(fileNo) >> (8 * i));
+    }
+    return bytes + text + '\0';
+}
+
+const std::string kHeader = std::string("VT") + std::string(30, '\0');
+
+struct TWriteFailureAfter {
+    explicit TWriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
+    ~TWriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
+};
+
+TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
+    TFileCommentList list;
+    EXPECT_FALSE(list.Modified());
+    EXPECT_EQ(list.SetComment(6, -1, "six"), 0);
+    EXPECT_EQ(list.SetComment(5, 0, "five/0"), 0);
+    EXPECT_EQ(list.SetComment(5, -1, "five"), 0);
+    EXPECT_EQ(list.SetComment(5, 1, std::string("cut\0here", 8)), 2);
+    EXPECT_TRUE(list.Modified());
+    ExpectInvariant(list);
+    EXPECT_EQ(Contents(list), (std::vector<TKeyText>{
+                                  {5, -1, "five"}, {5, 0, "five/0"}, {5, 1, "cut"}, {6, -1, "six"}}));
+
+    std::int32_t index = -1;
+    EXPECT_TRUE(list.FindComment(5, 0, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(list.FindComment(5, 7, index));
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(list.FindComment(-3, 0, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(list.FindComment(9, -1, index));
+    EXPECT_EQ(index, 4);
+
+    list.SetModified(false);
+    EXPECT_EQ(list.SetComment(7, 2, ""), 4); // nothing to delete: no change, but modified
+    EXPECT_TRUE(list.Modified());
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.SetComment(5, 0, "replaced"), 1);
+    EXPECT_EQ(list.SetComment(5, 1, std::string_view()), 2);
+    ExpectInvariant(list);
+    EXPECT_EQ(Contents(list),
+              (std::vector<TKeyText>{{5, -1, "five"}, {5, 0, "replaced"}, {6, -1, "six"}}));
+    EXPECT_EQ(list.Status(), 0);
+}
+
+class CommentFileTest : public ::testing::Test {
+protected:
+    testsupport::TempDrive m_drive{'K'};
+    std::string Path() const { return m_drive.Dos("CD000001.CMT"); }
+};
+
+TEST_F(CommentFileTest, SaveWritesTheFormatAndLoadReadsItBack) {
+    TFileCommentList list;
+    list.SetComment(1, -1, "Wurzel");
+    list.SetComment(1, 0, "Zeile 1\r\nZeile 2 mit \xC3\xA4");
+    list.SetComment(300, 70000, "x");
+    list.SetComment(2, -1, "B");
+
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_FALSE(list.Modified());
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
+              kHeader + Record(1, -1, "Wurzel") + Record(1, 0, "Zeile 1\r\nZeile 2 mit \xC3\xA4") +
+                  Record(2, -1, "B") + Record(300, 70000, "x"));
+    EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
+
+    TFileCommentList loaded;
+    loaded.SetComment(9, 9, "dropped by the load");
+    EXPECT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_FALSE(loaded.Modified());
+    EXPECT_EQ(Contents(loaded), Contents(list));
+}
+
+TEST_F(CommentFileTest, TextsBeyond31991BytesAreCutOnACharacterBoundary) {
+    TFileCommentList list;
+    list.SetComment(1, -1, std::string(31991, 'a'));
+    list.SetComment(1, 0, std::string(32000, 'b'));
+    list.SetComment(1, 1, std::string(31990, 'c') + "\xE2\x82\xAC"); // the euro sign crosses the limit
+    list.SetComment(1, 2, "after");
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(fs::file_size(m_drive.Host("CD000001.CMT")),
+              32u + 32000u + 32000u + (8u + 31990u + 1u) + (8u + 5u + 1u));
+
+    TFileCommentList loaded;
+    ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(Contents(loaded), (std::vector<TKeyText>{{1, -1, std::string(31991, 'a')},
+                                                       {1, 0, std::string(31991, 'b')},
+                                                       {1, 1, std::string(31990, 'c')},
+                                                       {1, 2, "after"}}));
+}
+
+TEST_F(CommentFileTest, RecordsCrossingChunkBoundariesAreReadWhole) {
+    TFileCommentList list;
+    // The first record ends 4 bytes before the end of the first chunk, so the next key crosses it.
+    list.SetComment(0, -1, std::string(32000 - 4 - 32 - 9, 'k'));
+    std::uint32_t seed = 1;
+    for (std::int32_t i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        list.SetComment(i / 3 + 1, i % 3 - 1, std::string(1 + (seed >> 16) % 1200, 'a' + i % 26));
+    }
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    ASSERT_GT(fs::file_size(m_drive.Host("CD000001.CMT")), 5u * 32000u);
+
+    TFileCommentList loaded;
+    ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(Contents(loaded), Contents(list));
+}
+
+struct TLoadCase {
+    const char* what;
+    std::string bytes;
+    ResultCode result;
+    std::vector<TKeyText> contents;
+};
+
+TEST_F(CommentFileTest, DamagedFilesGiveTheirCodeAndNeverLoop) {
+    const std::string endless(40000, 'x'); // no end of record within a whole buffer
+    const TLoadCase cases[] = {
+        {"header only", kHeader, ResultCode::Ok, {}},
+        {"short header", "VT" + std::string(20, '\0'), ResultCode::CannotRead, {}},
+        {"no magic", "XY" + std::string(30, '\0') + Record(1, -1, "a"), ResultCode::BadFormat, {}},
+        {"ends inside its last record", kHeader + Record(1, -1, "a") + Record(2, -1, "bcd").substr(0, 10),
+         ResultCode::Ok, {{1, -1, "a"}}},
+        {"ends inside a key", kHeader + Record(1, -1, "a") + std::string("\x05\x00", 2), ResultCode::Ok, {{1, -1, "a"}}},
+        {"a record longer than a buffer", kHeader + Record(1, -1, "a") + Record(2, -1, endless),
+         ResultCode::CannotRead, {{1, -1, "a"}}},
+        {"records out of order", kHeader + Record(2, 0, "late") + Record(1, -1, "one") +
+                                     Record(2, 0, "wins") + Record(1, 5, "five"),
+         ResultCode::Ok, {{1, -1, "one"}, {1, 5, "five"}, {2, 0, "wins"}}},
+        {"an empty text", kHeader + Record(1, -1, "") + Record(1, 0, "a"), ResultCode::Ok,
+         {{1, 0, "a"}}},
+    };
+    for (const TLoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_drive.WriteFile("CD000001.CMT", c.bytes);
+        TFileCommentList list;
+        EXPECT_EQ(list.LoadFromFile(Path()), c.result);
+        EXPECT_EQ(Contents(list), c.contents);
+        ExpectInvariant(list);
+    }
+    TFileCommentList list;
+    EXPECT_EQ(list.LoadFromFile(m_drive.Dos("MISSING.CMT")), ResultCode::CannotOpen);
+}
+
+TEST_F(CommentFileTest, AFailedSaveKeepsTheOldFile) {
+    TFileCommentList old;
+    old.SetComment(1, -1, "the old remarks");
+    ASSERT_EQ(old.SaveToFile(Path()), ResultCode::Ok);
+    const std::string before = m_drive.ReadFile("CD000001.CMT");
+
+    TFileCommentList edited;
+    for (std::int32_t i = 0; i < 3000; ++i) edited.SetComment(i + 1, -1, std::string(40, 'n'));
+    for (const std::int64_t budget : {0, 20, 40000}) { // header, first buffer, a later buffer
+        SCOPED_TRACE(budget);
+        TWriteFailureAfter failure(budget);
+        EXPECT_EQ(edited.SaveToFile(Path()), ResultCode::CannotWrite);
+        EXPECT_TRUE(edited.Modified());
+        EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), before);
+        EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
+    }
+    EXPECT_EQ(edited.SaveToFile(m_drive.Dos("NOWHERE\\CD000001.CMT")), ResultCode::CannotCreate);
+}
+
+} // namespace

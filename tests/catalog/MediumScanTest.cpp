@@ -1,0 +1,338 @@
+#include "catalog/MediumScan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "catalog/CatalogFiles.h"
+#include "catalog/LittleEndian.h"
+#include "platform/DosFile.h"
+#include "platform/Messages.h"
+#include "tests/support/RecordingTarget.h"
+#include "tests/support/TempDrive.h"
+#include "tests/support/TreeBuilder.h"
+
+namespace fs = std::filesystem;
+using platform::WM_DIRFOUND;
+using platform::WM_WRITEPROGRESS;
+
+namespace {
+
+// Turns the failing-write seam off again however a test ends.
+struct TWriteFailureAfter {
+    explicit TWriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
+    ~TWriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
+};
+
+void SetModified(const std::string& hostPath, time_t seconds) {
+    const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::lutimes(hostPath.c_str(), times), 0);
+}
+
+class MediumScanTest : public ::testing::Test {
+protected:
+    testsupport::TempDrive m_medium{'E'};
+    testsupport::TempDrive m_catalog{'K'};
+    testsupport::TRecordingTarget m_window;
+    TMediumScan m_run;
+
+    std::string DataPath() const { return m_catalog.Dos("CD000001.DAT"); }
+
+    ResultCode Run(char drive = 'e') {
+        TMediumHeader header = NewMediumHeader(drive);
+        header.Name = "Test";
+        return m_run.CreateMediumFiles(header, &m_window, DataPath());
+    }
+
+    // The names in the catalog directory.
+    std::vector<std::string> CatalogFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_catalog.HostDir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The data file read back with names as stored.
+    void ReadBack(TOutlineDirList& dirs) const {
+        dirs.Add(nullptr);
+        ASSERT_EQ(ReadMedium(DataPath(), nullptr, dirs, TReadOptions{false, false}),
+                  ResultCode::Ok);
+    }
+};
+
+struct TFileView {
+    std::string Name;
+    std::uint64_t Size;
+    std::uint8_t Attr;
+    bool operator==(const TFileView&) const = default;
+};
+
+std::vector<TFileView> FilesOf(const TDirItem& dir) {
+    std::vector<TFileView> files;
+    if (!dir.Files) return files;
+    for (std::int32_t i = 0; i < dir.Files->Count(); ++i) {
+        const TFileRef file = dir.Files->Get(i);
+        files.push_back({std::string(file.Name), file.Size, file.Attr});
+    }
+    return files;
+}
+
+TEST_F(MediumScanTest, OneRootFileGivesOneRecordAndProgressZeroThenHundred) {
+    m_medium.WriteFile("README.TXT", "hello");
+    SetModified(m_medium.Host("README.TXT"), 1589718896); // 2020-05-17 12:34:56 UTC
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    const std::string bytes = m_catalog.ReadFile("CD000001.DAT");
+    ASSERT_EQ(bytes.size(), 256u + 11u + 10u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("VTe\x0B", 4));
+    EXPECT_EQ(GetLE32Signed(bytes.data() + 4), 0); // DirCount
+    EXPECT_EQ(bytes.substr(17, 5), std::string("Test\0", 5));
+    const char* record = bytes.data() + 256;
+    EXPECT_EQ(record[0], 1);  // level
+    EXPECT_EQ(record[1], 10); // name length
+    EXPECT_EQ(GetLE32(record + 2), 5u);
+    EXPECT_EQ(GetLE32(record + 6), platform::PackDosDateTime({2020, 5, 17, 12, 34, 56}));
+    EXPECT_EQ(static_cast<std::uint8_t>(record[10]), 0x20);
+    EXPECT_EQ(std::string(record + 11, 10), "README.TXT");
+
+    EXPECT_EQ(m_window.LParamsOf(WM_WRITEPROGRESS), (std::vector<platform::LPARAM>{0, 100}));
+    EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 0);
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+    EXPECT_EQ(m_run.ScanList(), nullptr);
+}
+
+TEST_F(MediumScanTest, DirectoriesWithoutFilesAreRecordedWithTheirLevels) {
+    m_medium.MakeDir("A/B");
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 2);
+    EXPECT_EQ(m_run.DirCounter(), 2);
+    TMediumHeader header;
+    ASSERT_EQ(ReadMediumHeader(DataPath(), header), ResultCode::Ok);
+    EXPECT_EQ(header.DirCount, 2);
+    // Two records: level, name length, size 0, time, directory attribute, name.
+    const std::string bytes = m_catalog.ReadFile("CD000001.DAT");
+    ASSERT_EQ(bytes.size(), 256u + 12u + 12u);
+    for (const auto& [offset, level, name] : {std::tuple{256, 1, 'A'}, std::tuple{268, 2, 'B'}}) {
+        EXPECT_EQ(bytes[offset], level);
+        EXPECT_EQ(bytes[offset + 1], 1);
+        EXPECT_EQ(GetLE32(bytes.data() + offset + 2), 0u);
+        EXPECT_EQ(bytes[offset + 10], 0x10);
+        EXPECT_EQ(bytes[offset + 11], name);
+    }
+}
+
+TEST_F(MediumScanTest, HiddenSystemDotDirectoriesAndLinksAreCatalogedWithoutFollowingLinks) {
+    m_medium.WriteFile("plain.txt", "pp");
+    m_medium.WriteFile(".hidden", "h");
+    m_medium.WriteFile("ro.txt", "r");
+    fs::permissions(m_medium.Host("ro.txt"), fs::perms::owner_read);
+    ASSERT_EQ(::mkfifo(m_medium.Host("pipe").c_str(), 0644), 0);
+    fs::create_symlink("plain.txt", m_medium.Host("link-to-file"));
+    fs::create_directory_symlink(".", m_medium.Host("loop"));
+    m_medium.WriteFile(".config/settings", "s");
+    fs::create_directory_symlink("..", m_medium.Host(".config/up"));
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    TOutlineDirList dirs;
+    ReadBack(dirs);
+    ASSERT_EQ(dirs.Count(), 3);
+    EXPECT_EQ(FilesOf(*dirs.Dir(1)), (std::vector<TFileView>{{".hidden", 1, 0x22},
+                                                             {"link-to-file", 9, 0x20},
+                                                             {"loop", 1, 0x20},
+                                                             {"pipe", 0, 0x04},
+                                                             {"plain.txt", 2, 0x20},
+                                                             {"ro.txt", 1, 0x21}}));
+    EXPECT_EQ(dirs.Dir(2)->Name, ".config");
+    EXPECT_EQ(dirs.Dir(2)->Level, 1);
+    EXPECT_EQ(FilesOf(*dirs.Dir(2)),
+              (std::vector<TFileView>{{"settings", 1, 0x20}, {"up", 2, 0x20}}));
+    EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 1);
+}
+
+TEST_F(MediumScanTest, ADriveWithNothingOnItLeavesNoFile) {
+    EXPECT_EQ(Run('e'), ResultCode::NothingToStore);
+    EXPECT_EQ(Run('q'), ResultCode::NothingToStore); // a letter that is not mapped
+    fs::remove(m_medium.HostDir());                  // a mapping whose directory is gone
+    EXPECT_EQ(Run('e'), ResultCode::NothingToStore);
+    EXPECT_TRUE(CatalogFiles().empty());
+}
+
+TEST_F(MediumScanTest, CancelDuringTheWalkStopsEveryOpenDirectoryAndLeavesNoFile) {
+    for (const char* file : {"root.txt", "D1/a.txt", "D1/S1/b.txt", "D1/S2/c.txt", "D2/d.txt"})
+        m_medium.WriteFile(file, "x");
+    int processed = 0;
+    platform::ScopedProcessMessagesHook hook([&] {
+        // The second point is inside D1, after its files: Cancel is clicked there.
+        if (++processed == 2) m_run.SetScanAborted(true);
+    });
+
+    EXPECT_EQ(Run(), ResultCode::Cancelled);
+
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 1);
+    EXPECT_EQ(m_window.CountOf(WM_WRITEPROGRESS), 0);
+    EXPECT_TRUE(CatalogFiles().empty());
+    EXPECT_EQ(m_run.ScanList(), nullptr);
+}
+
+TEST_F(MediumScanTest, AnExistingDataFileIsNeverOverwritten) {
+    m_medium.WriteFile("a.txt", "x");
+    m_catalog.WriteFile("CD000001.DAT", "old");
+
+    EXPECT_EQ(Run(), ResultCode::CannotCreate);
+
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), "old");
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+}
+
+TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
+    for (int i = 0; i < 5000; ++i) m_medium.WriteFile("F" + std::to_string(i), "");
+    // Within the header, within the first buffer of entries, and several buffers later.
+    for (const std::int64_t budget : {100, 300, 50000}) {
+        SCOPED_TRACE(budget);
+        TWriteFailureAfter failure(budget);
+        EXPECT_EQ(Run(), ResultCode::CannotWrite);
+        EXPECT_TRUE(CatalogFiles().empty());
+    }
+}
+
+TEST_F(MediumScanTest, ALeftoverTemporaryFileIsReplaced) {
+    m_medium.WriteFile("a.txt", "x");
+    m_catalog.WriteFile("CD000001.DAT.TMP", "half-written");
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+}
+
+TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
+    testsupport::GenerateTree(m_medium.HostDir(), 300, 3000, 7);
+    const std::vector<testsupport::TExpectedDir> expected =
+        testsupport::DescribeTree(m_medium.HostDir());
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    TOutlineDirList dirs;
+    ReadBack(dirs);
+    ASSERT_EQ(dirs.Count(), static_cast<std::int32_t>(expected.size()) + 1);
+    EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 300);
+    TMediumHeader header;
+    ASSERT_EQ(ReadMediumHeader(DataPath(), header), ResultCode::Ok);
+    EXPECT_EQ(header.DirCount, 300);
+    EXPECT_EQ(header.FixedPart, 11);
+    std::size_t files = 0;
+    for (std::size_t d = 0; d < expected.size(); ++d) {
+        const TDirItem& dir = *dirs.Dir(static_cast<std::int32_t>(d) + 1);
+        SCOPED_TRACE(expected[d].Name);
+        ASSERT_EQ(dir.Level, expected[d].Level);
+        ASSERT_EQ(dir.Name, expected[d].Name);
+        const std::int32_t count = dir.Files ? dir.Files->Count() : 0;
+        ASSERT_EQ(count, static_cast<std::int32_t>(expected[d].Files.size()));
+        for (std::int32_t f = 0; f < count; ++f) {
+            const TFileRef file = dir.Files->Get(f);
+            const testsupport::TExpectedFile& want = expected[d].Files[f];
+            EXPECT_EQ(file.Name, want.Name);
+            EXPECT_EQ(file.Size, want.Size);
+            EXPECT_EQ(file.Time, want.Time);
+            EXPECT_EQ(file.Attr, want.Attr);
+        }
+        files += static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(files, 3000u);
+}
+
+TEST_F(MediumScanTest, AFileBeyond31BitsMakesEveryRecordWide) {
+    m_medium.WriteFile("small.txt", "abc");
+    m_medium.WriteFile("sub/big.iso", "");
+    fs::resize_file(m_medium.Host("sub/big.iso"), 5ull << 30);
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    const std::string bytes = m_catalog.ReadFile("CD000001.DAT");
+    EXPECT_EQ(bytes[3], 15);
+    EXPECT_EQ(bytes.size(), 256u + (15 + 9) + (15 + 3) + (15 + 7));
+    TOutlineDirList dirs;
+    ReadBack(dirs);
+    ASSERT_EQ(dirs.Count(), 3);
+    EXPECT_EQ(FilesOf(*dirs.Dir(1)), (std::vector<TFileView>{{"small.txt", 3, 0x20}}));
+    EXPECT_EQ(FilesOf(*dirs.Dir(2)), (std::vector<TFileView>{{"big.iso", 5ull << 30, 0x20}}));
+}
+
+TEST_F(MediumScanTest, DirectoriesBelowLevel255AreNotDescended) {
+    std::string path;
+    for (int i = 0; i < 257; ++i) path += "d/";
+    m_medium.WriteFile(path + "bottom.txt", "x");
+
+    ASSERT_EQ(Run(), ResultCode::Ok);
+
+    EXPECT_EQ(m_run.DirCounter(), 255);
+    TOutlineDirList dirs;
+    ReadBack(dirs);
+    ASSERT_EQ(dirs.Count(), 257); // nil item, root, levels 1 .. 255
+    EXPECT_EQ(dirs.Dir(256)->Level, 255);
+    EXPECT_EQ(dirs.Dir(256)->Files, nullptr);
+}
+
+// A stale remarks file of an earlier medium with the same number is removed; when it cannot be
+// removed the medium is not stored.
+TEST_F(MediumScanTest, AStaleRemarksFileIsRemovedOrStopsTheRun) {
+    m_medium.WriteFile("a.txt", "x");
+    m_catalog.WriteFile("CD000001.CMT", "VT old remarks");
+    ASSERT_EQ(Run(), ResultCode::Ok);
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+
+    fs::remove(m_catalog.Host("CD000001.DAT"));
+    m_catalog.WriteFile("CD000001.CMT/blocker", "x"); // a directory cannot be deleted as a file
+    EXPECT_EQ(Run(), ResultCode::RemarksInTheWay);
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.CMT"});
+}
+
+// Another file system mounted inside the medium and a bind mount of the medium into itself:
+// both are cataloged as directories and neither is walked. Needs the right to mount in a
+// private mount namespace; the check runs in a child process so that the mounts go with it.
+TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirectory) {
+    m_medium.WriteFile("top.txt", "x");
+    m_medium.MakeDir("other");
+    m_medium.MakeDir("again");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", m_medium.Host("other").c_str(), "tmpfs", 0, nullptr) != 0 ||
+            ::mount(m_medium.HostDir().c_str(), m_medium.Host("again").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            ::_exit(77);
+        m_medium.WriteFile("other/elsewhere.txt", "x");
+        TMediumScan run;
+        const bool walked = run.ScanDir(nullptr, "E:");
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; run.ScanList() && i < run.ScanList()->Count(); ++i)
+            names.push_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->Name);
+        const std::vector<std::string> expected = {"E:\\top.txt", "E:\\again", "E:\\other"};
+        ::_exit(walked && names == expected && run.DirCounter() == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "catalog/BufferedFile.h"
+#include "catalog/CatalogFiles.h"
+#include "platform/DosFile.h"
+#include "tests/support/TempDrive.h"
+
+namespace {
+
+using testsupport::TempDrive;
+
+// Data files built byte by byte, independent of the encoders under test.
+void PutLE(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Header(std::int32_t dirCount, std::uint8_t fixedPart = 11, std::string_view name = "",
+                   std::string_view comment = "") {
+    std::string h = "VTe";
+    h += static_cast<char>(fixedPart);
+    PutLE(h, static_cast<std::uint32_t>(dirCount), 4);
+    h.append(9, '\0');
+    h += name;
+    h.append(32 - name.size(), '\0');
+    h += comment;
+    h.append(207 - comment.size(), '\0');
+    return h;
+}
+
+std::string Rec(std::uint8_t level, std::string_view name, std::uint32_t size = 0,
+                std::uint8_t attr = 0x20, std::uint32_t time = 0x2A4B6000) {
+    std::string r;
+    r += static_cast<char>(level);
+    r += static_cast<char>(name.size());
+    PutLE(r, size, 4);
+    PutLE(r, time, 4);
+    r += static_cast<char>(attr);
+    r += name;
+    return r;
+}
+
+std::string WideRec(std::uint8_t level, std::string_view name, std::uint64_t size,
+                    std::uint8_t attr = 0x20, std::uint32_t time = 0x2A4B6000) {
+    std::string r;
+    r += static_cast<char>(level);
+    r += static_cast<char>(name.size());
+    PutLE(r, size, 8);
+    PutLE(r, time, 4);
+    r += static_cast<char>(attr);
+    r += name;
+    return r;
+}
+
+std::string Dir(std::uint8_t level, std::string_view name) { return Rec(level, name, 0, 0x10); }
+
+struct Recorder : platform::IMessageTarget {
+    std::vector<std::tuple<unsigned, platform::WPARAM, platform::LPARAM>> Messages;
+    platform::LRESULT Perform(unsigned message, platform::WPARAM w, platform::LPARAM l) override {
+        Messages.emplace_back(message, w, l);
+        return 0;
+    }
+    std::vector<platform::LPARAM> Progress() const {
+        std::vector<platform::LPARAM> values;
+        for (const auto& [message, w, l] : Messages)
+            if (message == platform::WM_LOADPROGRESS && w == 0) values.push_back(l);
+        return values;
+    }
+};
+
+// One line per directory: "level name: file/size/attr ..." or "level name: nil".
+std::vector<std::string> Dump(const TOutlineDirList& list) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 1; i < list.Count(); ++i) {
+        const TDirItem* dir = list.Dir(i);
+        std::string line = std::to_string(dir->Level) + " " + dir->Name + ":";
+        if (!dir->Files) line += " nil";
+        else
+            for (std::int32_t f = 0; f < dir->Files->Count(); ++f) {
+                const TFileRef file = dir->Files->Get(f);
+                line += " " + std::string(file.Name) + "/" + std::to_string(file.Size) + "/" +
+                        std::to_string(file.Attr);
+            }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+class ReadMediumTest : public testing::Test {
+protected:
+    ResultCode Read(const std::string& bytes, const TReadOptions& options = {}) {
+        drive.WriteFile("CD000001.DAT", bytes);
+        list.Clear();
+        list.Add(nullptr);
+        return ReadMedium(drive.Dos("CD000001.DAT"), &window, list, options);
+    }
+    TempDrive drive{'K'};
+    TOutlineDirList list;
+    Recorder window;
+};
+
+const std::string kGolden = Header(3) + Rec(1, "IO.SYS", 40566, 0x07) +
+                            Rec(1, "COMMAND.COM", 54645) + Dir(1, "DOS") +
+                            Rec(2, "EDIT.COM", 413, 0x21, 0x1C210000) + Dir(2, "UTIL") +
+                            Dir(1, "G\xC3\x84MES") + Rec(2, "\xC3\x84RGER.EXE", 1);
+
+TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
+    ASSERT_EQ(Read(kGolden), ResultCode::Ok);
+    EXPECT_EQ(list.At(0), nullptr);
+    EXPECT_EQ(Dump(list), Lines({"0 \\: io.sys/40566/7 command.com/54645/32",
+                                 "1 dos: edit.com/413/33", "2 util: nil",
+                                 "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
+    EXPECT_EQ(list.Dir(2)->Files->Get(0).Time, 0x1C210000u);
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+    EXPECT_EQ(window.Messages.size(), 1u);
+}
+
+TEST_F(ReadMediumTest, NamesStayAsStoredWhenLoweringIsOff) {
+    ASSERT_EQ(Read(kGolden, {false, false}), ResultCode::Ok);
+    EXPECT_EQ(Dump(list), Lines({"0 \\: IO.SYS/40566/7 COMMAND.COM/54645/32",
+                                 "1 DOS: EDIT.COM/413/33", "2 UTIL: nil",
+                                 "1 G\xC3\x84MES: \xC3\x84RGER.EXE/1/32"}));
+}
+
+TEST_F(ReadMediumTest, AHeaderOnlyFileIsARootWithoutFiles) {
+    ASSERT_EQ(Read(Header(0)), ResultCode::Ok);
+    EXPECT_EQ(Dump(list), Lines({"0 \\: nil"}));
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+}
+
+TEST_F(ReadMediumTest, ProgressGoesOutEveryTenthDirectory) {
+    std::string bytes = Header(25);
+    for (int i = 0; i < 25; ++i) bytes += Dir(1, "D" + std::to_string(i));
+    ASSERT_EQ(Read(bytes), ResultCode::Ok);
+    EXPECT_EQ(list.Count(), 27);
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({40, 80, 100}));
+
+    // Without a directory count in the header only the final 100 is sent.
+    window.Messages.clear();
+    bytes.replace(4, 4, std::string(4, '\0'));
+    ASSERT_EQ(Read(bytes), ResultCode::Ok);
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+}
+
+// The first chunk (32000 bytes behind the header) ends `inFirstChunk` bytes into a record of 31
+// bytes; that record is read whole from the next chunk.
+class ChunkCrossing : public ReadMediumTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ChunkCrossing, ARecordCrossingTheChunkEndIsReadWhole) {
+    const int inFirstChunk = GetParam();
+    std::string bytes = Header(0);
+    for (int i = 0; i < 319; ++i) bytes += Rec(1, std::string(89, 'F'), i); // 319 x 100 bytes
+    bytes += Rec(1, std::string(100 - inFirstChunk - 11, 'G'));
+    ASSERT_EQ(bytes.size(), 256u + 32000 - inFirstChunk);
+    bytes += Rec(1, "CROSSING-THE-BORDER!", 777, 0x21); // 31 bytes
+    bytes += Rec(1, "AFTER", 5);
+    ASSERT_EQ(Read(bytes), ResultCode::Ok);
+    ASSERT_EQ(list.Count(), 2);
+    const TFileList& files = *list.Dir(1)->Files;
+    ASSERT_EQ(files.Count(), 322);
+    EXPECT_EQ(files.Get(318).Size, 318u);
+    EXPECT_EQ(files.Get(320).Name, "crossing-the-border!");
+    EXPECT_EQ(files.Get(320).Size, 777u);
+    EXPECT_EQ(files.Get(320).Attr, 0x21);
+    EXPECT_EQ(files.Get(321).Name, "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ChunkCrossing, testing::Values(0, 1, 10, 11, 12, 30));
+
+struct BrokenFile {
+    const char* What;
+    std::string Bytes;
+    ResultCode Expected;
+    Lines Kept; // directories read before the fault
+};
+
+void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.What; }
+
+class BrokenFiles : public ReadMediumTest, public testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenFiles, AreRejectedWithoutLooping) {
+    const BrokenFile& broken = GetParam();
+    EXPECT_EQ(Read(broken.Bytes), broken.Expected) << broken.What;
+    EXPECT_EQ(Dump(list), broken.Kept) << broken.What;
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>()) << "no 100 after a failure";
+}
+
+const std::string kStart = Header(2) + Rec(1, "A.TXT", 1) + Dir(1, "SUB");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFiles,
+    testing::Values(
+        BrokenFile{"short header", Header(0).substr(0, 100), ResultCode::CannotRead, {}},
+        BrokenFile{"wrong magic", "VX" + Header(0).substr(2), ResultCode::BadFormat, {}},
+        BrokenFile{"unknown record size", Header(0, 12) + Rec(1, "A"), ResultCode::BadFormat,
+                   {}},
+        BrokenFile{"ends inside a name", kStart + Rec(2, "B.TXT").substr(0, 13),
+                   ResultCode::CannotRead, {"0 \\: a.txt/1/32"}},
+        BrokenFile{"ends inside a fixed part", kStart + Rec(2, "B.TXT").substr(0, 5),
+                   ResultCode::CannotRead, {"0 \\: a.txt/1/32"}},
+        BrokenFile{"level jumps by two", kStart + Dir(3, "DEEP"), ResultCode::BadFormat,
+                   {"0 \\: a.txt/1/32"}},
+        BrokenFile{"directory of level 0", kStart + Dir(0, "ROOT2"), ResultCode::BadFormat,
+                   {"0 \\: a.txt/1/32"}},
+        BrokenFile{"empty name", kStart + Rec(2, "") + Rec(2, "B"), ResultCode::BadFormat,
+                   {"0 \\: a.txt/1/32"}}));
+
+TEST_F(ReadMediumTest, AMissingFileCannotBeOpened) {
+    list.Add(nullptr);
+    EXPECT_EQ(ReadMedium(drive.Dos("CD000099.DAT"), &window, list), ResultCode::CannotOpen);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+// Writes a data file through the encoders and the buffered writer.
+void WriteDataFile(const std::string& path, const TMediumHeader& header,
+                   const std::vector<TEntryRecord>& records) {
+    TBufferedFile file;
+    ASSERT_TRUE(file.CreateNew(path));
+    const THeaderBytes bytes = EncodeMediumHeader(header);
+    ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+    std::uint8_t record[kMaxEntryRecord];
+    for (const TEntryRecord& r : records)
+        ASSERT_TRUE(file.Write(record, EncodeEntryRecord(r, header.FixedPart, record)));
+    ASSERT_TRUE(file.Close());
+}
+
+TEST_F(ReadMediumTest, ClassicFileRoundTripsByteForByte) {
+    TMediumHeader header = NewMediumHeader('e');
+    header.DirCount = 1;
+    header.Name = "Archiv";
+    header.Comment = "alt";
+    const std::vector<TEntryRecord> records = {{1, "A.TXT", 0x7FFFFFFF, 0x2A4B6000, 0x20},
+                                               {1, "SUB", 0, 0x2A4B6000, 0x10},
+                                               {2, "B.TXT", 12, 0x2A4B6000, 0x01}};
+    header.FixedPart = FixedPartFor(0x7FFFFFFF);
+    WriteDataFile(drive.Dos("CD000002.DAT"), header, records);
+    const std::string expected = Header(1, 11, "Archiv", "alt") + Rec(1, "A.TXT", 0x7FFFFFFF) +
+                                 Dir(1, "SUB") + Rec(2, "B.TXT", 12, 0x01);
+    ASSERT_EQ(drive.ReadFile("CD000002.DAT"), expected);
+
+    list.Add(nullptr);
+    ASSERT_EQ(ReadMedium(drive.Dos("CD000002.DAT"), nullptr, list), ResultCode::Ok);
+    EXPECT_EQ(Dump(list), Lines({"0 \\: a.txt/2147483647/32", "1 sub: b.txt/12/1"}));
+}
+
+TEST_F(ReadMediumTest, WideFileRoundTripsA5GiBSize) {
+    constexpr std::uint64_t k5GiB = 5ull << 30;
+    TMediumHeader header = NewMediumHeader('e');
+    header.FixedPart = FixedPartFor(k5GiB);
+    const std::vector<TEntryRecord> records = {{1, "DVD.ISO", k5GiB, 0x2A4B6000, 0x20},
+                                               {1, "SUB", 0, 0x2A4B6000, 0x10},
+                                               {2, "SMALL", 3, 0x2A4B6000, 0x20}};
+    WriteDataFile(drive.Dos("CD000003.DAT"), header, records);
+    const std::string expected = Header(0, 15) + WideRec(1, "DVD.ISO", k5GiB) +
+                                 WideRec(1, "SUB", 0, 0x10) + WideRec(2, "SMALL", 3);
+    ASSERT_EQ(drive.ReadFile("CD000003.DAT"), expected);
+
+    list.Add(nullptr);
+    ASSERT_EQ(ReadMedium(drive.Dos("CD000003.DAT"), nullptr, list), ResultCode::Ok);
+    EXPECT_EQ(Dump(list), Lines({"0 \\: dvd.iso/5368709120/32", "1 sub: small/3/32"}));
+}
+
+TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
+    const std::string entries = Rec(1, "A.TXT", 1) + Dir(1, "SUB");
+    drive.WriteFile("CD000004.DAT", Header(1, 11, "Alt") + entries);
+    TMediumHeader header = NewMediumHeader('f');
+    header.DirCount = 1;
+    header.Name = "Neu";
+    header.Comment = "Bemerkung";
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, header),
+              ResultCode::Ok);
+    std::string expected = Header(1, 11, "Neu", "Bemerkung") + entries;
+    expected[2] = 'f';
+    EXPECT_EQ(drive.ReadFile("CD000004.DAT"), expected);
+
+    TMediumHeader read;
+    ASSERT_EQ(ReadMediumHeader(drive.Dos("CD000004.DAT"), read), ResultCode::Ok);
+    EXPECT_EQ(read, header);
+
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), 0, header), ResultCode::CannotOpen);
+    EXPECT_FALSE(drive.Exists("CD000005.DAT"));
+
+    platform::InjectWriteFailureAfter(100);
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), 0, NewMediumHeader('g')),
+              ResultCode::CannotWrite);
+    platform::InjectWriteFailureAfter(-1);
+}
+
+TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen) {
+    const platform::HFILE file = platform::_lcreat(drive.Dos("NEW.DAT"), 0);
+    ASSERT_NE(file, platform::HFILE_ERROR);
+    ASSERT_EQ(platform::_lwrite(file, "abc", 3), 3);
+    EXPECT_EQ(WriteHeader("unused", file, NewMediumHeader('e')), ResultCode::Ok);
+    ASSERT_EQ(platform::_lwrite(file, "z", 1), 1) << "the handle stays open";
+    EXPECT_EQ(platform::_lclose(file), 0);
+    EXPECT_EQ(drive.ReadFile("NEW.DAT"), "abc" + Header(0) + "z");
+
+    const platform::HFILE full = platform::_lcreat(drive.Dos("FULL.DAT"), 0);
+    platform::InjectWriteFailureAfter(255);
+    EXPECT_EQ(WriteHeader("unused", full, NewMediumHeader('e')), ResultCode::CannotWrite);
+    platform::InjectWriteFailureAfter(-1);
+    platform::_lclose(full);
+}
+
+} // namespace

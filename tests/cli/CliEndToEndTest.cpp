@@ -1,0 +1,375 @@
+// The tool run as a program on fixture trees mapped to drive letters, with a catalog
+// directory of its own.
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/MediumHeader.h"
+#include "platform/DriveTable.h"
+#include "tests/support/TempDrive.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs the tool with stdout and stderr captured in files.
+TRun RunCli(std::vector<std::string> args, const std::string& scratchDir) {
+    args.insert(args.begin(), VOLUTRAK_CLI_PATH);
+    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argv = Argv(args);
+    pid_t pid = 0;
+    TRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadAll(outPath);
+    run.Err = ReadAll(errPath);
+    return run;
+}
+
+// 1994-03-07 14:05:38 UTC (the tests run with TZ=UTC).
+constexpr std::time_t kFixtureTime = 763049138;
+
+void SetTime(const std::string& hostPath, std::time_t time) {
+    const timespec times[2] = {{time, 0}, {time, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << hostPath;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    CliTest() {
+        // The platform's own data (drive C:, DRIVES.INI) stays inside the test.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) m_previousDataHome = previous;
+        setenv("XDG_DATA_HOME", m_data.HostDir().c_str(), 1);
+        platform::ReloadDrives();
+        BuildFirstMedium();
+        BuildSecondMedium();
+    }
+    ~CliTest() override {
+        if (m_previousDataHome)
+            setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+    TRun Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-C", m_catalog.HostDir()});
+        return RunCli(std::move(args), m_scratch.HostDir());
+    }
+
+    // Both media added: "Erster" from E: with its descriptions, "Zweiter" from F:.
+    void AddBoth() {
+        const TRun first = Cli({"add", "e:", "Erster", "--remark",
+                                "Erster Datenträger\nZweite Zeile", "--descriptions", "yes"});
+        ASSERT_EQ(first.Status, 0) << first.Err;
+        const TRun second = Cli({"add", "F:", "Zweiter"});
+        ASSERT_EQ(second.Status, 0) << second.Err;
+    }
+
+    void BuildFirstMedium() {
+        m_first.WriteFile(".hidden", "x");
+        m_first.WriteFile("README.TXT", "Hallo\n");
+        m_first.WriteFile("Bücher/Straße.pdf", "%PDF");
+        m_first.WriteFile("DOS/EDIT.COM", "\xEB\xFE\x90\x90\x90");
+        m_first.WriteFile("DOS/FILES.BBS", "EDIT.COM  \"Editor\"  Bearbeitet Texte\r\n"
+                                           "UNBEKANNT.EXE fehlt hier\r\n");
+        m_first.WriteFile("DOS/UTIL/DIRINFO.TXT", "Werkzeuge für DOS");
+        chmod(m_first.Host("DOS/EDIT.COM").c_str(), 0444);
+        for (const char* path : {".hidden", "README.TXT", "Bücher/Straße.pdf", "DOS/EDIT.COM",
+                                 "DOS/FILES.BBS", "DOS/UTIL/DIRINFO.TXT", "DOS/UTIL", "DOS",
+                                 "Bücher"})
+            SetTime(m_first.Host(path), kFixtureTime);
+    }
+
+    void BuildSecondMedium() {
+        m_second.WriteFile("EDITOR/NOTES.TXT", "n");
+        m_second.WriteFile("readme.md", "# r");
+        for (const char* path : {"EDITOR/NOTES.TXT", "readme.md", "EDITOR"})
+            SetTime(m_second.Host(path), kFixtureTime);
+    }
+
+    std::optional<std::string> m_previousDataHome;
+    testsupport::TempDrive m_data{'X'};
+    testsupport::TempDrive m_scratch{'W'};
+    testsupport::TempDrive m_catalog{'K'};
+    testsupport::TempDrive m_first{'E'};
+    testsupport::TempDrive m_second{'F'};
+};
+
+TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
+    AddBoth();
+    EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
+    EXPECT_TRUE(m_catalog.Exists("CD000001.CMT"));
+    EXPECT_TRUE(m_catalog.Exists("CD000002.DAT"));
+    EXPECT_FALSE(m_catalog.Exists("CD000002.CMT"));
+
+    const TRun list = Cli({"list"});
+    EXPECT_EQ(list.Status, 0) << list.Err;
+    EXPECT_EQ(list.Out, "Erster\te:\t3\tCD000001.DAT\tErster Datenträger\\r\\nZweite Zeile\n"
+                        "Zweiter\tf:\t1\tCD000002.DAT\t\n");
+
+    const TRun tree = Cli({"tree", "Erster"});
+    EXPECT_EQ(tree.Status, 0) << tree.Err;
+    EXPECT_EQ(tree.Out, "e:\\\t0\t\t\t---D-\n"
+                        "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
+                        "e:\\readme.txt\t6\t1994-03-07\t14:05:38\t----A\n"
+                        "e:\\bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                        "e:\\bücher\\straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
+                        "e:\\dos\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                        "e:\\dos\\edit.com\t5\t1994-03-07\t14:05:38\tR---A\n"
+                        "e:\\dos\\files.bbs\t64\t1994-03-07\t14:05:38\t----A\n"
+                        "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                        "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
+
+    const TRun remarks = Cli({"remarks", "erster"});
+    EXPECT_EQ(remarks.Status, 0) << remarks.Err;
+    EXPECT_EQ(remarks.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
+                           "e:\\dos\\edit.com\t\"Editor\"\\r\\nBearbeitet Texte\n"
+                           "e:\\dos\\util\\\tWerkzeuge für DOS\n");
+
+    // A medium without remarks of its own or a remarks file lists nothing.
+    const TRun none = Cli({"remarks", "Zweiter"});
+    EXPECT_EQ(none.Status, 0) << none.Err;
+    EXPECT_EQ(none.Out, "");
+}
+
+TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
+    AddBoth();
+    struct Case {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Out;
+    };
+    const Case cases[] = {
+        {{"search", "edit"}, 0, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n"},
+        {{"search", "EDIT", "--files"}, 0, "Erster\te:\\dos\\edit.com\n"},
+        {{"search", "edit", "--dirs"}, 0, "Zweiter\tf:\\editor\\\n"},
+        {{"search", "editor", "--both", "--case"}, 0, "Zweiter\tf:\\editor\\\n"},
+        {{"search", "readme", "--word"}, 0, "Erster\te:\\readme.txt\nZweiter\tf:\\readme.md\n"},
+        {{"search", "read", "--word"}, 1, ""},
+        {{"search", "STRASSE"}, 1, ""},
+        {{"search", "BÜCHER", "--dirs"}, 0, "Erster\te:\\bücher\\\n"},
+        {{"search", "editor", "--remarks"}, 0, "Erster\te:\\dos\\edit.com\n"},
+        {{"search", "editor", "--remarks", "--case"}, 1, ""},
+        {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\dos\\util\\\n"},
+        {{"search", "edit", "--media", "zweiter,ERSTER"}, 0,
+         "Zweiter\tf:\\editor\\\nErster\te:\\dos\\edit.com\n"},
+        {{"search", "edit", "--media", "Zweiter", "--media", "zweiter"}, 0,
+         "Zweiter\tf:\\editor\\\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << c.Args[1] << " " << run.Err;
+        EXPECT_EQ(run.Out, c.Out) << c.Args[1];
+    }
+    const TRun nothing = Cli({"search", "xyz"});
+    EXPECT_EQ(nothing.Err, "volutrak-cli: Suchen: Suchbegriff wurde auf den ausgewählten "
+                           "Datenträgern nicht gefunden!\n");
+}
+
+TEST_F(CliTest, TakenNamesAreRefusedAndNamesAreMatchedExactlyFirst) {
+    AddBoth();
+    const TRun taken = Cli({"add", "f:", "ZWEITER"});
+    EXPECT_EQ(taken.Status, 2);
+    EXPECT_EQ(taken.Err, "volutrak-cli: Datenträger hinzufügen: Díe Bezeichnung \"ZWEITER\" "
+                         "wurde bereits für einen anderen Datenträger vergeben!\n");
+    EXPECT_FALSE(m_catalog.Exists("CD000003.DAT"));
+
+    // Media listed from older catalogs may differ in case only: give one such a name.
+    std::string bytes = m_catalog.ReadFile("CD000002.DAT");
+    TMediumHeader header;
+    ASSERT_TRUE(DecodeMediumHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), header));
+    header.Name = "ERSTER";
+    const THeaderBytes encoded = EncodeMediumHeader(header);
+    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()),
+                  encoded.size());
+    m_catalog.WriteFile("CD000002.DAT", bytes);
+
+    const TRun exact = Cli({"tree", "ERSTER"});
+    EXPECT_EQ(exact.Status, 0) << exact.Err;
+    EXPECT_EQ(exact.Out.substr(0, exact.Out.find('\n')), "f:\\\t0\t\t\t---D-");
+    const TRun ambiguous = Cli({"tree", "erster"});
+    EXPECT_EQ(ambiguous.Status, 2);
+    EXPECT_EQ(ambiguous.Out, "");
+    EXPECT_EQ(ambiguous.Err,
+              "volutrak-cli: Die Bezeichnung \"erster\" passt auf mehrere Datenträger:\n"
+              "  ERSTER (CD000002.DAT)\n  Erster (CD000001.DAT)\nHilfe: volutrak-cli --help\n");
+    const TRun unknown = Cli({"remarks", "Dritter"});
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Err, "volutrak-cli: Es gibt keinen Datenträger mit der Bezeichnung "
+                           "\"Dritter\".\nHilfe: volutrak-cli --help\n");
+}
+
+TEST_F(CliTest, AddFailuresLeaveNoDataFile) {
+    testsupport::TempDrive empty('G');
+    const TRun nothing = Cli({"add", "g:", "Leer"});
+    EXPECT_EQ(nothing.Status, 3);
+    EXPECT_EQ(nothing.Err,
+              "volutrak-cli: Daten erzeugen: Datenträger enthält keine Verzeichnisse/Dateien!\n");
+
+    // Root may write into any directory with mode bits; a directory of /proc refuses everyone.
+    const std::string readOnly = geteuid() == 0 ? "/proc/self" : m_scratch.Host("ro");
+    if (geteuid() != 0) {
+        fs::create_directory(readOnly);
+        chmod(readOnly.c_str(), 0555);
+    }
+    const TRun protectedRun =
+        RunCli({"-C", readOnly, "add", "e:", "Erster"}, m_scratch.HostDir());
+    EXPECT_EQ(protectedRun.Status, 3);
+    EXPECT_EQ(protectedRun.Err,
+              "volutrak-cli: Datenträger hinzufügen: Der Datenträger, von welchem das Programm "
+              "gestartet wurde ist schreibgeschützt. Es können keine Daten gespeichert oder "
+              "geändert werden!\n");
+    EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
+}
+
+TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
+    AddBoth();
+    m_catalog.WriteFile("CD000009.DAT", std::string(256, 'X'));
+    // A copy of the first medium, renamed and cut inside its last record.
+    std::string bytes = m_catalog.ReadFile("CD000001.DAT");
+    TMediumHeader header;
+    ASSERT_TRUE(DecodeMediumHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), header));
+    header.Name = "Kaputt";
+    const THeaderBytes encoded = EncodeMediumHeader(header);
+    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()),
+                  encoded.size());
+    bytes.resize(bytes.size() - 3);
+    m_catalog.WriteFile("CD000010.DAT", bytes);
+
+    const TRun list = Cli({"list"});
+    EXPECT_EQ(list.Status, 3);
+    EXPECT_EQ(list.Out.substr(0, 7), "Erster\t");
+    EXPECT_NE(list.Out.find("\nKaputt\te:\t3\tCD000010.DAT\t"), std::string::npos) << list.Out;
+    EXPECT_EQ(list.Err, "volutrak-cli: Liste der Datenträger lesen: Die Datei "
+                        "\"K:\\CD000009.DAT\" besitzt kein gültiges Format! ->Liste der "
+                        "Datenträger unvollständig!\n");
+
+    const TRun tree = Cli({"tree", "Kaputt"});
+    EXPECT_EQ(tree.Status, 3);
+    EXPECT_EQ(tree.Out, "");
+    EXPECT_NE(tree.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei \"K:\\CD000010.DAT\" "
+                            "kann nicht gelesen werden!\n"),
+              std::string::npos)
+        << tree.Err;
+
+    const TRun search = Cli({"search", "edit"});
+    EXPECT_EQ(search.Status, 0);
+    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n");
+    EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
+                              "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
+              std::string::npos)
+        << search.Err;
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"add", "q:", "Neu"}, "Das Laufwerk Q: ist nicht vorhanden."},
+        {{"add", "e", ""}, "Die Bezeichnung darf nicht leer sein."},
+        {{"add", "e:", std::string(32, 'N')}, "Die Bezeichnung ist länger als 31 Byte."},
+        {{"add", "e:", "Neu", "--remark", std::string(206, 'r') + "\n"},
+         "Die Bemerkung ist länger als 206 Byte."},
+        {{"add", "e:", "Ne\tu"}, "Die Bezeichnung darf keine Steuerzeichen enthalten."},
+        {{"add", "e:", "Neu", "--descriptions", "ja"},
+         "Die Option \"--descriptions\" erwartet yes oder no."},
+        {{"search", "x", "--files", "--dirs"},
+         "Nur eine der Optionen --files, --dirs, --both und --remarks ist möglich."},
+        {{"search", std::string(81, 's')}, "Der Suchbegriff ist länger als 80 Byte."},
+        {{"tree"}, "Der Befehl \"tree\" erwartet ein Argument."},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.Args);
+        EXPECT_EQ(run.Status, 2) << c.Message;
+        EXPECT_EQ(run.Err, std::string("volutrak-cli: ") + c.Message +
+                               "\nHilfe: volutrak-cli --help\n");
+    }
+    EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
+
+    const TRun missing = RunCli({"-C", m_scratch.Host("nowhere"), "list"}, m_scratch.HostDir());
+    EXPECT_EQ(missing.Status, 2);
+    const TRun help = RunCli({"--help"}, m_scratch.HostDir());
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.substr(0, 21), "Aufruf: volutrak-cli ");
+}
+
+TEST_F(CliTest, DrivesListTheMappedLetters) {
+    const TRun drives = Cli({"drives"});
+    EXPECT_EQ(drives.Status, 0) << drives.Err;
+    const std::string line = "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" +
+                             m_first.HostDir() + "\n";
+    EXPECT_NE(("\n" + drives.Out).find(line), std::string::npos) << drives.Out;
+}
+
+TEST_F(CliTest, AddShowsItsProgressOnATerminal) {
+    std::vector<std::string> args = {VOLUTRAK_CLI_PATH, "-C", m_catalog.HostDir(), "add", "e:",
+                                     "Erster"};
+    std::vector<char*> argv = Argv(args);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("Gelesene Verzeichnisse: "), std::string::npos) << output;
+    EXPECT_NE(output.find("Datenbank erzeugen: 100 %"), std::string::npos) << output;
+    EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+cli::CommandLine Parse(std::vector<std::string> args) {
+    cli::CommandLine line;
+    std::string error;
+    EXPECT_TRUE(cli::ParseCommandLine(args, line, error)) << error;
+    return line;
+}
+
+std::string ParseError(std::vector<std::string> args) {
+    cli::CommandLine line;
+    std::string error;
+    EXPECT_FALSE(cli::ParseCommandLine(args, line, error));
+    return error;
+}
+
+TEST(CommandLineTest, OptionsFollowTheCommandAndTakeTheirValues) {
+    const cli::CommandLine line = Parse({"-C", "/srv/kat", "add", "e:", "--remark", "Zeile 1",
+                                         "Urlaub", "--descriptions=yes"});
+    EXPECT_EQ(line.Command, "add");
+    EXPECT_EQ(line.Arguments, (std::vector<std::string>{"e:", "Urlaub"}));
+    EXPECT_EQ(line.CatalogDir, "/srv/kat");
+    EXPECT_EQ(line.Value("--remark"), "Zeile 1");
+    EXPECT_EQ(line.Value("--descriptions"), "yes");
+    EXPECT_FALSE(line.Help);
+}
+
+TEST(CommandLineTest, ValuesMayLookLikeOptionsAndDoubleDashEndsOptions) {
+    const cli::CommandLine line = Parse({"search", "--media", "--word", "-Ckat", "--", "--case"});
+    EXPECT_EQ(line.Arguments, (std::vector<std::string>{"--case"}));
+    EXPECT_EQ(line.Options.at("--media"), (std::vector<std::string>{"--word"}));
+    EXPECT_FALSE(line.Has("--word"));
+    EXPECT_FALSE(line.Has("--case"));
+    EXPECT_EQ(line.CatalogDir, "kat");
+}
+
+TEST(CommandLineTest, RepeatableOptionsCollectEveryValue) {
+    const cli::CommandLine line = Parse({"search", "doc", "--media", "A,B", "--media=C", "--word"});
+    EXPECT_EQ(line.Options.at("--media"), (std::vector<std::string>{"A,B", "C"}));
+    EXPECT_TRUE(line.Has("--word"));
+}
+
+TEST(CommandLineTest, HelpNeedsNothingElse) {
+    EXPECT_TRUE(Parse({"--help"}).Help);
+    EXPECT_TRUE(Parse({"help"}).Help);
+    EXPECT_TRUE(Parse({"tree", "-h"}).Help);
+}
+
+TEST(CommandLineTest, UsageErrorsAreNamed) {
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{}, "Es wurde kein Befehl angegeben."},
+        {{"copy"}, "Unbekannter Befehl \"copy\"."},
+        {{"list", "x"}, "Der Befehl \"list\" erwartet keine Argumente."},
+        {{"tree"}, "Der Befehl \"tree\" erwartet ein Argument."},
+        {{"add", "e:"}, "Der Befehl \"add\" erwartet 2 Argumente."},
+        {{"tree", "A", "--word"}, "Unbekannte Option \"--word\" für den Befehl \"tree\"."},
+        {{"--word", "search", "x"}, "Die Option \"--word\" gehört hinter einen Befehl."},
+        {{"search", "x", "--word", "--word"}, "Die Option \"--word\" wurde mehrfach angegeben."},
+        {{"search", "x", "--case=yes"}, "Die Option \"--case\" erwartet keinen Wert."},
+        {{"add", "e:", "X", "--remark"}, "Die Option \"--remark\" erwartet einen Wert."},
+        {{"list", "-C"}, "Die Option -C erwartet ein Verzeichnis."},
+        {{"list", "-C", "a", "-Cb"}, "Die Option -C wurde mehrfach angegeben."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseError(c.Args), c.Message);
+}
+
+} // namespace

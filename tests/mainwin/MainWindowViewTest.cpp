@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QTime>
+
+#include "catalog/MediaList.h"
+#include "platform/vcl/TGauge.h"
+#include "tests/mainwin/MainWindowFixture.h"
+
+namespace mainwintest {
+namespace {
+
+const QString kNoMedia = QStringLiteral("Keine Datenträger erfaßt !");
+
+std::vector<std::string> TreeTexts(const vcl::TOutline& tree) {
+    std::vector<std::string> texts;
+    for (std::int32_t i = 1; i <= tree.ItemCount(); ++i)
+        texts.push_back(tree.Text(i));
+    return texts;
+}
+
+std::vector<QString> Row(const vcl::TStringGrid& grid, int row) {
+    return {grid.Cells(0, row), grid.Cells(1, row), grid.Cells(2, row), grid.Cells(3, row)};
+}
+
+void SavePicture(QWidget& widget, const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(widget.grab().save(dir + QLatin1Char('/') + name));
+}
+
+TEST_F(MainWindowTest, EmptyCatalogShowsTheNoMediaTextWithMediumCommandsDisabled) {
+    Start();
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(Tree()->ItemCount(), 0);
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), kNoMedia);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak"));
+    for (const char* name : {"ItemChooseFile", "ItemDelFile", "ItemChgFile", "ItemSearchOne",
+                             "ItemSearchNext", "ItemSearchAll", "ItemContentsFile"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    for (const char* name : {"SpeedButtonChoose", "SpeedButtonSearchAll", "SpeedButtonContents"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_TRUE(Action("ItemExit")->isEnabled());
+    EXPECT_TRUE(Action("ItemIndex")->isEnabled());
+    EXPECT_TRUE(m_messages.empty());
+    // Opening with nothing selected does nothing.
+    Action("ItemChooseFile")->trigger();
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    SavePicture(*m_form, QStringLiteral("MainWindowEmptyCatalog.png"));
+}
+
+TEST_F(MainWindowTest, OverviewListsTheMediaByNameAndReportsADamagedDataFile) {
+    WriteMedium("CD000001.DAT", SmallMedium("Zeta", "letzter"));
+    WriteMedium("CD000002.DAT", SmallMedium("alpha", "erster\r\nzweite Zeile"));
+    WriteMedium("CD000003.DAT", SmallMedium("Beta", ""));
+    m_drive.WriteFile("CD000004.DAT", "VT kaputt"); // shorter than a header
+    Start();
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Liste der Datenträger lesen"));
+    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Warning);
+    EXPECT_EQ(m_messages[0].Buttons, TMsgDlgButtons(mbOK));
+    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("K:\\CD000004.DAT")))
+        << m_messages[0].Text.toStdString();
+    EXPECT_TRUE(
+        m_messages[0].Text.endsWith(QStringLiteral("->Liste der Datenträger unvollständig!")));
+
+    EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha", "Beta", "Zeta"}));
+    ASSERT_EQ(m_form->MediaToSearch().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_form->MediaToSearch()[i], m_form->MediaList()[i].get());
+    EXPECT_TRUE(m_form->MediaAvailable().empty());
+    EXPECT_TRUE(Action("ItemChooseFile")->isEnabled());
+    EXPECT_TRUE(Button("SpeedButtonChoose")->isEnabled());
+    EXPECT_FALSE(Action("ItemContentsFile")->isEnabled());
+
+    Tree()->SetSelectedItem(1);
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("erster\nzweite Zeile"));
+    Tree()->SetSelectedItem(2);
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QString());
+    SavePicture(*m_form, QStringLiteral("MainWindowOverview.png"));
+}
+
+TEST_F(MainWindowTest, OpeningByMenuShowsTheNumberedTreeWithTheRootExpanded) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    OpenByMenu(1);
+
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_TRUE(m_messages.empty()); // no remarks file yet: no error
+    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
+    EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"\\", "dos", "util", "games"}));
+    EXPECT_EQ(Tree()->Parent(2), 1);
+    EXPECT_EQ(Tree()->Parent(3), 2);
+    EXPECT_EQ(Tree()->Parent(4), 1);
+    EXPECT_TRUE(Tree()->Expanded(1));
+    EXPECT_FALSE(Tree()->Expanded(2));
+    EXPECT_EQ(m_form->findChild<vcl::TGauge*>(), nullptr); // the gauge lives only while reading
+
+    EXPECT_TRUE(Grid()->isVisible());
+    EXPECT_FALSE(Child<QLabel>("LabelCDComment")->isVisible());
+    EXPECT_EQ(Row(*Grid(), 0),
+              (std::vector<QString>{QStringLiteral("Dateiname"), QStringLiteral("Größe"),
+                                    QStringLiteral("Datum"), QStringLiteral("Zeit")}));
+    EXPECT_TRUE(Action("ItemContentsFile")->isEnabled());
+    EXPECT_TRUE(Button("SpeedButtonContents")->isEnabled());
+    EXPECT_FALSE(Action("ItemChooseFile")->isEnabled());
+    EXPECT_FALSE(Button("SpeedButtonChoose")->isEnabled());
+    EXPECT_TRUE(Button("SpeedButtonViewDirMemo")->isVisible());
+}
+
+TEST_F(MainWindowTest, OpeningByEnterOrDoubleClickLeavesTheRootCollapsed) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    Tree()->SetSelectedItem(1);
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_FALSE(Tree()->Expanded(1));
+    EXPECT_EQ(Tree()->ItemCount(), 4);
+}
+
+TEST_F(MainWindowTest, OpeningByToolButtonExpandsTheRoot) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    Tree()->SetSelectedItem(1);
+    Button("SpeedButtonChoose")->click();
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_TRUE(Tree()->Expanded(1));
+}
+
+TEST_F(MainWindowTest, FileListAndStatusFollowTheSelection) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    OpenByMenu(1);
+
+    // The root is current at once: it holds no files, so one empty row and the drive's root.
+    EXPECT_EQ(Tree()->SelectedItem(), 1);
+    EXPECT_EQ(Grid()->RowCount(), 2);
+    EXPECT_EQ(Row(*Grid(), 1), (std::vector<QString>(4)));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\"));
+
+    Tree()->SetSelectedItem(2);
+    ASSERT_EQ(Grid()->RowCount(), 4);
+    const QLocale locale;
+    const QString may1 = locale.toString(QDate(1996, 5, 1), QLocale::ShortFormat) + ' ';
+    EXPECT_EQ(Row(*Grid(), 1),
+              (std::vector<QString>{QStringLiteral("edit.com"), QStringLiteral("1234    "), may1,
+                                    QStringLiteral("14:03:22")}));
+    EXPECT_EQ(Row(*Grid(), 2),
+              (std::vector<QString>{QStringLiteral("zero.txt"), QStringLiteral("0    "), may1,
+                                    QStringLiteral("00:00:00")}));
+    // An invalid stamp keeps name and size and leaves date and time empty.
+    EXPECT_EQ(Row(*Grid(), 3),
+              (std::vector<QString>{QStringLiteral("bad.dat"), QStringLiteral("77    "), QString(),
+                                    QString()}));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\dos\\edit.com"));
+
+    Grid()->SetRow(3);
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\dos\\bad.dat"));
+
+    // The current row stays when another directory is shown: util has one file, so the row
+    // moves to its last row.
+    Tree()->Expand(2);
+    Tree()->SetSelectedItem(3);
+    EXPECT_EQ(Grid()->RowCount(), 2);
+    EXPECT_EQ(Grid()->Cells(0, 1), QStringLiteral("x.exe"));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\dos\\util\\x.exe"));
+
+    Tree()->SetSelectedItem(4);
+    EXPECT_EQ(Row(*Grid(), 1), (std::vector<QString>(4)));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\games\\"));
+    SavePicture(*m_form, QStringLiteral("MainWindowContents.png"));
+}
+
+TEST_F(MainWindowTest, DatesAndTimesUseTheLocaleFormatsWithoutTheTimeZone) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    struct Case {
+        QLocale Locale;
+        const char* Date;
+        const char* Time;
+    };
+    // Slovak short dates hold blanks; they must not push the time out of its column.
+    for (const Case& c :
+         {Case{QLocale(QLocale::German, QLocale::Germany), "01.05.96 ", "14:03:22"},
+          Case{QLocale(QLocale::English, QLocale::UnitedStates), "5/1/96 ", "2:03:22 PM"},
+          Case{QLocale(QLocale::Slovak, QLocale::Slovakia), "1. 5. 1996 ", "14:03:22"}}) {
+        QLocale::setDefault(c.Locale);
+        Start();
+        OpenByMenu(1);
+        Tree()->SetSelectedItem(2);
+        EXPECT_EQ(Grid()->Cells(2, 1), QString::fromUtf8(c.Date)) << c.Locale.name().toStdString();
+        EXPECT_EQ(Grid()->Cells(3, 1), QString::fromUtf8(c.Time)) << c.Locale.name().toStdString();
+        EXPECT_EQ(Grid()->Cells(3, 2), QStringLiteral("00:00:00"));
+        m_form->close();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha", "A"));
+    WriteMedium("CD000002.DAT", SmallMedium("beta", "B"));
+    WriteMedium("CD000003.DAT", SmallMedium("gamma", "C"));
+    Start();
+    OpenByMenu(2);
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_EQ(m_form->OpenMediumIndex(), 2);
+    Grid()->SetColWidths(0, 140);
+
+    Action("ItemContentsFile")->trigger();
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak"));
+    EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(Tree()->SelectedItem(), 2);
+    EXPECT_TRUE(Tree()->hasFocus());
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("B"));
+    EXPECT_EQ(Status(), QString());
+    EXPECT_EQ(m_form->Settings().W1, 140);
+    EXPECT_FALSE(Grid()->isVisible());
+
+    // And the next medium opens as well, with the caption of the overview as its base.
+    OpenByMenu(3);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [gamma]"));
+}
+
+TEST_F(MainWindowTest, TheLoadingGaugeFollowsTheProgressMessages) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 25; ++i)
+        entries.push_back(Dir(1, "D" + std::to_string(i)));
+    WriteMedium("CD000001.DAT", MediumFile("many", 'e', "", entries));
+    Start();
+
+    // Records the gauge's value at every paint while the medium is read.
+    struct GaugeWatcher : QObject {
+        std::vector<int> Values;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::ChildAdded) {
+                if (auto* gauge =
+                        qobject_cast<vcl::TGauge*>(static_cast<QChildEvent*>(event)->child()))
+                    gauge->installEventFilter(this);
+            } else if (event->type() == QEvent::Paint) {
+                if (auto* gauge = qobject_cast<vcl::TGauge*>(watched))
+                    Values.push_back(gauge->Progress());
+            }
+            return false;
+        }
+    } watcher;
+    Child<QLabel>("PanelStatus")->installEventFilter(&watcher);
+    OpenByMenu(1);
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    // Every tenth directory of 25 and the end.
+    EXPECT_EQ(watcher.Values, (std::vector<int>{40, 80, 100}));
+    EXPECT_EQ(m_form->findChild<vcl::TGauge*>(), nullptr);
+}
+
+TEST_F(MainWindowTest, AnUnreadableMediumIsReportedAndTheOverviewStays) {
+    std::string damaged = SmallMedium("alpha");
+    damaged.resize(damaged.size() - 3); // the last record ends inside its name
+    WriteMedium("CD000001.DAT", damaged);
+    Start();
+    OpenByMenu(1);
+
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Error);
+    EXPECT_EQ(m_messages[0].Text,
+              QStringLiteral("Die Datei\r\n\"K:\\CD000001.DAT\"\r\nkann nicht gelesen werden!"));
+    EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha"}));
+    EXPECT_EQ(m_beeps, 0);
+}
+
+TEST_F(MainWindowTest, ADamagedRemarksFileBeepsAndIsReportedByItsOwnName) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    m_drive.WriteFile("CD000001.CMT", std::string("XX") + std::string(30, '\0'));
+    Start();
+    OpenByMenu(1);
+
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(m_beeps, 1);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("\"K:\\CD000001.CMT\"")))
+        << m_messages[0].Text.toStdString();
+    EXPECT_EQ(Tree()->ItemCount(), 1);
+}
+
+TEST_F(MainWindowTest, GetEntryPathWithoutATreeSelectionOrOutOfRangeIsEmpty) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    EXPECT_EQ(m_form->GetEntryPath(1, -1, nullptr), ""); // the overview has no directories
+    OpenByMenu(1);
+    EXPECT_EQ(m_form->GetEntryPath(0, -1, nullptr), "e:\\"); // the selected item
+    EXPECT_EQ(m_form->GetEntryPath(3, 0, nullptr), "e:\\dos\\util\\x.exe");
+    EXPECT_EQ(m_form->GetEntryPath(3, 1, nullptr), "e:\\dos\\util\\");
+    EXPECT_EQ(m_form->GetEntryPath(5, -1, nullptr), "");
+}
+
+TEST_F(MainWindowTest, PathsAreNotCutAt255Characters) {
+    std::vector<Entry> entries;
+    for (int level = 1; level <= 30; ++level)
+        entries.push_back(Dir(level, "DIRECTORY" + std::to_string(level)));
+    entries.push_back(File(31, "DEEP.TXT", 1, Stamp(2000, 1, 1, 12, 0, 0)));
+    WriteMedium("CD000001.DAT", MediumFile("deep", 'e', "", entries));
+    Start();
+    OpenByMenu(1);
+    std::string expected = "e:";
+    for (int level = 1; level <= 30; ++level)
+        expected += "\\directory" + std::to_string(level);
+    expected += "\\deep.txt";
+    ASSERT_GT(expected.size(), 255u);
+    EXPECT_EQ(m_form->GetEntryPath(31, 0, nullptr), expected);
+}
+
+} // namespace
+} // namespace mainwintest

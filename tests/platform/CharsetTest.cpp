@@ -1,0 +1,182 @@
+#include "platform/Charset.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::AnsiLower;
+using platform::AnsiUpper;
+using platform::AppendUtf8;
+using platform::CutUtf8;
+using platform::DecodeUtf8;
+using platform::IsValidUtf8;
+using platform::OemToAnsi;
+
+struct CaseCase {
+    const char* text;
+    const char* lower;
+    const char* upper;
+};
+
+TEST(CharsetTest, CaseMappingWorksOnCodePointsAndLeavesInvalidBytesAlone) {
+    const CaseCase cases[] = {
+        {"AbC xyz 09", "abc xyz 09", "ABC XYZ 09"},
+        {"äöü éàç ñ", "äöü éàç ñ", "ÄÖÜ ÉÀÇ Ñ"},
+        {"ÄÖÜ ÉÀÇ Ñ", "äöü éàç ñ", "ÄÖÜ ÉÀÇ Ñ"},
+        {"Straße", "straße", "STRAßE"}, // ß has no simple upper case
+        {"ẞ", "ß", "ẞ"},
+        {"Привет", "привет", "ПРИВЕТ"},
+        {"Σίσυφος", "σίσυφος", "ΣΊΣΥΦΟΣ"},
+        {"日本語 😀x", "日本語 😀x", "日本語 😀X"},
+        // Invalid bytes stay: a lone continuation, 0xFF, a cut sequence, an overlong "A",
+        // an encoded surrogate.
+        {"X\x80Y\xFFZ\xC3", "x\x80y\xFFz\xC3", "X\x80Y\xFFZ\xC3"},
+        {"\xC1\x81Q", "\xC1\x81q", "\xC1\x81Q"},
+        {"\xED\xA0\x80q", "\xED\xA0\x80q", "\xED\xA0\x80Q"},
+        {"", "", ""},
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(AnsiLower(c.text), c.lower) << c.text;
+        EXPECT_EQ(AnsiUpper(c.text), c.upper) << c.text;
+    }
+}
+
+TEST(CharsetTest, ValidityRejectsOverlongsSurrogatesAndOutOfRange) {
+    const std::vector<std::string> valid = {
+        "",         "plain",        "\xC3\xA4",         "\xE2\x82\xAC",        "\xF0\x9D\x84\x9E",
+        "\xC2\x80", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", std::string("a\0b", 3)};
+    const std::vector<std::string> invalid = {"\x80",
+                                              "\xFF",
+                                              "\xC3",
+                                              "\xC3(",
+                                              "\xC0\xAF",
+                                              "\xC1\xBF",
+                                              "\xE0\x80\xAF",
+                                              "\xE0\x9F\xBF",
+                                              "\xF0\x80\x80\xAF",
+                                              "\xF0\x8F\xBF\xBF",
+                                              "\xED\xA0\x80",
+                                              "\xED\xBF\xBF",
+                                              "\xF4\x90\x80\x80",
+                                              "\xF5\x80\x80\x80",
+                                              "\xE2\x82",
+                                              "ok\xE2\x82\xACok\xA4"};
+    for (const std::string& text : valid)
+        EXPECT_TRUE(IsValidUtf8(text)) << text;
+    for (const std::string& text : invalid)
+        EXPECT_FALSE(IsValidUtf8(text)) << text;
+}
+
+TEST(CharsetTest, DecodeGivesLengthCodePointAndValidity) {
+    struct DecodeCase {
+        std::string text;
+        std::size_t pos;
+        std::size_t length;
+        char32_t codePoint;
+        bool valid;
+    };
+    const DecodeCase cases[] = {
+        {"A", 0, 1, U'A', true},
+        {"x\xC3\xA4", 1, 2, 0xE4, true},
+        {"\xE2\x82\xAC", 0, 3, 0x20AC, true},
+        {"\xF4\x8F\xBF\xBF", 0, 4, 0x10FFFF, true},
+        {"\xC3\xA4", 1, 1, 0xA4, false},     // inside a sequence
+        {"\xC0\x80", 0, 1, 0xC0, false},     // overlong NUL
+        {"\xED\xB0\x80", 0, 1, 0xED, false}, // low surrogate
+        {"\xF4\x90\x80\x80", 0, 1, 0xF4, false},
+        {"\xE2\x82", 0, 1, 0xE2, false}, // sequence cut by the end
+        {"\xE2\x82(", 0, 1, 0xE2, false},
+        {"ab", 2, 0, 0, false}, // at the end
+    };
+    for (const DecodeCase& c : cases) {
+        char32_t codePoint = 12345;
+        bool valid = !c.valid;
+        EXPECT_EQ(DecodeUtf8(c.text, c.pos, codePoint, valid), c.length) << c.text;
+        EXPECT_EQ(codePoint, c.codePoint) << c.text;
+        EXPECT_EQ(valid, c.valid) << c.text;
+    }
+}
+
+TEST(CharsetTest, EveryScalarValueRoundTripsAndOthersBecomeReplacement) {
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        std::string encoded;
+        AppendUtf8(encoded, cp);
+        const std::size_t expectedLength = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        ASSERT_EQ(encoded.size(), expectedLength) << std::hex << static_cast<unsigned>(cp);
+        char32_t decoded = 0;
+        bool valid = false;
+        ASSERT_EQ(DecodeUtf8(encoded, 0, decoded, valid), expectedLength)
+            << std::hex << static_cast<unsigned>(cp);
+        ASSERT_TRUE(valid) << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(decoded, cp);
+    }
+    for (const char32_t bad : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+        std::string encoded;
+        AppendUtf8(encoded, bad);
+        EXPECT_EQ(encoded, "\xEF\xBF\xBD") << std::hex << static_cast<unsigned>(bad);
+    }
+}
+
+TEST(CharsetTest, OemToAnsiReadsCodePage850UnlessTextIsUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Gr\x94\xE1\x65 M\x81ller \x84", "Größe Müller ä"}, // 0x65 is the "e"
+        {"\xC9\xCD\xBB\r\n\xBA \xBA\r\n\xC8\xCD\xBC", "╔═╗\r\n║ ║\r\n╚═╝"},
+        {"\xB0\xB1\xB2\xDB\xDC\xDF", "░▒▓█▄▀"},
+        {"\x9B\xD5\xF2\xFE\xFF", "øı‗■\u00A0"},
+        {"Größe", "Größe"}, // UTF-8 stays
+        {"plain ASCII\t\x01", "plain ASCII\t\x01"},
+        // One byte that is not UTF-8 makes the whole text code page 850: C3 A4 become ├ñ.
+        {"\xC3\xA4\x84", "├ñä"},
+        {"", ""},
+    };
+    for (const auto& [oem, ansi] : cases)
+        EXPECT_EQ(OemToAnsi(oem), ansi) << oem;
+}
+
+// The system's converter, as the reference for the code page table.
+std::string IconvFromCp850(const std::string& input) {
+    iconv_t cd = iconv_open("UTF-8", "CP850");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP850 converter>";
+    std::string in = input;
+    std::string out(input.size() * 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<std::size_t>(-1)) return "<iconv failed>";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(CharsetTest, CodePage850TableMatchesTheSystemConverter) {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string single(1, static_cast<char>(byte));
+        EXPECT_EQ(OemToAnsi(single), IconvFromCp850(single)) << std::hex << byte;
+    }
+    std::string all;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        all += static_cast<char>(byte);
+    EXPECT_EQ(OemToAnsi(all), IconvFromCp850(all));
+}
+
+TEST(CharsetTest, CutNeverSplitsASequence) {
+    const std::string text = "Gö€😀\xFFx"; // sequences of 1, 2, 3 and 4 bytes, an invalid byte
+    const std::pair<std::size_t, std::string> cases[] = {
+        {0, ""},    {1, "G"},     {2, "G"},         {3, "Gö"},  {5, "Gö"},   {6, "Gö€"},
+        {9, "Gö€"}, {10, "Gö€😀"}, {11, "Gö€😀\xFF"}, {12, text}, {100, text},
+    };
+    for (const auto& [maxBytes, expected] : cases)
+        EXPECT_EQ(CutUtf8(text, maxBytes), expected) << maxBytes;
+
+    // Invalid bytes are units of their own and may be cut between.
+    EXPECT_EQ(CutUtf8("a\xE2\x82z", 2), "a\xE2");
+    EXPECT_EQ(CutUtf8("\x80\x80\x80\x80", 3), "\x80\x80\x80");
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/DosError.h"
+#include "platform/DosFile.h"
+#include "platform/DosFind.h"
+#include "platform/DriveProbe.h"
+#include "platform/DriveTable.h"
+#include "platform/HostEntry.h"
+#include "tests/platform/IsoImage.h"
+#include "tests/platform/ScopedTimeZone.h"
+#include "tests/platform/ScratchDir.h"
+#include "tests/support/TempDrive.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+const std::string kStandIn = "\xEF\x81\x9C"; // U+F05C
+
+struct Found {
+    std::string Name;
+    int Attr;
+    std::uint64_t Size;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f) {
+    return out << "{" << f.Name << ", 0x" << std::hex << f.Attr << std::dec << ", " << f.Size << "}";
+}
+
+// Every entry a search delivers, in order.
+std::vector<Found> Search(std::string_view pattern, int attr) {
+    std::vector<Found> found;
+    TSearchRec rec;
+    for (int result = FindFirst(pattern, attr, rec); result == 0; result = FindNext(rec))
+        found.push_back({rec.Name, rec.Attr, rec.Size});
+    EXPECT_EQ(LastDosError(), kDosNoMoreFiles);
+    FindClose(rec);
+    return found;
+}
+
+std::vector<std::string> Names(std::string_view pattern, int attr) {
+    std::vector<std::string> names;
+    for (const Found& f : Search(pattern, attr)) names.push_back(f.Name);
+    return names;
+}
+
+void SetModified(const std::string& host, std::time_t t) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(DosPatternTest, MatchesDosWildcardsIgnoringCase) {
+    struct Case {
+        const char* Pattern;
+        const char* Name;
+        bool Matches;
+    };
+    const Case cases[] = {
+        {"*.*", "README", true},          {"*.*", ".", true},
+        {"*.*", "a.b.c", true},           {"*", "anything.at.all", true},
+        {"CD*.DAT", "cd000001.dat", true}, {"CD*.DAT", "CD000001.DAT.tmp", false},
+        {"CD*.DAT", "XCD1.DAT", false},   {"*.TXT", "notes.old.txt", true},
+        {"*.TXT", "txt", false},          {"README.*", "README", true},
+        {"README.*", "readme.md", true},  {"README.*", "READMEX", false},
+        {"*A.*", "B.A", false},           {"?.TXT", "A.TXT", true},
+        {"?.TXT", "AB.TXT", false},       {"A?C", "A.C", false},
+        {"A?C", "ABC", true},             {"FILE????.TXT", "FILE.TXT", true},
+        {"FILE????.TXT", "FILE12.TXT", true}, {"FILE????.TXT", "FILE12345.TXT", false},
+        {"FILE????", "FILE", true},       {"FILE????", "FILE.X", false},
+        {"EDIT.COM", "edit.com", true},   {"EDIT.COM", "edit.co", false},
+        {"\xC3\x84*", "\xC3\xA4rger", true}, // "Ä*" matches "ärger"
+        {"?RGER", "\xC3\xA4rger", true},  // '?' is one character, not one byte
+        {"*b", "a" "\xEF\x81\x9C" "b", true},
+        {"", "x", false},                 {"*x*y*z*", "aaxbbyccz", true},
+        {"*x*y*z*", "aaxbbzccy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Pattern << " ~ " << c.Name);
+        EXPECT_EQ(MatchDosPattern(c.Pattern, c.Name), c.Matches);
+    }
+}
+
+class DosFindTest : public testing::Test {
+protected:
+    DosFindTest() : m_drive('G') {
+        m_drive.MakeDir("Tools/inner");
+        m_drive.WriteFile("Tools/x.txt", "12345");
+        m_drive.WriteFile("TOOLS", "1");
+        m_drive.WriteFile("tools.txt", "12");
+        m_drive.WriteFile(".hidden", "123");
+        m_drive.WriteFile("alpha", "1234");
+        m_drive.WriteFile("Zeta", "");
+        m_drive.WriteFile("_under", "1");
+        m_drive.WriteFile("a\\b", "1");
+        m_drive.WriteFile("ro.txt", "ro");
+        ::chmod(m_drive.Host("ro.txt").c_str(), 0444);
+        fs::create_directory_symlink("Tools", m_drive.Host("LinkDir"));
+        ::mkfifo(m_drive.Host("pipe").c_str(), 0644);
+    }
+
+    testsupport::TempDrive m_drive;
+};
+
+TEST_F(DosFindTest, ListsEntriesSortedWithTheirDosAttributes) {
+    const std::vector<Found> expected = {
+        {".hidden", faHidden | faArchive, 3},
+        {"alpha", faArchive, 4},
+        {"a" + kStandIn + "b", faArchive, 1},
+        {"LinkDir", faArchive, 5}, // the link itself, never its target
+        {"pipe", faSysFile, 0},
+        {"ro.txt", faReadOnly | faArchive, 2},
+        {"TOOLS", faArchive, 1},
+        {"Tools", faDirectory, 0},
+        {"tools.txt", faArchive, 2},
+        {"Zeta", faArchive, 0},
+        {"_under", faArchive, 1},
+    };
+    EXPECT_EQ(Search("G:\\*.*", faAnyFile & ~faVolumeID), expected);
+}
+
+TEST_F(DosFindTest, SelectsEntriesByTheDosAttributeRules) {
+    const std::string ab = "a" + kStandIn + "b";
+    const std::vector<std::string> plain = {"alpha", ab,   "LinkDir", "ro.txt",
+                                            "TOOLS", "tools.txt", "Zeta", "_under"};
+    struct Case {
+        int Attr;
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        {0, plain},
+        {faReadOnly | faArchive, plain},
+        // no "." and ".." in a root
+        {faDirectory,
+         {"alpha", ab, "LinkDir", "ro.txt", "TOOLS", "Tools", "tools.txt", "Zeta", "_under"}},
+        {faHidden,
+         {".hidden", "alpha", ab, "LinkDir", "ro.txt", "TOOLS", "tools.txt", "Zeta", "_under"}},
+        {faSysFile,
+         {"alpha", ab, "LinkDir", "pipe", "ro.txt", "TOOLS", "tools.txt", "Zeta", "_under"}},
+        {faReadOnly | faHidden | faSysFile | faArchive,
+         {".hidden", "alpha", ab, "LinkDir", "pipe", "ro.txt", "TOOLS", "tools.txt", "Zeta",
+          "_under"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Attr);
+        EXPECT_EQ(Names("G:\\*.*", c.Attr), c.Expected);
+    }
+}
+
+TEST_F(DosFindTest, ReportsLocalDosTimesLargeSizesAndHostIdentity) {
+    ScopedTimeZone utc("UTC");
+    SetModified(m_drive.Host("alpha"), 981173106); // 2001-02-03 04:05:06 UTC
+    SetModified(m_drive.Host("Zeta"), 157766400);  // 1975
+    SetModified(m_drive.Host("_under"), 4417977600); // 2110
+    {
+        const HFILE big = _lcreat("G:\\BIG.BIN", 0);
+        ASSERT_NE(big, HFILE_ERROR);
+        ASSERT_EQ(_llseek(big, (std::int64_t{5} << 30) - 1, SEEK_BEGIN), (std::int64_t{5} << 30) - 1);
+        ASSERT_EQ(_lwrite(big, "", 1), 1);
+        ASSERT_EQ(_lclose(big), 0);
+    }
+    struct Case {
+        const char* Name;
+        DosStamp Time;
+        std::uint64_t Size;
+    };
+    const Case cases[] = {
+        {"alpha", PackDosDateTime({2001, 2, 3, 4, 5, 6}), 4},
+        {"Zeta", 0, 0},
+        {"_under", 0, 1},
+        {"BIG.BIN", 0xFFFFFFFF, std::uint64_t{5} << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSearchRec rec;
+        ASSERT_EQ(FindFirst(std::string("G:\\") + c.Name, 0, rec), 0);
+        EXPECT_EQ(rec.Name, c.Name);
+        if (c.Time != 0xFFFFFFFF) {
+            EXPECT_EQ(rec.Time, c.Time);
+        }
+        EXPECT_EQ(rec.Size, c.Size);
+        struct stat st{};
+        ASSERT_EQ(::lstat(m_drive.Host(c.Name).c_str(), &st), 0);
+        EXPECT_EQ(rec.Device, st.st_dev);
+        EXPECT_EQ(rec.Inode, st.st_ino);
+        FindClose(rec);
+    }
+}
+
+TEST_F(DosFindTest, DeliversDotEntriesInDirectorySearchesBelowTheRoot) {
+    EXPECT_EQ(Search("G:\\TOOLS\\*.*", faDirectory),
+              (std::vector<Found>{{".", faDirectory, 0},
+                                  {"..", faDirectory, 0},
+                                  {"inner", faDirectory, 0},
+                                  {"x.txt", faArchive, 5}}));
+    EXPECT_EQ(Names("g:\\tools\\*.*", 0), (std::vector<std::string>{"x.txt"}));
+
+    TSearchRec rec;
+    ASSERT_EQ(FindFirst("G:\\Tools\\*.*", faDirectory, rec), 0);
+    struct stat dir{}, parent{};
+    ASSERT_EQ(::stat(m_drive.Host("Tools").c_str(), &dir), 0);
+    ASSERT_EQ(::stat(m_drive.HostDir().c_str(), &parent), 0);
+    EXPECT_EQ(rec.Inode, dir.st_ino);
+    ASSERT_EQ(FindNext(rec), 0);
+    EXPECT_EQ(rec.Inode, parent.st_ino);
+    FindClose(rec);
+}
+
+TEST_F(DosFindTest, ResolvesTheDirectoryAndMatchesTheLastComponent) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"G:\\tools*", {"TOOLS", "Tools", "tools.txt"}},
+        {"G:\\*.TXT", {"ro.txt", "tools.txt"}},
+        {"G:\\ZETA", {"Zeta"}},
+        {"G:*.txt", {"ro.txt", "tools.txt"}},
+        {"G:\\TOOLS\\..\\..\\ALPHA", {"alpha"}},
+        {"G:/tools/X.TXT", {"x.txt"}},
+    };
+    for (const auto& [pattern, names] : cases) {
+        SCOPED_TRACE(pattern);
+        EXPECT_EQ(Names(pattern, faDirectory), names);
+    }
+    // "tools" names the file TOOLS, and the directory Tools where only a directory fits.
+    EXPECT_TRUE(FileExists("G:\\tools"));
+    EXPECT_TRUE(DirectoryExists("G:\\tools"));
+    EXPECT_EQ(GetFileAttr("G:\\tools"), faArchive);
+
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst("G:\\nothing*", faAnyFile, rec), kDosNoMoreFiles);
+    EXPECT_EQ(FindNext(rec), kDosNoMoreFiles);
+    EXPECT_EQ(FindFirst("G:\\", faAnyFile, rec), kDosNoMoreFiles);
+    EXPECT_EQ(FindFirst("G:\\missing\\*.*", faAnyFile, rec), kDosPathNotFound);
+    EXPECT_EQ(LastDosError(), kDosPathNotFound);
+    EXPECT_EQ(FindFirst("G:\\alpha\\*.*", faAnyFile, rec), kDosPathNotFound);
+    EXPECT_EQ(FindFirst("?:\\*.*", faAnyFile, rec), kDosPathNotFound);
+    EXPECT_EQ(FindFirst("*.*", faAnyFile, rec), kDosPathNotFound);
+    EXPECT_EQ(FindFirst("G:\\Tools\\inner\\*.*", faVolumeID, rec), kDosNoMoreFiles);
+}
+
+TEST_F(DosFindTest, AnUnreadableDirectoryYieldsNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    ::chmod(m_drive.Host("Tools").c_str(), 0);
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst("G:\\Tools\\*.*", faAnyFile, rec), kDosPathNotFound);
+    ::chmod(m_drive.Host("Tools").c_str(), 0755);
+}
+
+TEST_F(DosFindTest, ServesTheSecondSearchOfASettledDirectoryFromTheFirstListing) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // let the fixture settle
+    const std::uint64_t before = DirectoryReadCount();
+    TSearchRec files, dirs;
+    ASSERT_EQ(FindFirst("G:\\*.*", faReadOnly | faHidden | faSysFile | faArchive, files), 0);
+    ASSERT_EQ(FindFirst("G:\\*.*", faDirectory, dirs), 0); // while the first is still open
+    EXPECT_EQ(DirectoryReadCount(), before + 1);
+    EXPECT_EQ(files.Name, ".hidden");
+    EXPECT_EQ(dirs.Name, "alpha");
+    while (FindNext(dirs) == 0 && dirs.Name != "Tools") {
+    }
+    EXPECT_EQ(dirs.Name, "Tools");
+    FindClose(files);
+    FindClose(dirs);
+
+    // A third search reads again; the layer's own writes drop the listing it keeps.
+    EXPECT_EQ(Names("G:\\a*", 0).size(), 2u);
+    EXPECT_EQ(DirectoryReadCount(), before + 2);
+    const HFILE file = _lopen("G:\\alpha", OF_WRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    ASSERT_EQ(_llseek(file, 0, SEEK_END_OF_FILE), 4);
+    ASSERT_EQ(_lwrite(file, "5678", 4), 4);
+    ASSERT_EQ(_lclose(file), 0);
+    EXPECT_EQ(Search("G:\\alpha", 0), (std::vector<Found>{{"alpha", faArchive, 8}}));
+    EXPECT_EQ(DirectoryReadCount(), before + 3);
+}
+
+TEST_F(DosFindTest, ReadsADirectoryThatJustChangedAgain) {
+    const std::uint64_t before = DirectoryReadCount();
+    EXPECT_EQ(Names("G:\\new*", 0), std::vector<std::string>{});
+    m_drive.WriteFile("new.txt", "n"); // on the host, behind the layer's back
+    EXPECT_EQ(Names("G:\\new*", 0), (std::vector<std::string>{"new.txt"}));
+    EXPECT_EQ(DirectoryReadCount(), before + 2);
+}
+
+// A drive on tmpfs (no label of its own) whose mount entry names an ISO image.
+class DosFindLabelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+        m_shm.emplace("/dev/shm");
+        const std::string root = m_shm->Path("cd");
+        fs::create_directories(root);
+        if (!LabelFromFileSystem(root).empty()) GTEST_SKIP() << "/dev/shm has a label";
+        m_shm->Write("cd/README.TXT", "r");
+        m_shm->Write("cd/SUB/DEEP.TXT", "d");
+        m_shm->Write("image.iso", MakeIsoImage("MEINE CD"));
+        DriveSources sources;
+        sources.MountInfoText = "28 1 254:0 / / rw - ext4 /dev/vda rw\n80 28 0:99 / " +
+                                fs::canonical(root).string() + " ro - iso9660 " +
+                                m_shm->Path("image.iso") + " ro\n";
+        sources.SysfsRoot = m_shm->Path("sys");
+        sources.EnvMappings = "E=" + root;
+        sources.DataDir = m_shm->Path("data");
+        SetCurrentDrives(TDriveTable::Build(sources));
+    }
+    void TearDown() override { ReloadDrives(); }
+
+    std::optional<ScratchDir> m_shm;
+};
+
+TEST_F(DosFindLabelTest, DeliversTheVolumeLabelOnlyOnRequestAndOnlyInTheRoot) {
+    EXPECT_EQ(Search("E:\\*.*", faVolumeID), (std::vector<Found>{{"MEINE CD", faVolumeID, 0}}));
+    EXPECT_EQ(Search("E:\\*.*", faAnyFile), (std::vector<Found>{{"MEINE CD", faVolumeID, 0},
+                                                                {"README.TXT", faArchive, 1},
+                                                                {"SUB", faDirectory, 0}}));
+    EXPECT_EQ(Names("E:\\MEINE*", faVolumeID), (std::vector<std::string>{"MEINE CD"}));
+    EXPECT_EQ(Names("E:\\X*", faVolumeID), std::vector<std::string>{});
+    EXPECT_EQ(Names("E:\\*.*", faAnyFile & ~faVolumeID),
+              (std::vector<std::string>{"README.TXT", "SUB"}));
+    EXPECT_EQ(Names("E:\\SUB\\*.*", faVolumeID), std::vector<std::string>{});
+    EXPECT_EQ(Names("E:\\SUB\\*.*", faAnyFile),
+              (std::vector<std::string>{".", "..", "DEEP.TXT"}));
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+#include "search/MediaSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/CommentList.h"
+#include "catalog/EntryRecord.h"
+#include "catalog/MediaList.h"
+#include "catalog/MediumHeader.h"
+#include "platform/Messages.h"
+#include "tests/support/TempDrive.h"
+
+namespace {
+
+struct DirSpec {
+    int level; // 0 for the root
+    std::string name;
+    std::vector<std::string> files;
+};
+
+// The bytes of a data file holding the tree: header, then the records in tree order.
+std::string DataFileBytes(char drive, const std::string& name, const std::vector<DirSpec>& tree) {
+    TMediumHeader header = NewMediumHeader(drive);
+    header.Name = name;
+    header.DirCount = std::int32_t(tree.size()) - 1;
+    const THeaderBytes headerBytes = EncodeMediumHeader(header);
+    std::string bytes(headerBytes.begin(), headerBytes.end());
+    std::uint8_t record[kMaxEntryRecord];
+    auto append = [&](int level, const std::string& entryName, std::uint8_t attr) {
+        const TEntryRecord entry{std::uint8_t(level), entryName, 10, 0, attr};
+        const std::size_t length = EncodeEntryRecord(entry, kClassicFixedPart, record);
+        bytes.append(reinterpret_cast<const char*>(record), length);
+    };
+    for (const DirSpec& dir : tree) {
+        if (dir.level > 0) append(dir.level, dir.name, kDirectoryAttr);
+        for (const std::string& file : dir.files)
+            append(dir.level + 1, file, 0x20);
+    }
+    return bytes;
+}
+
+struct Row {
+    std::string medium, path;
+    std::int32_t dir, file, pos;
+    bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& r, std::ostream* os) {
+        *os << r.medium << " " << r.path << " (" << r.dir << "," << r.file << " @" << r.pos << ")";
+    }
+};
+
+class RecordingResults : public ISearchResults {
+public:
+    bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t dirNo,
+                   std::int32_t fileNo, std::int32_t textPos) override {
+        if (rows.size() == refuseAfter) return false;
+        rows.push_back({std::string(mediumName), std::string(path), dirNo, fileNo, textPos});
+        return true;
+    }
+    bool AbortRequested() const override { return abort; }
+    bool Closed() const override { return closed; }
+
+    std::vector<Row> rows;
+    std::size_t refuseAfter = SIZE_MAX;
+    bool abort = false;
+    bool closed = false;
+};
+
+class MediaSearch : public testing::Test {
+protected:
+    // Adds a medium to the list of media to search; without a tree its data file is missing.
+    const TMediumRecord& AddMedium(const std::string& name, char drive,
+                                   const std::vector<DirSpec>& tree = {}) {
+        char fileName[24];
+        std::snprintf(fileName, sizeof fileName, "CD%06d.DAT", int(m_media.size()) + 1);
+        if (!tree.empty()) m_drive.WriteFile(fileName, DataFileBytes(drive, name, tree));
+        m_media.push_back(
+            NewMediumRecord(name, m_drive.Dos(fileName), "", std::int32_t(tree.size()), drive));
+        m_order.push_back(m_media.back().get());
+        return *m_media.back();
+    }
+    void WriteRemarks(const TMediumRecord& medium, std::initializer_list<TCommentRecord> remarks) {
+        TFileCommentList list;
+        for (const TCommentRecord& r : remarks)
+            ASSERT_GE(list.SetComment(r.DirNo, r.FileNo, r.Text), 0);
+        ASSERT_EQ(list.SaveToFile(RemarksPathOf(medium.Info->FileName)), ResultCode::Ok);
+    }
+    TMediaSearchOutcome Run(const TSearchParams& params) {
+        return RunMediaSearch(m_order, params, m_results);
+    }
+    static TSearchParams Names(std::string term) {
+        TSearchParams params;
+        params.SearchText = std::move(term);
+        params.SearchDirs = true;
+        params.SearchFiles = true;
+        return params;
+    }
+
+    // Three media, the second without a data file.
+    void AddThreeMedia() {
+        AddMedium("Alpha", 'd',
+                  {{0, "\\", {"README.TXT", "SETUP.EXE"}},
+                   {1, "DOS", {"EDIT.COM", "README.DOC"}},
+                   {1, "TOOLS", {"README"}}});
+        AddMedium("Beta", 'f');
+        AddMedium(
+            "Gamma", 'e',
+            {{0, "\\", {}}, {1, "README", {"README.BAK", "A.TXT"}}, {1, "X", {"readme.1st"}}});
+    }
+
+    testsupport::TempDrive m_drive{'K'};
+    std::vector<std::unique_ptr<TMediumRecord>> m_media;
+    std::vector<const TMediumRecord*> m_order;
+    RecordingResults m_results;
+};
+
+TEST_F(MediaSearch, ListsHitsMediumByMediumWithEachMediumsDriveAndReportsUnreadableMedia) {
+    AddThreeMedia();
+    int passes = 0;
+    platform::ScopedProcessMessagesHook hook([&] { ++passes; });
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{
+                                  {"Alpha", "d:\\readme.txt", 1, 0, -1},
+                                  {"Alpha", "d:\\dos\\readme.doc", 2, 1, -1},
+                                  {"Alpha", "d:\\tools\\readme", 3, 0, -1},
+                                  {"Gamma", "e:\\readme\\", 2, -1, -1},
+                                  {"Gamma", "e:\\readme\\readme.bak", 2, 0, -1},
+                                  {"Gamma", "e:\\x\\readme.1st", 3, 0, -1},
+                              }));
+    EXPECT_EQ(outcome.Hits, 6);
+    EXPECT_FALSE(outcome.Aborted);
+    EXPECT_FALSE(outcome.RowFailed);
+    ASSERT_EQ(outcome.Unreadable.size(), 1u);
+    EXPECT_EQ(outcome.Unreadable[0].Medium, m_order[1]);
+    EXPECT_EQ(outcome.Unreadable[0].Code, ResultCode::CannotOpen);
+    EXPECT_EQ(outcome.Unreadable[0].Path, m_drive.Dos("CD000002.DAT"));
+    // Messages are processed after every hit and after the last walk of each medium read.
+    EXPECT_EQ(passes, 6 + 2);
+}
+
+TEST_F(MediaSearch, ADamagedDataFileIsReportedAndTheNextMediumIsSearched) {
+    AddThreeMedia();
+    m_drive.WriteFile("CD000002.DAT", std::string(256, 'x')); // no magic
+    const TMediaSearchOutcome outcome = Run(Names("readme.1st"));
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Gamma", "e:\\x\\readme.1st", 3, 0, -1}}));
+    ASSERT_EQ(outcome.Unreadable.size(), 1u);
+    EXPECT_EQ(outcome.Unreadable[0].Code, ResultCode::BadFormat);
+}
+
+TEST_F(MediaSearch, SearchesRemarksWithTextPositionsAndToleratesMissingRemarksFiles) {
+    AddThreeMedia();
+    WriteRemarks(
+        *m_order[0],
+        {{2, -1, "DOS-Werkzeuge\r\nmit Readme"}, {2, 0, "Editor readme"}, {3, -1, "nichts"}});
+    // Gamma has no remarks file. Delta's remarks file is damaged.
+    const TMediumRecord& delta = AddMedium("Delta", 'g', {{0, "\\", {"A"}}});
+    m_drive.WriteFile("CD000004.CMT", std::string(32, 'x'));
+
+    TSearchParams params;
+    params.SearchText = "readme";
+    params.SearchRemarks = true;
+    const TMediaSearchOutcome outcome = Run(params);
+    // The directory's own remark is followed by those of its files.
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alpha", "d:\\dos\\", 2, -1, 19},
+                                                {"Alpha", "d:\\dos\\edit.com", 2, 0, 7}}));
+    ASSERT_EQ(outcome.Unreadable.size(), 2u);
+    EXPECT_EQ(outcome.Unreadable[0].Code, ResultCode::CannotOpen); // Beta's data file
+    EXPECT_EQ(outcome.Unreadable[1].Medium, &delta);
+    EXPECT_EQ(outcome.Unreadable[1].Code, ResultCode::BadFormat);
+    EXPECT_EQ(outcome.Unreadable[1].Path, m_drive.Dos("CD000004.CMT"));
+
+    params.MatchCase = true;
+    m_results.rows.clear();
+    Run(params);
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alpha", "d:\\dos\\edit.com", 2, 0, 7}}));
+}
+
+TEST_F(MediaSearch, AbortTakesEffectWhenTheMediumBeingSearchedIsFinished) {
+    AddThreeMedia();
+    // The abort button is pressed while messages are processed after the first hit.
+    platform::ScopedProcessMessagesHook hook([&] { m_results.abort = !m_results.rows.empty(); });
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+    EXPECT_EQ(m_results.rows.size(), 3u); // all of Alpha, nothing of Gamma
+    EXPECT_TRUE(outcome.Aborted);
+    EXPECT_TRUE(outcome.Unreadable.empty()); // Beta was never read
+}
+
+TEST_F(MediaSearch, AbortBeforeTheFirstMediumSearchesNothing) {
+    AddThreeMedia();
+    m_results.abort = true;
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+    EXPECT_TRUE(m_results.rows.empty());
+    EXPECT_EQ(outcome.Hits, 0);
+    EXPECT_TRUE(outcome.Aborted);
+}
+
+TEST_F(MediaSearch, ClosingTheReceiverEndsTheSearchAtOnce) {
+    AddThreeMedia();
+    platform::ScopedProcessMessagesHook hook([&] { m_results.closed = true; });
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+    EXPECT_EQ(m_results.rows.size(), 1u);
+    EXPECT_TRUE(outcome.Aborted);
+}
+
+TEST_F(MediaSearch, ARowThatCannotBeAddedEndsTheSearchKeepingTheRowsSoFar) {
+    AddThreeMedia();
+    m_results.refuseAfter = 2;
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+    EXPECT_EQ(m_results.rows.size(), 2u);
+    EXPECT_EQ(outcome.Hits, 2);
+    EXPECT_TRUE(outcome.RowFailed);
+    EXPECT_TRUE(outcome.Unreadable.empty()); // ended inside Alpha
+}
+
+TEST_F(MediaSearch, OnlyBelowDoesNotApplyAcrossMedia) {
+    AddThreeMedia();
+    TSearchParams params = Names("readme");
+    params.OnlyBelow = true;
+    params.StopIndex = 2; // left over from a search on the current medium
+    Run(params);
+    EXPECT_EQ(m_results.rows.size(), 6u);
+}
+
+TEST_F(MediaSearch, RunsThroughAHundredMedia) {
+    // Medium k holds 20 directories of 50 files; one file is named after the medium.
+    constexpr int kMedia = 100;
+    for (int k = 0; k < kMedia; ++k) {
+        std::vector<DirSpec> tree{{0, "\\", {"INDEX.TXT"}}};
+        for (int d = 0; d < 20; ++d) {
+            DirSpec dir{1 + d % 2, "DIR" + std::to_string(d), {}};
+            for (int f = 0; f < 50; ++f)
+                dir.files.push_back("F" + std::to_string(f) + ".DAT");
+            if (d == k % 20) dir.files[std::size_t(k % 50)] = "NEEDLE" + std::to_string(k) + ".TXT";
+            tree.push_back(dir);
+        }
+        AddMedium("Medium " + std::to_string(k), char('d' + k % 3), tree);
+    }
+    const TMediaSearchOutcome outcome = Run(Names("needle"));
+    ASSERT_EQ(m_results.rows.size(), std::size_t(kMedia));
+    EXPECT_EQ(outcome.Hits, kMedia);
+    EXPECT_TRUE(outcome.Unreadable.empty());
+    for (int k = 0; k < kMedia; ++k) {
+        const int d = k % 20;
+        // Odd directories lie one level below the even one before them.
+        const std::string dirPath =
+            d % 2 ? "\\dir" + std::to_string(d - 1) + "\\dir" + std::to_string(d)
+                  : "\\dir" + std::to_string(d);
+        const Row expected{"Medium " + std::to_string(k),
+                           std::string(1, char('d' + k % 3)) + ":" + dirPath + "\\needle" +
+                               std::to_string(k) + ".txt",
+                           2 + d, k % 50, -1};
+        EXPECT_EQ(m_results.rows[std::size_t(k)], expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/FileEntry.h"
+#include "catalog/LongList.h"
+#include "platform/vcl/TOutline.h"
+#include "tests/support/SimpleOutline.h"
+
+namespace {
+
+using vcl::TOutline;
+using vcl::TOutlineModel;
+
+struct DirSpec {
+    std::uint8_t Level;
+    const char* Name;
+    int Files; // number of files in the directory's list (0: no list)
+};
+
+// A directory list as a catalog reader leaves it: nil item 0, then the directories in tree order.
+std::unique_ptr<TOutlineDirList> DirList(const std::vector<DirSpec>& dirs) {
+    auto list = std::make_unique<TOutlineDirList>();
+    list->Add(nullptr);
+    for (const DirSpec& dir : dirs) {
+        std::unique_ptr<TFileList> files;
+        if (dir.Files > 0) {
+            files = std::make_unique<TFileList>();
+            for (int i = 0; i < dir.Files; ++i)
+                files->Add(std::string(dir.Name) + "-" + std::to_string(i), 10, 0, 0x20);
+        }
+        list->AddDir(dir.Level, dir.Name, std::move(files));
+    }
+    return list;
+}
+
+class OutlineTest : public ::testing::Test {
+protected:
+    OutlineTest()
+        : m_tester(&m_outline.Model(), QAbstractItemModelTester::FailureReportingMode::Warning) {
+        // The tester reports through qWarning; turn its complaints into test failures.
+        m_previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (QString::fromUtf8(context.category ? context.category : "")
+                        .contains(QStringLiteral("modeltest")))
+                    ADD_FAILURE() << message.toStdString();
+                else if (type != QtDebugMsg && type != QtInfoMsg)
+                    fprintf(stderr, "%s\n", qPrintable(message));
+            });
+    }
+    ~OutlineTest() override {
+        FreeOutlineFiles(m_outline);
+        qInstallMessageHandler(m_previousHandler);
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i)
+            texts.push_back(m_outline.Text(i));
+        return texts;
+    }
+
+    TOutline m_outline;
+    QAbstractItemModelTester m_tester;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(OutlineTest, FilledDirectoryListIsNumberedInTreeOrder) {
+    auto dirs = DirList({{0, "\\", 1}, {1, "dos", 2}, {2, "util", 0}, {3, "old", 1},
+                         {1, "games", 0}, {2, "chess", 3}, {1, "tmp", 0}});
+    TFileList* dosFiles = dirs->Dir(2)->Files.get();
+    TFileList* chessFiles = dirs->Dir(6)->Files.get();
+    dirs->FillOutline(m_outline);
+
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"\\", "dos", "util", "old", "games", "chess", "tmp"}));
+    EXPECT_EQ(m_outline.ItemData(2), dosFiles);
+    EXPECT_EQ(m_outline.ItemData(6), chessFiles);
+    EXPECT_EQ(m_outline.ItemData(3), nullptr);
+
+    struct Expect {
+        std::int32_t Index, Parent, Level, SubtreeEnd, NextSibling;
+        const char* FullPath;
+    };
+    for (const Expect& e : std::vector<Expect>{{1, 0, 1, 8, 0, "\\"},
+                                               {2, 1, 2, 5, 5, "\\\\dos"},
+                                               {3, 2, 3, 5, 0, "\\\\dos\\util"},
+                                               {4, 3, 4, 5, 0, "\\\\dos\\util\\old"},
+                                               {5, 1, 2, 7, 7, "\\\\games"},
+                                               {6, 5, 3, 7, 0, "\\\\games\\chess"},
+                                               {7, 1, 2, 8, 0, "\\\\tmp"}}) {
+        SCOPED_TRACE(e.Index);
+        EXPECT_EQ(m_outline.Parent(e.Index), e.Parent);
+        EXPECT_EQ(m_outline.Level(e.Index), e.Level);
+        EXPECT_EQ(m_outline.ItemLevel(e.Index), e.Level - 1);
+        EXPECT_EQ(m_outline.SubtreeEnd(e.Index), e.SubtreeEnd);
+        EXPECT_EQ(m_outline.NextSibling(e.Index), e.NextSibling);
+        EXPECT_EQ(m_outline.FullPath(e.Index), e.FullPath);
+        EXPECT_STREQ(m_outline.ItemName(e.Index), m_outline.Text(e.Index).c_str());
+        EXPECT_EQ(m_outline.IndexOf(m_outline.ModelIndexOf(e.Index)), e.Index);
+    }
+    EXPECT_EQ(m_outline.ItemName(8), nullptr);
+    EXPECT_EQ(m_outline.Text(0), "");
+    EXPECT_EQ(m_outline.Data(-1), nullptr);
+
+    // The Qt structure matches the numbering: "old" is the first child of "util".
+    const QModelIndex util = m_outline.ModelIndexOf(3);
+    EXPECT_EQ(m_outline.Model().rowCount(util), 1);
+    EXPECT_EQ(m_outline.IndexOf(m_outline.Model().index(0, 0, util)), 4);
+    EXPECT_EQ(m_outline.Model().rowCount(m_outline.ModelIndexOf(1)), 3);
+    EXPECT_EQ(m_outline.Model().data(m_outline.ModelIndexOf(6)).toString(), "chess");
+}
+
+// Random trees built with the catalog's two add operations in any order must number their items
+// exactly like the plain reference outline, inside and outside updates.
+TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
+    testsupport::SimpleOutline reference;
+    std::mt19937 random(20240601);
+    std::vector<TFileList> payloads(1);
+    for (int step = 0; step < 1500; ++step) {
+        if (step % 200 == 0) {
+            m_outline.BeginUpdate();
+            reference.BeginUpdate();
+        }
+        const std::string text = "n" + std::to_string(step);
+        auto* data = reinterpret_cast<TFileList*>(static_cast<std::uintptr_t>(0x1000 + step * 16));
+        const std::int32_t count = reference.ItemCount();
+        if (count == 0 || random() % 10 == 0) {
+            ASSERT_EQ(m_outline.AddObject(text, data), reference.AddObject(text, data));
+        } else {
+            // Bias towards recent items so that deep branches grow as well as wide ones.
+            const std::int32_t parent =
+                random() % 2 ? count - static_cast<std::int32_t>(random() % std::min(count, 5))
+                             : 1 + static_cast<std::int32_t>(random() % count);
+            ASSERT_EQ(m_outline.AddChildObject(parent, text, data),
+                      reference.AddChildObject(parent, text, data));
+        }
+        if (step % 200 == 150) {
+            m_outline.EndUpdate();
+            reference.EndUpdate();
+        }
+        if (step % 97 == 0) {
+            // Probe an arbitrary number between the changes.
+            const std::int32_t probe = 1 + static_cast<std::int32_t>(random() % reference.ItemCount());
+            ASSERT_EQ(m_outline.Text(probe), reference.At(probe).Text);
+        }
+    }
+    ASSERT_EQ(m_outline.ItemCount(), reference.ItemCount());
+    for (std::int32_t i = 1; i <= reference.ItemCount(); ++i) {
+        ASSERT_EQ(m_outline.Text(i), reference.At(i).Text) << i;
+        ASSERT_EQ(m_outline.ItemData(i), reference.At(i).Data) << i;
+        ASSERT_EQ(m_outline.Parent(i), reference.At(i).Parent) << i;
+        ASSERT_EQ(m_outline.Level(i), reference.At(i).Level + 1) << i;
+    }
+    // The payload pointers are not file lists: drop them before the fixture frees the data.
+    for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i) m_outline.SetItemData(i, nullptr);
+}
+
+TEST_F(OutlineTest, InsertAndDeleteRenumberTheItemsBehind) {
+    for (const char* name : {"alpha", "delta", "omega"}) m_outline.Add(name, nullptr);
+    m_outline.AddChild(2, "delta-child", nullptr);
+
+    EXPECT_EQ(m_outline.Insert(2, "beta", nullptr), 2);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"alpha", "beta", "delta", "delta-child", "omega"}));
+    EXPECT_EQ(m_outline.Insert(6, "zulu", nullptr), 6); // one past the end appends
+    EXPECT_EQ(m_outline.Insert(8, "nowhere", nullptr), 0);
+    EXPECT_EQ(m_outline.Insert(4, "delta-first", nullptr), 4); // before a child: a sibling
+    EXPECT_EQ(m_outline.Parent(4), 3);
+
+    EXPECT_TRUE(m_outline.Delete(3)); // delta with both children
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"alpha", "beta", "omega", "zulu"}));
+    EXPECT_FALSE(m_outline.Delete(5));
+    EXPECT_FALSE(m_outline.Delete(0));
+    EXPECT_EQ(m_outline.Model().rowCount(), 4);
+
+    m_outline.Clear();
+    EXPECT_EQ(m_outline.ItemCount(), 0);
+    EXPECT_EQ(m_outline.Model().rowCount(), 0);
+}
+
+TEST_F(OutlineTest, SelectionFollowsProgramKeyboardAndUpdates) {
+    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {2, "a1", 0}, {1, "b", 0}});
+    dirs->FillOutline(m_outline);
+    m_outline.resize(300, 200);
+    m_outline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
+    QSignalSpy changes(&m_outline, &TOutline::SelectedItemChanged);
+
+    EXPECT_EQ(m_outline.SelectedItem(), 0);
+    m_outline.Expand(1);
+    m_outline.SetSelectedItem(2);
+    EXPECT_EQ(m_outline.SelectedItem(), 2);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.takeFirst().at(0).toInt(), 2);
+
+    // "a" is collapsed, so Down skips its child and reaches "b".
+    QTest::keyClick(m_outline.viewport(), Qt::Key_Down);
+    QTest::keyClick(&m_outline, Qt::Key_Down);
+    EXPECT_EQ(m_outline.SelectedItem(), 4);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.takeLast().at(0).toInt(), 4);
+
+    // An update that adds items before the selected one keeps the same item selected, silently.
+    changes.clear();
+    m_outline.BeginUpdate();
+    m_outline.AddChild(2, "a2", nullptr);
+    EXPECT_EQ(m_outline.SelectedItem(), 5);
+    m_outline.EndUpdate();
+    EXPECT_EQ(m_outline.SelectedItem(), 5);
+    EXPECT_EQ(m_outline.Text(5), "b");
+    EXPECT_TRUE(m_outline.isExpanded(m_outline.ModelIndexOf(1)));
+    EXPECT_TRUE(changes.isEmpty());
+
+    m_outline.SetSelectedItem(0);
+    EXPECT_EQ(m_outline.SelectedItem(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.takeFirst().at(0).toInt(), 0);
+
+    // Clearing the outline drops the selection and says so.
+    m_outline.SetSelectedItem(3);
+    changes.clear();
+    m_outline.Clear();
+    EXPECT_EQ(m_outline.SelectedItem(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.takeFirst().at(0).toInt(), 0);
+}
+
+TEST_F(OutlineTest, ExpansionAndPicturesFollowEachOther) {
+    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {2, "a1", 0}, {1, "b", 0}});
+    dirs->FillOutline(m_outline);
+    m_outline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
+    const auto picture = [this](std::int32_t index) {
+        return m_outline.Model().data(m_outline.ModelIndexOf(index), Qt::DecorationRole)
+            .value<QPixmap>()
+            .cacheKey();
+    };
+    EXPECT_EQ(picture(1), m_outline.PictureClosed().cacheKey());
+    EXPECT_EQ(picture(3), m_outline.PictureLeaf().cacheKey());
+
+    m_outline.Expand(1);
+    EXPECT_TRUE(m_outline.isExpanded(m_outline.ModelIndexOf(1)));
+    EXPECT_EQ(picture(1), m_outline.PictureOpen().cacheKey());
+
+    // Expanding in the view (keyboard, double click) reaches the item's flag.
+    m_outline.expand(m_outline.ModelIndexOf(2));
+    EXPECT_TRUE(m_outline.Expanded(2));
+    m_outline.collapse(m_outline.ModelIndexOf(1));
+    EXPECT_FALSE(m_outline.Expanded(1));
+    EXPECT_TRUE(m_outline.Expanded(2));
+
+    m_outline.FullExpand();
+    for (std::int32_t i : {1, 2})
+        EXPECT_TRUE(m_outline.isExpanded(m_outline.ModelIndexOf(i))) << i;
+    m_outline.FullCollapse();
+    EXPECT_FALSE(m_outline.isExpanded(m_outline.ModelIndexOf(1)));
+    EXPECT_FALSE(m_outline.Expanded(2));
+
+    // The media overview shows every item with the medium picture in the leaf slot.
+    QPixmap medium(16, 16);
+    medium.fill(Qt::red);
+    m_outline.SetPictureLeaf(medium);
+    EXPECT_EQ(picture(3), medium.cacheKey());
+}
+
+TEST_F(OutlineTest, RowsHaveTheItemHeight) {
+    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {1, "b", 0}});
+    dirs->FillOutline(m_outline);
+    m_outline.FullExpand();
+    m_outline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
+    for (int height : {22, 20, 26}) {
+        m_outline.SetItemHeight(height);
+        EXPECT_EQ(m_outline.visualRect(m_outline.ModelIndexOf(1)).height(), height);
+        EXPECT_EQ(m_outline.visualRect(m_outline.ModelIndexOf(3)).top(), 2 * height);
+    }
+}
+
+// A medium of 100 000 directories of mixed depth goes through the catalog's fill and comes
+// out numbered in list order.
+TEST(OutlineLargeTest, HundredThousandDirectoriesKeepTheirNumbers) {
+    constexpr int kDirs = 100000;
+    std::mt19937 random(7);
+    auto list = std::make_unique<TOutlineDirList>();
+    list->Add(nullptr);
+    list->AddDir(0, "1", nullptr);
+    std::uint8_t level = 0;
+    for (int i = 2; i <= kDirs; ++i) {
+        // A level rises by one at most; most steps stay or go back up.
+        const auto r = random() % 8;
+        if (r < 3 && level < 40)
+            ++level;
+        else if (r >= 6 && level > 1)
+            level = static_cast<std::uint8_t>(1 + random() % level);
+        if (level == 0) level = 1;
+        list->AddDir(level, std::to_string(i), nullptr);
+    }
+    TOutline outline;
+    list->FillOutline(outline);
+    ASSERT_EQ(outline.ItemCount(), kDirs);
+    for (std::int32_t i = 1; i <= kDirs; ++i) ASSERT_EQ(outline.Text(i), std::to_string(i));
+    // The view shows the whole tree expanded and jumps to the last item.
+    outline.FullExpand();
+    outline.SetSelectedItem(kDirs);
+    EXPECT_EQ(outline.SelectedItem(), kDirs);
+}
+
+} // namespace
