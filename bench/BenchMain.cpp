@@ -72,7 +72,8 @@ enum class Output { DevNull, Pipe };
 double RunProcess(const std::vector<std::string>& args, Output output,
                   std::string* captured = nullptr) {
     std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -109,7 +110,8 @@ double g_processStart = 0; // best wall time of starting /bin/true
 
 double BestProcess(int runs, const std::vector<std::string>& args, Output output) {
     double best = 1e300;
-    for (int i = 0; i < runs; ++i) best = std::min(best, RunProcess(args, output));
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, RunProcess(args, output));
     return std::max(best - g_processStart, 1e-6);
 }
 
@@ -120,6 +122,15 @@ std::uint64_t HostFileSize(const std::string& path) {
 }
 
 int g_failures = 0;
+
+// The directory of this program (the other benchmark programs lie beside it).
+std::string ProgramDir() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    const std::string exe(path, static_cast<std::size_t>(length));
+    return exe.substr(0, exe.rfind('/'));
+}
 
 // One line: what, our time, the reference's time, the ratio and its target.
 void Figure(const std::string& what, double ours, double reference, const std::string& refName,
@@ -153,7 +164,7 @@ struct TTree {
     char Letter = 0;
     std::string CatalogHost; // host directory of its own catalog
     std::string CatalogDos;
-    std::string DataPath;    // DOS path of its data file once added
+    std::string DataPath; // DOS path of its data file once added
     std::string DataHost;
 };
 
@@ -218,7 +229,8 @@ double ReadIntoDirList(const std::string& dataPath) {
 
 double TimeRead(const TTree& tree, int runs) {
     double best = 1e300;
-    for (int i = 0; i < runs; ++i) best = std::min(best, ReadIntoDirList(tree.DataPath));
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, ReadIntoDirList(tree.DataPath));
     return best;
 }
 
@@ -227,7 +239,8 @@ std::uint64_t StatusValueKb(const char* key) {
     std::string line;
     const std::size_t keyLength = std::strlen(key);
     while (std::getline(status, line))
-        if (line.compare(0, keyLength, key) == 0) return std::strtoull(line.c_str() + keyLength, nullptr, 10);
+        if (line.compare(0, keyLength, key) == 0)
+            return std::strtoull(line.c_str() + keyLength, nullptr, 10);
     return 0;
 }
 
@@ -300,14 +313,16 @@ TSearchCatalog MakeSearchCatalog(const TTree& tree, const std::string& work, int
     TSearchCatalog catalog;
     TFileNumbering numbering;
     if (!ReadMediaList(nullptr, dos, catalog.Media, numbering)) Fail("cannot list " + host);
-    for (const auto& record : catalog.Media) catalog.Chosen.push_back(record.get());
+    for (const auto& record : catalog.Media)
+        catalog.Chosen.push_back(record.get());
 
     std::string listing;
     RunProcess({"find", tree.HostDir, "-mindepth", "1", "-printf", "%P\\n"}, Output::Pipe,
                &listing);
     catalog.Listing = host + "/listing.txt";
     std::ofstream out(catalog.Listing, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < copies; ++i) out << listing;
+    for (int i = 0; i < copies; ++i)
+        out << listing;
     if (!out) Fail("cannot write " + catalog.Listing);
     return catalog;
 }
@@ -355,7 +370,8 @@ std::string MakeRemarksFile(const std::string& work, std::size_t count) {
         remarks.SetComment(dir, file, std::string(kTexts[i % 6]) + " #" + std::to_string(i));
     }
     const std::string host = work + "/remarks-" + std::to_string(count) + ".CMT";
-    if (remarks.SaveToFile(platform::DosPathOf(host)) != ResultCode::Ok) Fail("cannot save " + host);
+    if (remarks.SaveToFile(platform::DosPathOf(host)) != ResultCode::Ok)
+        Fail("cannot save " + host);
     return host;
 }
 
@@ -416,7 +432,8 @@ int main(int argc, char** argv) {
          " ms; taken off the reference tools' times");
 
     // Hot cache: every tree walked once before anything is timed.
-    for (const TTree& tree : trees) Walk(tree);
+    for (const TTree& tree : trees)
+        Walk(tree);
 
     std::printf("Adding a medium (walk + data file)\n");
     const TAddTimes add1m = TimeAdd(t1m, 3);
@@ -426,8 +443,7 @@ int main(int argc, char** argv) {
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
     const TAddTimes add100k = TimeAdd(t100k, 5);
-    Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker",
-           1.10);
+    Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const TAddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
 
@@ -436,6 +452,14 @@ int main(int argc, char** argv) {
     const double cat1m = BestProcess(5, {"cat", t1m.DataHost}, Output::DevNull);
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
            cat1m, "cat", 15.0);
+    // With the GUI built: the same data file into the window's tree (read + FillOutline).
+    const std::string guiBench = ProgramDir() + "/volutrak-bench-gui";
+    if (access(guiBench.c_str(), X_OK) == 0) {
+        std::string out;
+        RunProcess({guiBench, t1m.DataHost}, Output::Pipe, &out);
+        Figure("read 1 000 000 entries into the window's tree", std::strtod(out.c_str(), nullptr),
+               cat1m, "cat", 15.0);
+    }
     const double read100k = TimeRead(t100k, 10);
     const double read200k = TimeRead(t200k, 10);
     Figure("read 200 000 entries vs 100 000 entries", read200k, read100k, "half the size", 2.2);
@@ -461,8 +485,7 @@ int main(int argc, char** argv) {
         std::printf("%-58s %9s MB vs %-18s %9s MB = %5.2f x (target <= 2.20)  %s\n",
                     "peak memory, 200 000 vs 100 000 entries",
                     std::to_string(peak200k / 1e6).substr(0, 6).c_str(), "half the size",
-                    std::to_string(peak100k / 1e6).substr(0, 6).c_str(), ratio,
-                    ok ? "ok" : "FAIL");
+                    std::to_string(peak100k / 1e6).substr(0, 6).c_str(), ratio, ok ? "ok" : "FAIL");
     }
 
     std::printf("Search across 10 media (names, without case)\n");
@@ -481,8 +504,8 @@ int main(int argc, char** argv) {
                    Thousands(hits100k) + " hits)",
                ours100k, grep100k, "grep -F -i -c", 1.5);
         const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
-        Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label,
-               ours200k, ours100k, "half the size", 2.2);
+        Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
+               ours100k, "half the size", 2.2);
     }
 
     std::printf("Loading and saving remarks\n");

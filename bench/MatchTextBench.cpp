@@ -15,8 +15,8 @@
 
 namespace {
 
-std::string g_names;                 // every name followed by a zero byte
-std::vector<std::size_t> g_starts;   // where each name starts
+std::string g_names;               // every name followed by a zero byte
+std::vector<std::size_t> g_starts; // where each name starts
 
 void LoadNames(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,12 +37,14 @@ void MatchAll(benchmark::State& state, const char* term, bool wholeWord, bool ma
         benchmark::DoNotOptimize(hits);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_names.size()));
-    state.counters["hits"] = static_cast<double>(hits / static_cast<std::int64_t>(state.iterations()));
+    state.counters["hits"] =
+        static_cast<double>(hits / static_cast<std::int64_t>(state.iterations()));
 }
 
 // Prints one summary line per case behind the usual console table.
 class TPerByteReporter : public benchmark::ConsoleReporter {
 public:
+    TPerByteReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     TPerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("MatchText over %zu names, %zu bytes:\n", g_starts.size(), g_names.size());
-    for (const std::string& line : reporter.Lines()) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : reporter.Lines())
+        std::printf("  %s\n", line.c_str());
     return 0;
 }

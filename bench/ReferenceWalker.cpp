@@ -25,7 +25,8 @@ void WalkDirectory(int dirFd, dev_t device, WalkTotals& totals) {
         if (S_ISDIR(st.st_mode)) {
             ++totals.Directories;
             if (st.st_dev != device) continue;
-            const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int childFd =
+                openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd >= 0) WalkDirectory(childFd, device, totals);
         } else {
             ++totals.Files;

@@ -56,15 +56,16 @@ constexpr std::array<std::string_view, 24> kWords = {
     "project", "notes",  "Scan",   "letter", "Summary", "meeting", "video",  "Archive",
     "budget",  "image",  "Setup",  "manual", "Family",  "concert", "slides", "Readme"};
 constexpr std::array<std::string_view, 16> kUmlautWords = {
-    "Größe",   "Übersicht", "Müller", "Änderungen", "Straße", "Bücher",  "Öffnungszeiten", "Käse",
-    "Grüße",   "Fußball",   "Bäume",  "Prüfung",    "Zürich", "Löwen",   "Gebühren",       "Tür"};
+    "Größe", "Übersicht", "Müller", "Änderungen", "Straße", "Bücher", "Öffnungszeiten", "Käse",
+    "Grüße", "Fußball",   "Bäume",  "Prüfung",    "Zürich", "Löwen",  "Gebühren",       "Tür"};
 constexpr std::array<std::string_view, 6> kSeparators = {" ", " ", "_", "-", " - ", "."};
 
 std::string DosStem(Random& random) {
     static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
     std::string stem;
     const std::size_t length = 3 + random.Below(6);
-    for (std::size_t i = 0; i < length; ++i) stem += kChars[random.Below(kChars.size())];
+    for (std::size_t i = 0; i < length; ++i)
+        stem += kChars[random.Below(kChars.size())];
     return stem;
 }
 
@@ -109,7 +110,8 @@ std::string DirName(Random& random) {
 // directory cannot tell README.TXT from readme.txt).
 std::string Unique(std::string name, std::unordered_set<std::string>& used) {
     auto folded = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
     std::string candidate = name;
@@ -128,8 +130,9 @@ std::uint64_t FileSize(Random& random, bool huge) {
 timespec FileTime(Random& random) {
     constexpr std::int64_t k1985 = 473385600, k2024 = 1704067200, k1975 = 157766400;
     timespec t{};
-    t.tv_sec = random.Below(200) == 0 ? k1975 + static_cast<std::int64_t>(random.Below(86400 * 365))
-                                      : k1985 + static_cast<std::int64_t>(random.Below(k2024 - k1985));
+    t.tv_sec = random.Below(200) == 0
+                   ? k1975 + static_cast<std::int64_t>(random.Below(86400 * 365))
+                   : k1985 + static_cast<std::int64_t>(random.Below(k2024 - k1985));
     return t;
 }
 
@@ -206,15 +209,16 @@ int main(int argc, char** argv) {
         const std::uint64_t size = FileSize(random, isHuge);
         const timespec time = FileTime(random);
         const bool readOnly = random.Below(50) == 0;
-        CreateFile(dir.Path.empty() ? root + "/" + name : root + "/" + dir.Path + "/" + name,
-                   size, time, readOnly);
+        CreateFile(dir.Path.empty() ? root + "/" + name : root + "/" + dir.Path + "/" + name, size,
+                   time, readOnly);
     }
     // Directory times last: creating their files changed them.
     for (std::size_t i = dirs.size(); i-- > 1;) {
         const timespec time = FileTime(random);
         const timespec times[2] = {time, time};
         const std::string path = root + "/" + dirs[i].Path;
-        if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) Fail("cannot set the time of " + path);
+        if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+            Fail("cannot set the time of " + path);
     }
     return 0;
 }

@@ -35,7 +35,9 @@ bool TBufferedFile::CreateNew(std::string_view path) {
     return Adopt(platform::CreateExclusive(path));
 }
 
-bool TBufferedFile::Create(std::string_view path) { return Adopt(platform::_lcreat(path, 0)); }
+bool TBufferedFile::Create(std::string_view path) {
+    return Adopt(platform::_lcreat(path, 0));
+}
 
 bool TBufferedFile::Write(const void* data, std::size_t count) {
     if (m_failed || !IsOpen()) return false;

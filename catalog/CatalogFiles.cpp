@@ -1,5 +1,6 @@
 #include "catalog/CatalogFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,40 +10,42 @@
 
 namespace {
 
-// Copies name lower-cased in ASCII into out (room for kMaxRecordName + 8 bytes); false when
-// the name holds a byte beyond ASCII, which needs the Unicode-aware mapping. Works on eight
-// bytes at a time: each byte of a word gets 0x20 added exactly when it lies in 'A'..'Z'.
-bool LowerAscii(std::string_view name, char* out) {
+// Copies name lower-cased in ASCII into out, which has room for the name rounded up to eight
+// bytes; false when the name holds a byte beyond ASCII, which needs the Unicode-aware mapping.
+// Works on eight bytes at a time (a byte gets 0x20 added exactly when it lies in 'A'..'Z'),
+// reading whole words of the source as long as they end before readable.
+bool LowerAscii(std::string_view name, const char* readable, char* out) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x8080808080808080;
     std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + i, 8);
+    for (std::size_t i = 0; i < name.size(); i += 8) {
+        const char* in = name.data() + i;
+        const std::size_t left = name.size() - i;
+        std::uint64_t word = 0;
+        if (in + 8 <= readable) {
+            std::memcpy(&word, in, 8);
+            if (left < 8) word &= (std::uint64_t{1} << (8 * left)) - 1; // bytes behind the name
+        } else {
+            std::memcpy(&word, in, std::min<std::size_t>(left, 8));
+        }
         seen |= word;
         const std::uint64_t low7 = word & ~kHigh;
-        const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;     // high bit: byte >= 'A'
+        const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit: byte >= 'A'
         const std::uint64_t beyondZ = low7 + (0x80 - 'Z' - 1) * kOnes; // high bit: byte > 'Z'
-        const std::uint64_t upper = (fromA ^ beyondZ) & ~word & kHigh;
-        word |= upper >> 2;
+        word |= ((fromA ^ beyondZ) & ~word & kHigh) >> 2;
         std::memcpy(out + i, &word, 8);
-    }
-    for (; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        seen |= c;
-        out[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
     }
     return (seen & kHigh) == 0;
 }
 
 // The name as shown: lower case (Unicode-aware), or as stored. ASCII names, by far the most
-// common, are lowered into a fixed buffer without any allocation.
+// common, are lowered into a fixed buffer without any allocation. readable is the end of the
+// buffer that holds name.
 class TDisplayName {
 public:
-    std::string_view Of(std::string_view name, bool lower) {
+    std::string_view Of(std::string_view name, const char* readable, bool lower) {
         if (!lower) return name;
-        if (LowerAscii(name, m_ascii)) return std::string_view(m_ascii, name.size());
+        if (LowerAscii(name, readable, m_ascii)) return std::string_view(m_ascii, name.size());
         m_unicode = platform::AnsiLower(name);
         return m_unicode;
     }
@@ -52,18 +55,29 @@ private:
     std::string m_unicode;
 };
 
-// The directory whose files are being read.
+// The directory whose files are being read. Its files gather in one buffer that is reused from
+// directory to directory; each directory then keeps an exactly sized copy (see AppendDir).
 struct TCurrentDir {
     std::uint8_t Level = 0;
     std::uint8_t Attr = kDirectoryAttr;
     platform::DosStamp Time = 0;
     std::string Name = "\\";
-    std::unique_ptr<TFileList> Files;
+    TFileList Files;
 };
 
+// A directory whose files fill more than this keeps the gathering buffer itself (its spare room
+// is at most a third); copying it would double the memory for a moment.
+constexpr std::size_t kCopiedBufferBytes = 1 << 20;
+
 void AppendDir(TOutlineDirList& dirList, TCurrentDir& dir) {
-    if (dir.Files) dir.Files->ShrinkToFit();
-    if (TDirItem* item = dirList.Dir(dirList.AddDir(dir.Level, dir.Name, std::move(dir.Files)))) {
+    std::unique_ptr<TFileList> files;
+    if (dir.Files.CapacityBytes() > kCopiedBufferBytes) {
+        files = std::make_unique<TFileList>(std::move(dir.Files)); // leaves dir.Files empty
+    } else if (dir.Files.Count() > 0) {
+        files = std::make_unique<TFileList>(dir.Files);
+        dir.Files.Clear();
+    }
+    if (TDirItem* item = dirList.Dir(dirList.AddDir(dir.Level, dir.Name, std::move(files)))) {
         item->Attr = dir.Attr;
         item->Time = dir.Time;
     }
@@ -82,6 +96,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
         if (got < 0) return ResultCode::CannotRead;
         const auto* data = reinterpret_cast<const std::uint8_t*>(file.Data());
         const std::size_t size = file.Size();
+        const char* end = file.Data() + size;
         if (got == 0) {
             // Bytes left that form no record: the file ends inside a record.
             if (size != 0) return ResultCode::CannotRead;
@@ -89,14 +104,14 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
         }
         std::size_t p = 0;
         TEntryRecord record;
-        while (std::size_t length = DecodeEntryRecord(data + p, size - p, header.FixedPart,
-                                                      record)) {
+        while (std::size_t length =
+                   DecodeEntryRecord(data + p, size - p, header.FixedPart, record)) {
             if (record.Name.empty()) return ResultCode::BadFormat;
             if (record.Attr & kDirectoryAttr) {
                 // A directory lies at most one level below the one before it.
                 if (record.Level < 1 || record.Level > current.Level + 1)
                     return ResultCode::BadFormat;
-                const std::string_view name = display.Of(record.Name, options.LowerDirNames);
+                const std::string_view name = display.Of(record.Name, end, options.LowerDirNames);
                 AppendDir(dirList, current);
                 current.Level = record.Level;
                 current.Attr = record.Attr;
@@ -104,14 +119,12 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                 current.Name.assign(name);
                 ++dirsRead;
                 if (window && header.DirCount > 0 && dirsRead % 10 == 0)
-                    platform::SendMessage(
-                        window, platform::WM_LOADPROGRESS, 0,
-                        static_cast<platform::LPARAM>(std::int64_t{dirsRead} * 100 /
-                                                      header.DirCount));
+                    platform::SendMessage(window, platform::WM_LOADPROGRESS, 0,
+                                          static_cast<platform::LPARAM>(std::int64_t{dirsRead} *
+                                                                        100 / header.DirCount));
             } else {
-                if (!current.Files) current.Files = std::make_unique<TFileList>();
-                current.Files->Add(display.Of(record.Name, options.LowerFileNames), record.Size,
-                                   record.Time, record.Attr);
+                current.Files.Add(display.Of(record.Name, end, options.LowerFileNames), record.Size,
+                                  record.Time, record.Attr);
             }
             p += length;
         }
@@ -123,55 +136,71 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
 
 } // namespace
 
-ResultCode WriteHeader(std::string_view path, platform::HFILE handle,
-                       const TMediumHeader& header) {
+ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMediumHeader& header) {
     const THeaderBytes bytes = EncodeMediumHeader(header);
-    if (handle > 0)
-        return platform::_lwrite(handle, bytes.data(), bytes.size()) ==
-                       static_cast<long>(bytes.size())
-                   ? ResultCode::Ok
-                   : ResultCode::CannotWrite;
-    const platform::HFILE file = platform::_lopen(path, platform::OF_READWRITE);
-    if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;
-    bool ok = platform::_llseek(file, 0, platform::SEEK_BEGIN) == 0 &&
-              platform::_lwrite(file, bytes.data(), bytes.size()) ==
-                  static_cast<long>(bytes.size());
-    if (platform::_lclose(file) != 0) ok = false;
-    return ok ? ResultCode::Ok : ResultCode::CannotWrite;
+    const auto written = [&bytes](platform::HFILE file) {
+        return platform::_lwrite(file, bytes.data(), bytes.size()) ==
+               static_cast<long>(bytes.size());
+    };
+    if (handle > 0) return written(handle) ? ResultCode::Ok : ResultCode::CannotWrite;
+    try {
+        const platform::HFILE file = platform::_lopen(path, platform::OF_READWRITE);
+        if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;
+        bool ok = platform::_llseek(file, 0, platform::SEEK_BEGIN) == 0 && written(file);
+        if (platform::_lclose(file) != 0) ok = false;
+        return ok ? ResultCode::Ok : ResultCode::CannotWrite;
+    } catch (const std::bad_alloc&) {
+        return ResultCode::NoMemory;
+    }
 }
 
 ResultCode ReadMediumHeader(std::string_view path, TMediumHeader& header) {
-    const platform::HFILE file = platform::_lopen(path, platform::OF_READ);
-    if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;
-    THeaderBytes bytes{};
-    const long got = platform::_lread(file, bytes.data(), bytes.size());
-    platform::_lclose(file);
-    if (got != static_cast<long>(bytes.size())) return ResultCode::CannotRead;
-    return DecodeMediumHeader(bytes.data(), header) ? ResultCode::Ok : ResultCode::BadFormat;
+    try {
+        const platform::HFILE file = platform::_lopen(path, platform::OF_READ);
+        if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;
+        THeaderBytes bytes{};
+        const long got = platform::_lread(file, bytes.data(), bytes.size());
+        platform::_lclose(file);
+        if (got != static_cast<long>(bytes.size())) return ResultCode::CannotRead;
+        return DecodeMediumHeader(bytes.data(), header) ? ResultCode::Ok : ResultCode::BadFormat;
+    } catch (const std::bad_alloc&) {
+        return ResultCode::NoMemory;
+    }
 }
 
-ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
-                      TOutlineDirList& dirList, const TReadOptions& options) {
-    TBufferedFile file;
+namespace {
+
+// Opens the data file and checks its header; the entries follow at the file position.
+ResultCode OpenDataFile(std::string_view path, TBufferedFile& file, TMediumHeader& header) {
     if (!file.OpenRead(path)) return ResultCode::CannotOpen;
     THeaderBytes bytes{};
     if (platform::_lread(file.Handle(), bytes.data(), bytes.size()) !=
         static_cast<long>(bytes.size()))
         return ResultCode::CannotRead;
-    TMediumHeader header;
     if (!DecodeMediumHeader(bytes.data(), header)) return ResultCode::BadFormat;
     if (header.FixedPart != kClassicFixedPart && header.FixedPart != kWideFixedPart)
         return ResultCode::BadFormat;
+    file.AllocateBuffer();
+    return ResultCode::Ok;
+}
+
+} // namespace
+
+ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
+                      TOutlineDirList& dirList, const TReadOptions& options) {
+    TBufferedFile file;
+    TMediumHeader header;
+    ResultCode result = ResultCode::Ok;
     try {
-        file.AllocateBuffer();
+        result = OpenDataFile(path, file, header);
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }
-    ResultCode result = ResultCode::Ok;
+    if (result != ResultCode::Ok) return result;
     try {
         result = ReadEntries(file, header, window, dirList, options);
     } catch (const std::bad_alloc&) {
-        result = ResultCode::CannotRead;
+        result = ResultCode::CannotRead; // the directories read so far stay
     }
     file.Close();
     if (result == ResultCode::Ok && window)

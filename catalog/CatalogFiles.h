@@ -11,10 +11,12 @@
 
 // Writes the 256 header bytes. With an open handle (> 0) at its current position, leaving it
 // open; otherwise path is opened for reading and writing (-2 when that fails), the header at
-// offset 0 is overwritten and the file closed. A short write gives -4. Entries stay untouched.
+// offset 0 is overwritten and the file closed. A short write or a failed close gives -4, lack of
+// memory -5. The entries behind the header stay untouched.
 ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMediumHeader& header);
 
-// Reads the header of a data file: -2 cannot open, -3 shorter than the header, -6 no magic.
+// Reads the header of a data file: -2 cannot open, -3 shorter than the header, -5 no memory,
+// -6 no magic.
 ResultCode ReadMediumHeader(std::string_view path, TMediumHeader& header);
 
 // How ReadMedium delivers names: lower-cased for display (Unicode-aware) or as stored.
@@ -26,8 +28,8 @@ struct TReadOptions {
 // Reads a data file into dirList, which the caller has prepared with its nil item 0: the root
 // becomes item 1, then every directory in file order with its own files. Sends WM_LOADPROGRESS
 // to window (if any) every tenth directory and 100 at the end. Codes: -2 cannot open, -3 too
-// short, read error, a file ending inside a record or no memory for an entry, -5 no memory for
-// the buffer, -6 no magic, an unknown record size or a directory level out of sequence. After
-// -3 and -6 the directories read so far stay in the list.
+// short, read error, a file ending inside a record or no memory for an entry, -5 no memory
+// before the first entry, -6 no magic, an unknown record size, an empty name or a directory
+// level out of sequence. After -3 and -6 the directories read so far stay in the list.
 ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
                       TOutlineDirList& dirList, const TReadOptions& options = {});

@@ -16,7 +16,9 @@ namespace {
 
 constexpr char kMagic[2] = {'V', 'T'};
 
-void DisposeCommentRecord(void* item) { delete static_cast<TCommentRecord*>(item); }
+void DisposeCommentRecord(void* item) {
+    delete static_cast<TCommentRecord*>(item);
+}
 
 int CompareKeys(std::int32_t dirNoA, std::int32_t fileNoA, std::int32_t dirNoB,
                 std::int32_t fileNoB) {
@@ -65,7 +67,9 @@ void SortKeepingLast(TRecords& records) {
 
 } // namespace
 
-TFileCommentList::TFileCommentList() { SetOnFreeItem(DisposeCommentRecord); }
+TFileCommentList::TFileCommentList() {
+    SetOnFreeItem(DisposeCommentRecord);
+}
 
 bool TFileCommentList::FindComment(std::int32_t dirNo, std::int32_t fileNo,
                                    std::int32_t& index) const {
@@ -96,8 +100,7 @@ std::int32_t TFileCommentList::SetComment(std::int32_t dirNo, std::int32_t fileN
     std::int32_t index = 0;
     try {
         std::unique_ptr<TCommentRecord> record;
-        if (!text.empty())
-            record.reset(new TCommentRecord{dirNo, fileNo, std::string(text)});
+        if (!text.empty()) record.reset(new TCommentRecord{dirNo, fileNo, std::string(text)});
         const bool found = FindComment(dirNo, fileNo, index);
         if (found && !record) {
             Delete(index);
@@ -155,13 +158,12 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
 }
 
 ResultCode TFileCommentList::SaveToFile(std::string_view path) {
-    const std::string temporary = TemporaryPathOf(path);
-    bool created = false;
-    bool written = false;
+    std::string temporary;
+    ResultCode result = ResultCode::Ok;
     try {
+        temporary = TemporaryPathOf(path);
         TBufferedFile file;
         if (!CreateTemporaryFile(file, path)) return ResultCode::CannotCreate;
-        created = true;
         char header[kCommentFileHeaderSize] = {kMagic[0], kMagic[1]};
         file.Write(header, sizeof header);
         for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
@@ -173,18 +175,16 @@ ResultCode TFileCommentList::SaveToFile(std::string_view path) {
             file.Write(platform::CutUtf8(record->Text, kMaxCommentText));
             file.Write("", 1);
         }
-        written = file.Close();
+        if (!file.Close())
+            result = ResultCode::CannotWrite;
+        else if (!platform::RenameFile(temporary, path))
+            result = ResultCode::CannotCreate;
     } catch (const std::bad_alloc&) {
-        if (created) platform::DeleteFile(temporary);
-        return ResultCode::NoMemory;
+        result = ResultCode::NoMemory;
     }
-    if (!written) {
-        platform::DeleteFile(temporary);
-        return ResultCode::CannotWrite;
-    }
-    if (!platform::RenameFile(temporary, path)) {
-        platform::DeleteFile(temporary);
-        return ResultCode::CannotCreate;
+    if (result != ResultCode::Ok) {
+        DiscardFile(temporary);
+        return result;
     }
     m_modified = false;
     return ResultCode::Ok;

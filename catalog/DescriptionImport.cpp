@@ -14,7 +14,9 @@
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -65,9 +67,9 @@ struct TImportPass {
     const TLongList& ScanList;
     TFileCommentList* Remarks = nullptr; // nil in probe mode
     std::unique_ptr<char[]> Buffer;
-    std::int32_t DirNo = 1;           // tree number of the current directory
-    std::int32_t DirEntryIndex = -1;  // scan-list index of its entry, -1 for the root
-    bool DirTextSeen = false;         // a whole text of the directory has been taken
+    std::int32_t DirNo = 1;          // tree number of the current directory
+    std::int32_t DirEntryIndex = -1; // scan-list index of its entry, -1 for the root
+    bool DirTextSeen = false;        // a whole text of the directory has been taken
 };
 
 const TFileEntry& EntryAt(const TLongList& list, std::int32_t index) {
@@ -102,7 +104,8 @@ void ImportLineList(TImportPass& pass, const TFileEntry& entry) {
     TDescriptionLineSplitter splitter;
     for (;;) {
         const long got = file.Read(pass.Buffer.get(), kTextBufferSize);
-        if (got <= 0 || !splitter.Feed({pass.Buffer.get(), static_cast<std::size_t>(got)}, takeLine))
+        if (got <= 0 ||
+            !splitter.Feed({pass.Buffer.get(), static_cast<std::size_t>(got)}, takeLine))
             break;
     }
     splitter.Finish(takeLine);
@@ -136,21 +139,23 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
                        kind != TDescriptionKind::None &&
                        !(kind == TDescriptionKind::FileIdDiz && pass.DirTextSeen)) {
                 if (!importing) {
-                    found = kind != TDescriptionKind::LineList ||
-                            TDescriptionFile(entry.Name).IsOpen();
+                    found =
+                        kind != TDescriptionKind::LineList || TDescriptionFile(entry.Name).IsOpen();
                 } else {
                     if (kind == TDescriptionKind::LineList)
                         ImportLineList(pass, entry);
                     else if (ImportWholeText(pass, entry))
                         pass.DirTextSeen = true;
-                    platform::SendMessage(window, platform::WM_IMPORTPROGRESS, 0,
-                                          static_cast<platform::LPARAM>(
-                                              static_cast<std::int64_t>(i) * 100 / count));
+                    platform::SendMessage(
+                        window, platform::WM_IMPORTPROGRESS, 0,
+                        static_cast<platform::LPARAM>(static_cast<std::int64_t>(i) * 100 / count));
                 }
             }
             platform::ProcessMessages();
         }
         if (!importing) return found ? ResultCode::Ok : ResultCode::NothingToStore;
+        // A remark that could not be stored for lack of memory makes the whole import fail.
+        if (remarks->Status() != TLongList::kStatusOk) return ResultCode::NoMemory;
         if (remarks->Count() == 0) return ResultCode::NothingToStore;
         const ResultCode result =
             run.ScanAborted() ? ResultCode::Cancelled : remarks->SaveToFile(remarksPath);

@@ -88,7 +88,8 @@ private:
     void Reset();
 };
 
-template <class OnLine> bool TDescriptionLineSplitter::Feed(std::string_view piece, OnLine&& onLine) {
+template <class OnLine>
+bool TDescriptionLineSplitter::Feed(std::string_view piece, OnLine&& onLine) {
     for (const char c : piece) {
         if (m_ended) return false;
         if (m_afterCr) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "catalog/LittleEndian.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DosDateTime.h"
 
@@ -17,6 +18,10 @@
 inline constexpr std::size_t kRecordLevelOffset = 0;
 inline constexpr std::size_t kRecordNameLengthOffset = 1;
 inline constexpr std::size_t kRecordSizeOffset = 2;
+inline constexpr std::size_t kClassicTimeOffset = 6;
+inline constexpr std::size_t kClassicAttrOffset = 10;
+inline constexpr std::size_t kWideTimeOffset = 10;
+inline constexpr std::size_t kWideAttrOffset = 14;
 inline constexpr std::size_t kMaxRecordName = 255;
 inline constexpr std::size_t kMaxEntryRecord = kWideFixedPart + kMaxRecordName;
 // The largest size a classic record holds.
@@ -43,6 +48,19 @@ std::size_t EncodeEntryRecord(const TEntryRecord& record, std::uint8_t fixedPart
                               std::uint8_t* out);
 
 // Reads the record at p from `available` bytes. Returns its length, or 0 when the record is not
-// complete within those bytes. record.Name points into p.
-std::size_t DecodeEntryRecord(const std::uint8_t* p, std::size_t available,
-                              std::uint8_t fixedPart, TEntryRecord& record);
+// complete within those bytes. record.Name points into p. Classic sizes are read as unsigned:
+// a file of 2 GiB or more that an older writer stored wrapped shows its real size.
+inline std::size_t DecodeEntryRecord(const std::uint8_t* p, std::size_t available,
+                                     std::uint8_t fixedPart, TEntryRecord& record) {
+    // The fixed part and at least one name byte must be there before the length can be trusted.
+    if (available <= fixedPart) return 0;
+    const std::size_t nameLength = p[kRecordNameLengthOffset];
+    if (available < fixedPart + nameLength) return 0;
+    const bool wide = fixedPart == kWideFixedPart;
+    record.Level = p[kRecordLevelOffset];
+    record.Size = wide ? GetLE64(p + kRecordSizeOffset) : GetLE32(p + kRecordSizeOffset);
+    record.Time = GetLE32(p + (wide ? kWideTimeOffset : kClassicTimeOffset));
+    record.Attr = p[wide ? kWideAttrOffset : kClassicAttrOffset];
+    record.Name = std::string_view(reinterpret_cast<const char*>(p + fixedPart), nameLength);
+    return fixedPart + nameLength;
+}

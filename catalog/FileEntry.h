@@ -14,9 +14,9 @@
 // in Name) are kept beside the path, so nothing has to split the path again.
 struct TFileEntry {
     std::string Name;
-    std::uint64_t Size = 0;       // bytes (0 for directories)
-    platform::DosStamp Time = 0;  // DOS packed date (high word) and time (low word)
-    std::uint8_t Attr = 0;        // DOS attribute bits; 0x10 marks a directory
+    std::uint64_t Size = 0;      // bytes (0 for directories)
+    platform::DosStamp Time = 0; // DOS packed date (high word) and time (low word)
+    std::uint8_t Attr = 0;       // DOS attribute bits; 0x10 marks a directory
     std::uint32_t Level = 0;
     std::uint32_t NameOffset = 0;
 
@@ -36,18 +36,24 @@ struct TFileRef {
 };
 
 // The files of one directory in data-file order, with a 32-bit count. Entries are stored
-// compactly: the fixed fields in one array, all names in one buffer (each followed by a zero),
-// so a directory costs a few allocations however many files it has.
+// compactly: size, time and the name's offset in one array, every attribute byte, name and
+// terminating zero in one buffer, so a directory costs two arrays however many files it has.
+// A copy holds exactly the room its entries need.
 class TFileList {
 public:
+    TFileList() = default;
+    TFileList(const TFileList& other);
+    TFileList(TFileList&& other) noexcept;
+    TFileList& operator=(TFileList&& other) noexcept;
+    TFileList& operator=(const TFileList&) = delete;
+
     std::int32_t Count() const { return static_cast<std::int32_t>(m_entries.size()); }
     // The entry at index (0 <= index < Count(); not checked).
     TFileRef Get(std::int32_t index) const;
     // Appends an entry (std::bad_alloc leaves the list unchanged).
-    void Add(std::string_view name, std::uint64_t size, platform::DosStamp time,
-             std::uint8_t attr);
-    // Gives back the spare room left by growing (call once the list is complete).
-    void ShrinkToFit();
+    void Add(std::string_view name, std::uint64_t size, platform::DosStamp time, std::uint8_t attr);
+    // Removes every entry; the room stays for the next ones.
+    void Clear();
     // Bytes held by the list's arrays (for memory measurements).
     std::size_t CapacityBytes() const;
 
@@ -55,12 +61,12 @@ private:
     struct Slot {
         std::uint64_t Size;
         platform::DosStamp Time;
-        std::uint32_t NameOffset;
-        std::uint32_t NameLength;
-        std::uint8_t Attr;
+        std::uint32_t NameOffset; // in m_names, behind the attribute byte
     };
     std::vector<Slot> m_entries;
-    std::string m_names;
+    std::unique_ptr<char[]> m_names;
+    std::size_t m_namesSize = 0;
+    std::size_t m_namesCapacity = 0;
 };
 
 // One directory of a medium: Level 0 for the root ("\"), 1 for a directory in the root, and so

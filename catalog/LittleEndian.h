@@ -7,8 +7,7 @@
 // layout or host byte order ever reaches a file. Byte is any one-byte type (char, uint8_t).
 
 template <typename Byte>
-    requires(sizeof(Byte) == 1)
-inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {
+requires(sizeof(Byte) == 1) inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {
     std::uint64_t value = 0;
     for (std::size_t i = bytes; i > 0; --i)
         value = (value << 8) | static_cast<std::uint8_t>(p[i - 1]);
@@ -16,8 +15,8 @@ inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {
 }
 
 template <typename Byte>
-    requires(sizeof(Byte) == 1)
-inline void PutLittleEndian(Byte* p, std::uint64_t value, std::size_t bytes) {
+requires(sizeof(Byte) == 1) inline void PutLittleEndian(Byte* p, std::uint64_t value,
+                                                        std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) {
         p[i] = static_cast<Byte>(value & 0xFF);
         value >>= 8;

@@ -6,11 +6,13 @@
 
 namespace {
 
-std::unique_ptr<void*[]> AllocateItems(std::int32_t capacity) {
+std::unique_ptr<void* []> AllocateItems(std::int32_t capacity) {
     return std::unique_ptr<void*[]>(new void*[static_cast<std::size_t>(capacity)]);
 }
 
-void DisposeDirItem(void* item) { delete static_cast<TDirItem*>(item); }
+void DisposeDirItem(void* item) {
+    delete static_cast<TDirItem*>(item);
+}
 
 } // namespace
 
@@ -111,8 +113,8 @@ bool TBigCollection::InsertItem(std::int32_t index, void* item) {
             }
             target = &m_blocks[at.Block];
         } else if (target->Capacity < m_limits.MaxBlockCapacity) {
-            const std::int32_t grown = std::min(target->Capacity + m_limits.BlockCapacityStep,
-                                                m_limits.MaxBlockCapacity);
+            const std::int32_t grown =
+                std::min(target->Capacity + m_limits.BlockCapacityStep, m_limits.MaxBlockCapacity);
             std::unique_ptr<void*[]> items = AllocateItems(grown);
             std::memcpy(items.get(), target->Items.get(),
                         static_cast<std::size_t>(target->Count) * sizeof(void*));
@@ -161,7 +163,8 @@ bool TBigCollection::RemoveItem(std::int32_t index) noexcept {
 }
 
 void TBigCollection::RemoveAll() noexcept {
-    for (std::int32_t b = m_blockCount - 1; b >= 1; --b) m_blocks[b] = Block{};
+    for (std::int32_t b = m_blockCount - 1; b >= 1; --b)
+        m_blocks[b] = Block{};
     m_blockCount = 1;
     m_blocks[0].Count = 0;
     m_count = 0;
@@ -170,7 +173,9 @@ void TBigCollection::RemoveAll() noexcept {
 
 // ---- TLongList ----
 
-TLongList::~TLongList() { FreeItems(); }
+TLongList::~TLongList() {
+    FreeItems();
+}
 
 void* TLongList::Get(std::int32_t index) {
     if (index < 0) return nullptr;
@@ -208,7 +213,8 @@ void TLongList::Delete(std::int32_t index) {
 void TLongList::FreeItems() {
     if (!m_onFreeItem) return;
     const std::int32_t count = Count();
-    for (std::int32_t i = 0; i < count; ++i) m_onFreeItem(m_collection.GetItem(i));
+    for (std::int32_t i = 0; i < count; ++i)
+        m_onFreeItem(m_collection.GetItem(i));
 }
 
 void TLongList::Clear() {

@@ -20,7 +20,9 @@ std::string WithBackslash(std::string_view dir) {
     return result;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The number of a data file name "CD<digits>.DAT" from all its digits; 0 when the part between
 // "CD" and ".DAT" is not a number. Numbers beyond the 32-bit range count as the largest one.
@@ -41,8 +43,7 @@ ResultCode ListDataFile(const std::string& path, TMediaList& mediaList) {
     TMediumHeader header;
     const ResultCode code = ReadMediumHeader(path, header);
     if (code != ResultCode::Ok) return code;
-    auto record =
-        NewMediumRecord(header.Name, path, header.Comment, header.DirCount, header.Drive);
+    auto record = NewMediumRecord(header.Name, path, header.Comment, header.DirCount, header.Drive);
     if (!record) return ResultCode::NoMemory;
     try {
         const std::int32_t pos = MediumInsertPos(mediaList, *record);
@@ -53,7 +54,9 @@ ResultCode ListDataFile(const std::string& path, TMediaList& mediaList) {
     return ResultCode::Ok;
 }
 
-bool EntryExists(const std::string& path) { return platform::GetFileAttr(path) != -1; }
+bool EntryExists(const std::string& path) {
+    return platform::GetFileAttr(path) != -1;
+}
 
 } // namespace
 
@@ -87,23 +90,31 @@ int CompareMediumNames(std::string_view a, std::string_view b) {
 
 bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,
                    TMediaList& mediaList, TFileNumbering& numbering) {
+    const auto report = [window](ResultCode code, const std::string& path) {
+        platform::SendMessage(window, platform::WM_MEDIALISTERROR, WParamFromResultCode(code),
+                              reinterpret_cast<platform::LPARAM>(path.c_str()));
+    };
     bool complete = true;
     try {
         const std::string dir = WithBackslash(catalogDir);
+        const std::string pattern = dir + std::string(kDataFilePattern);
         platform::TSearchRec found;
-        for (int rc = platform::FindFirst(dir + std::string(kDataFilePattern), 0, found); rc == 0;
-             rc = platform::FindNext(found)) {
+        int rc = platform::FindFirst(pattern, 0, found);
+        for (; rc == 0; rc = platform::FindNext(found)) {
             const std::string path = dir + found.Name;
             const ResultCode code = ListDataFile(path, mediaList);
             numbering.LastFileNo = std::max(numbering.LastFileNo, DataFileNumber(found.Name));
             if (code != ResultCode::Ok) {
-                platform::SendMessage(window, platform::WM_MEDIALISTERROR,
-                                      WParamFromResultCode(code),
-                                      reinterpret_cast<platform::LPARAM>(path.c_str()));
+                report(code, path);
                 complete = false;
             }
         }
         platform::FindClose(found);
+        // The search itself may give up for lack of memory; the files behind are not listed.
+        if (rc == platform::kDosNotEnoughMemory) {
+            report(ResultCode::NoMemory, pattern);
+            complete = false;
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -133,21 +144,26 @@ ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numberin
 std::string RemarksPathOf(std::string_view dataPath) {
     const std::size_t nameStart = dataPath.find_last_of('\\') + 1; // npos + 1 == 0
     const std::size_t dot = dataPath.find_last_of('.');
-    const std::size_t stem = dot != std::string_view::npos && dot >= nameStart ? dot : dataPath.size();
+    const std::size_t stem =
+        dot != std::string_view::npos && dot >= nameStart ? dot : dataPath.size();
     return std::string(dataPath.substr(0, stem)) + ".CMT";
 }
 
 bool IsWriteProtected(std::string_view catalogDir) {
-    const std::string path = WithBackslash(catalogDir) + std::string(kScratchFileName);
-    platform::HFILE file = platform::CreateExclusive(path);
-    if (file == platform::HFILE_ERROR && platform::LastDosError() == platform::kDosFileExists) {
-        // A scratch file left behind (or planted) is removed, never written through.
-        const int attr = platform::GetFileAttr(path);
-        if (attr != -1 && !(attr & platform::faDirectory) && platform::DeleteFile(path))
-            file = platform::CreateExclusive(path);
+    try {
+        const std::string path = WithBackslash(catalogDir) + std::string(kScratchFileName);
+        platform::HFILE file = platform::CreateExclusive(path);
+        if (file == platform::HFILE_ERROR && platform::LastDosError() == platform::kDosFileExists) {
+            // A scratch file left behind (or planted) is removed, never written through.
+            const int attr = platform::GetFileAttr(path);
+            if (attr != -1 && !(attr & platform::faDirectory) && platform::DeleteFile(path))
+                file = platform::CreateExclusive(path);
+        }
+        if (file == platform::HFILE_ERROR) return true;
+        platform::_lclose(file);
+        platform::DeleteFile(path);
+        return false;
+    } catch (const std::bad_alloc&) {
+        return true; // nothing could be tested, so nothing is to be stored
     }
-    if (file == platform::HFILE_ERROR) return true;
-    platform::_lclose(file);
-    platform::DeleteFile(path);
-    return false;
 }

@@ -49,7 +49,8 @@ int CompareMediumNames(std::string_view a, std::string_view b);
 template <typename List>
 std::int32_t MediumInsertPos(const List& list, const TMediumRecord& record) {
     auto pos = static_cast<std::int32_t>(list.size());
-    while (pos > 0 && CompareMediumNames(list[pos - 1]->Name, record.Name) >= 0) --pos;
+    while (pos > 0 && CompareMediumNames(list[pos - 1]->Name, record.Name) >= 0)
+        --pos;
     return pos;
 }
 
@@ -68,7 +69,8 @@ std::int32_t FindMediumByName(const List* list, const TMediumRecord* record) {
 // numbering.LastFileNo to the highest number met (a name whose part after "CD" is not all
 // digits counts 0). Each file that cannot be listed is reported to window with
 // WM_MEDIALISTERROR (wParam: the code's byte, see ResultCodeFromWParam; lParam: the file's full
-// path as a zero-terminated text) and left out. True when every file could be listed.
+// path as a zero-terminated text) and left out; a search that gives up for lack of memory is
+// reported as -5 with the search pattern. True when every file could be listed.
 bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,
                    TMediaList& mediaList, TFileNumbering& numbering);
 
@@ -81,8 +83,8 @@ inline platform::WPARAM WParamFromResultCode(ResultCode code) {
 }
 
 // The full path of the next data file: catalogDir + "CD" + six digits + ".DAT". Takes the next
-// number after LastFileNo whose .DAT and .CMT do not exist (numbers are consumed even if the
-// medium is never stored). -1 when no number up to 999999 is left.
+// number after LastFileNo for which neither the .DAT nor the .CMT name is in use (numbers are
+// consumed even if the medium is never stored). -1 when no number up to 999999 is left.
 ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numbering,
                            std::string& dataPath);
 

@@ -11,6 +11,7 @@
 #include "catalog/MediaList.h"
 #include "catalog/TemporaryFile.h"
 #include "platform/Charset.h"
+#include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/EntryIdentity.h"
@@ -27,7 +28,9 @@ constexpr int kDirectoryMask = platform::faDirectory | platform::faHidden | plat
 // cataloged but not descended into.
 constexpr std::uint32_t kMaxLevel = 255;
 
-bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
+bool IsDotEntry(std::string_view name) {
+    return name == "." || name == "..";
+}
 
 platform::LPARAM Percent(std::int64_t part, std::int64_t whole) {
     return static_cast<platform::LPARAM>(part * 100 / whole);
@@ -52,13 +55,14 @@ bool TMediumScan::EnsureScanList() {
 
 bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dirPath) {
     if (!EnsureScanList()) return false;
-    TIdentity root;
-    // A drive that cannot be read contributes nothing, like an empty one.
-    if (!platform::GetEntryIdentity(dirPath, root.Device, root.Inode)) return true;
     try {
+        TIdentity root;
+        // A drive that cannot be read contributes nothing, like an empty one.
+        if (!platform::GetEntryIdentity(dirPath, root.Device, root.Inode)) return true;
         std::string prefix(dirPath);
         prefix += '\\';
-        const auto level = static_cast<std::uint32_t>(std::count(prefix.begin(), prefix.end(), '\\'));
+        const auto level =
+            static_cast<std::uint32_t>(std::count(prefix.begin(), prefix.end(), '\\'));
         if (level > kMaxLevel) return true;
         m_rootDevice = root.Device;
         m_walkPath.assign(1, root);
@@ -76,17 +80,18 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     const std::size_t prefixLength = prefix.size();
     const std::string pattern = prefix + "*.*";
     platform::TSearchRec rec;
-    bool ok = true;
-    for (int found = platform::FindFirst(pattern, kFileMask, rec);
-         found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec))
+    int found = platform::FindFirst(pattern, kFileMask, rec);
+    bool ok = found != platform::kDosNotEnoughMemory;
+    for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec))
         ok = AddEntry(prefix, rec.Name, rec.Size, rec.Time, rec.Attr, level);
     platform::FindClose(rec);
     if (!ok) return false;
 
     platform::ProcessMessages();
 
-    for (int found = platform::FindFirst(pattern, kDirectoryMask, rec);
-         found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
+    found = platform::FindFirst(pattern, kDirectoryMask, rec);
+    ok = found != platform::kDosNotEnoughMemory;
+    for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory) || IsDotEntry(rec.Name)) continue;
         platform::SendMessage(window, platform::WM_DIRFOUND, 0, 0);
         if (!AddEntry(prefix, rec.Name, 0, rec.Time, rec.Attr, level)) {
@@ -140,15 +145,19 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     const std::int32_t count = m_scanList->Count();
     const std::uint8_t fixedPart = FixedPartFor(m_largestSize);
     std::uint8_t record[kMaxEntryRecord];
-    for (std::int32_t i = 0; i < count; ++i) {
-        const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
-        const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
-                                  platform::CutUtf8(entry->OwnName(), kMaxRecordName),
-                                  entry->Size, entry->Time, entry->Attr};
-        if (!file.Write(record, EncodeEntryRecord(fields, fixedPart, record)))
-            return ResultCode::CannotWrite;
-        if (i % 10 == 0 && count > 1)
-            platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
+            const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
+                                      platform::CutUtf8(entry->OwnName(), kMaxRecordName),
+                                      entry->Size, entry->Time, entry->Attr};
+            if (!file.Write(record, EncodeEntryRecord(fields, fixedPart, record)))
+                return ResultCode::CannotWrite;
+            if (i % 10 == 0 && count > 1)
+                platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
+        }
+    } catch (const std::bad_alloc&) { // the file's buffer
+        return ResultCode::NoMemory;
     }
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
     return ResultCode::Ok;
@@ -166,7 +175,7 @@ ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMess
 
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(header.Drive)));
     const bool walked = ScanDir(window, std::string{drive, ':'});
-    ResultCode result = !walked        ? ResultCode::NoMemory
+    ResultCode result = !walked         ? ResultCode::NoMemory
                         : m_scanAborted ? ResultCode::Cancelled
                                         : StoreMedium(header, window, dataPath);
     FreeScanList();
@@ -177,17 +186,17 @@ ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMess
 // in place; on any failure the temporary file is removed again.
 ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                                     std::string_view dataPath) {
-    if (platform::GetFileAttr(dataPath) != -1) return ResultCode::CannotCreate;
-    const std::string temporary = TemporaryPathOf(dataPath);
-    const std::string remarksPath = RemarksPathOf(dataPath);
-    bool created = false;
+    std::string temporary;
+    std::string remarksPath;
     bool remarksWritten = false;
     ResultCode result = ResultCode::Ok;
     try {
+        if (platform::GetFileAttr(dataPath) != -1) return ResultCode::CannotCreate;
+        temporary = TemporaryPathOf(dataPath);
+        remarksPath = RemarksPathOf(dataPath);
         {
             TBufferedFile file;
             if (!CreateTemporaryFile(file, dataPath)) return ResultCode::CannotCreate;
-            created = true;
             header.DirCount = m_dirCounter;
             header.FixedPart = FixedPartFor(m_largestSize);
             result = WriteHeader({}, file.Handle(), header);
@@ -195,15 +204,16 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
             if (!file.Close() && result == ResultCode::Ok) result = ResultCode::CannotWrite;
         }
         if (result == ResultCode::Ok) result = DescriptionStep(window, remarksPath, remarksWritten);
+        if (result == ResultCode::Ok &&
+            (platform::GetFileAttr(dataPath) != -1 || !platform::RenameFile(temporary, dataPath)))
+            result = ResultCode::CannotCreate;
     } catch (const std::bad_alloc&) {
         result = ResultCode::NoMemory;
     }
-    if (result == ResultCode::Ok &&
-        (platform::GetFileAttr(dataPath) != -1 || !platform::RenameFile(temporary, dataPath))) {
-        result = ResultCode::CannotCreate;
-        if (remarksWritten) platform::DeleteFile(remarksPath);
+    if (result != ResultCode::Ok) {
+        if (remarksWritten) DiscardFile(remarksPath);
+        DiscardFile(temporary);
     }
-    if (result != ResultCode::Ok && created) platform::DeleteFile(temporary);
     return result;
 }
 
@@ -213,7 +223,9 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
 ResultCode TMediumScan::DescriptionStep(platform::IMessageTarget* window,
                                         const std::string& remarksPath, bool& written) {
     written = false;
-    if (ImportDescriptions(*this, window, {}) == ResultCode::Ok &&
+    const ResultCode probe = ImportDescriptions(*this, window, {});
+    if (probe == ResultCode::NoMemory) m_importResult = probe;
+    if (probe == ResultCode::Ok &&
         platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) == 1) {
         m_importPhase = true;
         m_importResult = ImportDescriptions(*this, window, remarksPath);

@@ -56,9 +56,9 @@ public:
     // Directories found below the root.
     std::int32_t DirCounter() const { return m_dirCounter; }
 
-    // The result of the last description import of CreateMediumFiles; Ok when none ran. The
-    // medium is stored whatever it is; the caller reports -1, -4 and -5 as a failed save of
-    // the remarks.
+    // The result of the description import of the last CreateMediumFiles: Ok when none ran, -5
+    // also when memory ran out while looking for description files. The medium is stored
+    // whatever it is; the caller reports -1, -4 and -5 as a failed save of the remarks.
     ResultCode ImportResult() const { return m_importResult; }
 
 private:
@@ -70,8 +70,7 @@ private:
     };
 
     bool EnsureScanList();
-    bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix,
-                       std::uint32_t level);
+    bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level);
     bool AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
                   std::uint32_t time, std::uint8_t attr, std::uint32_t level);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;

@@ -14,3 +14,7 @@ std::string TemporaryPathOf(std::string_view path);
 // Creates the temporary file of path, exclusively and without following a link; a leftover of
 // an interrupted run is removed first. False when it cannot be created.
 bool CreateTemporaryFile(TBufferedFile& file, std::string_view path);
+
+// Removes a file that is not wanted any more (nothing when the name is empty), as far as
+// memory allows.
+void DiscardFile(const std::string& path) noexcept;

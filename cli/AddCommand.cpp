@@ -1,5 +1,5 @@
-#include <csignal>
 #include <cctype>
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -18,7 +18,9 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+extern "C" void OnInterrupt(int) {
+    g_interrupted = 1;
+}
 
 // Ctrl-C cancels the walk like the progress dialog's Cancel button, so that no data file is
 // left behind; the previous handler comes back afterwards.
@@ -66,8 +68,7 @@ std::string WithCrLf(std::string_view text) {
 // A name or remark as the add dialog would accept it; else the usage error's message.
 std::string CheckText(std::string_view what, std::string_view text, std::size_t limit,
                       bool multiLine) {
-    if (!platform::IsValidUtf8(text))
-        return std::string(what) + " ist kein gültiger UTF-8-Text.";
+    if (!platform::IsValidUtf8(text)) return std::string(what) + " ist kein gültiger UTF-8-Text.";
     if (HasControlCharacters(text, multiLine))
         return std::string(what) + " darf keine Steuerzeichen enthalten.";
     if (text.size() > limit)
@@ -81,12 +82,14 @@ std::string CheckText(std::string_view what, std::string_view text, std::size_t 
 // the walk, the data file and the description step with the answer given beforehand.
 int RunAdd(TConsole& console, const CommandLine& line) {
     const char letter = ParseDrive(line.Arguments[0]);
-    if (!letter) return console.UsageError("\"" + line.Arguments[0] + "\" ist kein Laufwerk (etwa e:).");
+    if (!letter)
+        return console.UsageError("\"" + line.Arguments[0] + "\" ist kein Laufwerk (etwa e:).");
     if (!platform::CurrentDrives().Find(letter))
         return console.UsageError(std::string("Das Laufwerk ") + letter + ": ist nicht vorhanden.");
     const std::string& name = line.Arguments[1];
     if (name.empty()) return console.UsageError("Die Bezeichnung darf nicht leer sein.");
-    if (std::string error = CheckText("Die Bezeichnung", name, kMaxMediumName, false); !error.empty())
+    if (std::string error = CheckText("Die Bezeichnung", name, kMaxMediumName, false);
+        !error.empty())
         return console.UsageError(error);
     const std::string remark = WithCrLf(line.Value("--remark").value_or(""));
     if (std::string error = CheckText("Die Bemerkung", remark, kMaxMediumComment, true);

@@ -23,15 +23,18 @@ platform::LRESULT TAddProgress::Perform(unsigned message, platform::WPARAM,
         Show(std::string(kDirsReadLabel) + " " + std::to_string(m_dirsRead), false);
         return 0;
     case platform::WM_WRITEPROGRESS:
-        Show(std::string(kWriteLabel) + " " + std::to_string(lParam) + " %", lParam == 0 || lParam == 100);
+        Show(std::string(kWriteLabel) + " " + std::to_string(lParam) + " %",
+             lParam == 0 || lParam == 100);
         return 0;
     case platform::WM_IMPORTPROGRESS:
-        Show(std::string(kImportLabel) + ": " + std::to_string(lParam) + " %", lParam == 0 || lParam == 100);
+        Show(std::string(kImportLabel) + ": " + std::to_string(lParam) + " %",
+             lParam == 0 || lParam == 100);
         return 0;
     case platform::WM_ASKIMPORT:
         m_asked = true;
         return m_importDescriptions ? 1 : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

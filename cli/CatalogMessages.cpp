@@ -20,28 +20,41 @@ constexpr std::string_view kNoMemoryText = "Es steht nicht genügendSpeicher zur
 
 std::string_view OperationCaption(TCatalogOperation operation) {
     switch (operation) {
-    case TCatalogOperation::CreateData: return "Daten erzeugen";
-    case TCatalogOperation::ChangeInfo: return "Datenträger-Info ändern";
-    case TCatalogOperation::ReadContents: return "Datenträger-Inhalt lesen";
-    case TCatalogOperation::SaveRemarks: return "Bemerkungen speichern";
+    case TCatalogOperation::CreateData:
+        return "Daten erzeugen";
+    case TCatalogOperation::ChangeInfo:
+        return "Datenträger-Info ändern";
+    case TCatalogOperation::ReadContents:
+        return "Datenträger-Inhalt lesen";
+    case TCatalogOperation::SaveRemarks:
+        return "Bemerkungen speichern";
     }
     return {};
 }
 
 std::string CatalogErrorText(ResultCode code, std::string_view path) {
     switch (code) {
-    case ResultCode::CannotCreate: return FileText(path, "kann nicht erzeugt/gespeichert werden!");
-    case ResultCode::CannotOpen: return FileText(path, "kann nicht geöffnet werden!");
-    case ResultCode::CannotRead: return FileText(path, "kann nicht gelesen werden!");
-    case ResultCode::CannotWrite: return FileText(path, "kann nicht geändert werden!");
-    case ResultCode::NoMemory: return std::string(kNoMemoryText);
-    case ResultCode::BadFormat: return FileText(path, "besitzt kein gültiges Format!");
-    case ResultCode::Cancelled: return "Vorgang wurde abgebrochen!";
-    case ResultCode::NothingToStore: return "Datenträger enthält keine Verzeichnisse/Dateien!";
+    case ResultCode::CannotCreate:
+        return FileText(path, "kann nicht erzeugt/gespeichert werden!");
+    case ResultCode::CannotOpen:
+        return FileText(path, "kann nicht geöffnet werden!");
+    case ResultCode::CannotRead:
+        return FileText(path, "kann nicht gelesen werden!");
+    case ResultCode::CannotWrite:
+        return FileText(path, "kann nicht geändert werden!");
+    case ResultCode::NoMemory:
+        return std::string(kNoMemoryText);
+    case ResultCode::BadFormat:
+        return FileText(path, "besitzt kein gültiges Format!");
+    case ResultCode::Cancelled:
+        return "Vorgang wurde abgebrochen!";
+    case ResultCode::NothingToStore:
+        return "Datenträger enthält keine Verzeichnisse/Dateien!";
     case ResultCode::RemarksInTheWay:
         return FileText(RemarksPathOf(path),
                         "existiert bereits und kann nicht\r\nüberschrieben/gelöscht werden!");
-    default: return "Daten können nicht erzeugt werden!";
+    default:
+        return "Daten können nicht erzeugt werden!";
     }
 }
 

@@ -50,7 +50,9 @@ const OptionSpec* FindOption(const CommandSpec& spec, std::string_view name) {
     return nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 } // namespace
 
@@ -101,7 +103,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             const std::string name = arg.substr(0, eq);
             const OptionSpec* option = spec ? FindOption(*spec, name) : nullptr;
             if (!option) {
-                if (!spec) return fail("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
+                if (!spec)
+                    return fail("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
                 return fail("Unbekannte Option " + Quoted(name) + " für den Befehl " +
                             Quoted(spec->Name) + ".");
             }

@@ -12,11 +12,11 @@ namespace cli {
 // options anywhere behind it; "--" ends the options. Options take their value as
 // "--name VALUE" or "--name=VALUE", -C as "-C DIR" or "-CDIR".
 struct CommandLine {
-    std::string Command;                 // "drives", "list", "add", "tree", "remarks", "search"
-    std::vector<std::string> Arguments;  // positional arguments after the subcommand
+    std::string Command;                // "drives", "list", "add", "tree", "remarks", "search"
+    std::vector<std::string> Arguments; // positional arguments after the subcommand
     std::map<std::string, std::vector<std::string>> Options; // "--remark" -> values given
-    std::optional<std::string> CatalogDir; // host path given with -C
-    bool Help = false;                   // --help, -h or the subcommand "help"
+    std::optional<std::string> CatalogDir;                   // host path given with -C
+    bool Help = false;                                       // --help, -h or the subcommand "help"
 
     bool Has(const std::string& option) const { return Options.count(option) != 0; }
     // The value of an option given once; empty when it was not given.

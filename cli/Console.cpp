@@ -12,13 +12,15 @@ constexpr std::string_view kProgramName = "volutrak-cli";
 }
 
 void TConsole::Line(std::initializer_list<std::string_view> fields) {
+    m_line.clear();
     bool first = true;
     for (const std::string_view field : fields) {
-        if (!first) std::fputc('\t', m_out);
-        std::fwrite(field.data(), 1, field.size(), m_out);
+        if (!first) m_line += '\t';
+        m_line += field;
         first = false;
     }
-    std::fputc('\n', m_out);
+    m_line += '\n';
+    std::fwrite(m_line.data(), 1, m_line.size(), m_out);
 }
 
 int TConsole::UsageError(std::string_view message) {
@@ -40,6 +42,8 @@ void TConsole::Message(std::string_view caption, std::string_view text) {
                  int(caption.size()), caption.data(), hasColon ? "" : ":", line.c_str());
 }
 
-bool TConsole::ErrIsTerminal() const { return isatty(fileno(m_err)) == 1; }
+bool TConsole::ErrIsTerminal() const {
+    return isatty(fileno(m_err)) == 1;
+}
 
 } // namespace cli

@@ -42,6 +42,7 @@ public:
 private:
     std::FILE* m_out;
     std::FILE* m_err;
+    std::string m_line; // the line being written, kept for its capacity
 };
 
 } // namespace cli

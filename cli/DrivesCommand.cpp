@@ -11,11 +11,15 @@ namespace {
 
 std::string_view TypeName(platform::DriveType type) {
     switch (type) {
-    case platform::DriveType::Removable: return "removable";
-    case platform::DriveType::CdRom: return "cdrom";
-    case platform::DriveType::Remote: return "remote";
+    case platform::DriveType::Removable:
+        return "removable";
+    case platform::DriveType::CdRom:
+        return "cdrom";
+    case platform::DriveType::Remote:
+        return "remote";
     case platform::DriveType::Fixed:
-    case platform::DriveType::None: break;
+    case platform::DriveType::None:
+        break;
     }
     return "fixed";
 }

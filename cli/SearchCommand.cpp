@@ -18,8 +18,8 @@ class TPrintedResults final : public ISearchResults {
 public:
     explicit TPrintedResults(TConsole& console) : m_console(console) {}
 
-    bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t,
-                   std::int32_t, std::int32_t) override {
+    bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t, std::int32_t,
+                   std::int32_t) override {
         m_console.Line({CleanName(mediumName), CleanName(path)});
         return true;
     }
@@ -68,7 +68,8 @@ int RunSearch(TConsole& console, const CommandLine& line) {
         return console.UsageError("Der Suchbegriff ist länger als " +
                                   std::to_string(TSearchParams::kMaxSearchText) + " Byte.");
     int modes = 0;
-    for (const std::string_view mode : kModeOptions) modes += line.Has(std::string(mode));
+    for (const std::string_view mode : kModeOptions)
+        modes += line.Has(std::string(mode));
     if (modes > 1)
         return console.UsageError(
             "Nur eine der Optionen --files, --dirs, --both und --remarks ist möglich.");
@@ -87,7 +88,8 @@ int RunSearch(TConsole& console, const CommandLine& line) {
         if (!NamedMedia(console, catalog.Media, line.Options.at("--media"), media))
             return kExitUsage;
     } else {
-        for (const auto& record : catalog.Media) media.push_back(record.get());
+        for (const auto& record : catalog.Media)
+            media.push_back(record.get());
     }
     if (media.empty()) {
         console.Message(kSearchCaption, kNoMediaChosenText);

@@ -1,7 +1,5 @@
 #include "cli/TextFormat.h"
 
-#include <cstdio>
-
 #include "platform/DosFind.h"
 
 namespace cli {
@@ -11,11 +9,20 @@ std::string EscapeText(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -40,19 +47,41 @@ std::string FormatAttributes(std::uint8_t attr) {
     return out;
 }
 
+namespace {
+
+// Appends value with exactly `width` decimal digits (leading zeros).
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+} // namespace
+
 std::string FormatDate(platform::DosStamp stamp) {
     const auto dt = platform::UnpackDosDateTime(stamp);
     if (!dt) return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", dt->Year, dt->Month, dt->Day);
+    std::string text;
+    text.reserve(10);
+    AppendDigits(text, dt->Year, 4);
+    text += '-';
+    AppendDigits(text, dt->Month, 2);
+    text += '-';
+    AppendDigits(text, dt->Day, 2);
     return text;
 }
 
 std::string FormatTime(platform::DosStamp stamp) {
     const auto dt = platform::UnpackDosDateTime(stamp);
     if (!dt) return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", dt->Hour, dt->Minute, dt->Second);
+    std::string text;
+    text.reserve(8);
+    AppendDigits(text, dt->Hour, 2);
+    text += ':';
+    AppendDigits(text, dt->Minute, 2);
+    text += ':';
+    AppendDigits(text, dt->Second, 2);
     return text;
 }
 

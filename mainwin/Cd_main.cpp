@@ -49,6 +49,7 @@ TVolutrakForm::TVolutrakForm(std::string programDir, QWidget* parent)
 
 TVolutrakForm::~TVolutrakForm() {
     if (!m_closed) ReleaseLists();
+    if (ApplicationHelp() == m_help) SetApplicationHelp(nullptr);
 }
 
 void TVolutrakForm::FormCreate() {
@@ -152,7 +153,7 @@ void TVolutrakForm::FormClose() {
     SaveSettings(m_programDir, m_settings);
     ReleaseLists();
     if (m_help) m_help->WinHelp(HELP_QUIT);
-    SetApplicationHelp(nullptr);
+    if (ApplicationHelp() == m_help) SetApplicationHelp(nullptr);
 }
 
 void TVolutrakForm::ReleaseLists() {
@@ -245,8 +246,8 @@ bool TVolutrakForm::ShowHelpOfHighlightedItem(QMenu* menu) {
     if (!item) return false;
     const int context = item->property(kHelpContextProperty).toInt();
     // Close the open menus first, as a command chosen from them would.
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+        QApplication::activePopupWidget()->close();
     ShowHelpContext(context);
     return true;
 }

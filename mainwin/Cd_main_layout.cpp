@@ -64,7 +64,8 @@ void TVolutrakForm::CreateControls() {
     InitMainWindowResources();
     setWindowTitle(QStringLiteral("V&T Volutrak"));
     setWindowIcon(QIcon(QStringLiteral(":/mainwin/images/medium.xpm")));
-    setGeometry(253, 132, 471, 388);
+    move(253, 132);
+    resize(471, 388);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("VolutrakFormClient"));

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolButton>
 
 #include "mainwin/Cd_main.h"
@@ -35,6 +36,28 @@ struct TToolButtonSpec {
 };
 
 constexpr QKeyCombination kNoKey = QKeyCombination(Qt::Key(0));
+
+// The disabled image of a tool button picture: its shape in grey over a white copy moved down
+// and right by one pixel, as engraved.
+QPixmap DisabledPicture(const QPixmap& picture) {
+    const QImage mask = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage grey(mask.size(), QImage::Format_ARGB32);
+    grey.fill(Qt::transparent);
+    QImage white = grey;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb pixel = mask.pixel(x, y);
+            // Light parts of the picture vanish; the dark ones make its outline.
+            if (qAlpha(pixel) == 0 || qGray(pixel) > 160) continue;
+            grey.setPixel(x, y, qRgb(128, 128, 128));
+            if (x + 1 < mask.width() && y + 1 < mask.height())
+                white.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
+        }
+    QPainter painter(&white);
+    painter.drawImage(0, 0, grey);
+    painter.end();
+    return QPixmap::fromImage(white);
+}
 
 } // namespace
 
@@ -189,8 +212,11 @@ void TVolutrakForm::CreateToolButtons() {
         button->setGeometry(spec.X, 2, 25, 25);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(
-            QIcon(QStringLiteral(":/mainwin/images/%1.xpm").arg(QLatin1String(spec.Picture))));
+        const QPixmap picture(
+            QStringLiteral(":/mainwin/images/%1.xpm").arg(QLatin1String(spec.Picture)));
+        QIcon icon(picture);
+        icon.addPixmap(DisabledPicture(picture), QIcon::Disabled);
+        button->setIcon(icon);
         const QString hint = QString::fromUtf8(spec.Hint);
         button->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         button->setStatusTip(hint.section(QLatin1Char('|'), 1));

@@ -137,7 +137,7 @@ void TVolutrakForm::ItemChooseFileClick(QObject* sender) {
 }
 
 void TVolutrakForm::OpenMedium(QObject* sender) {
-    if (m_viewMode == TViewMode::Contents) return;
+    if (m_closed || m_viewMode == TViewMode::Contents) return;
     const std::int32_t selected = OutlineDirs->SelectedItem();
     if (selected == 0) return;
     const auto* info = static_cast<const TMediumInfo*>(OutlineDirs->Data(selected));
@@ -207,7 +207,7 @@ void TVolutrakForm::OnLoadProgress(int percent) {
 }
 
 void TVolutrakForm::ItemContentsFileClick(QObject*) {
-    if (m_viewMode != TViewMode::Contents) return;
+    if (m_closed || m_viewMode != TViewMode::Contents) return;
     const vcl::ScopedCursor hourglass(Qt::WaitCursor);
     std::int16_t* widths[] = {&m_settings.W1, &m_settings.W2, &m_settings.W3, &m_settings.W4};
     for (int col = 0; col < kFileListColumns; ++col)

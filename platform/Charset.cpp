@@ -29,6 +29,8 @@ char32_t MapAscii(char32_t codePoint, bool upper) {
 }
 
 char32_t MapCase(char32_t codePoint, bool upper) {
+    // ASCII maps the same in every locale; only the rest needs the locale's tables.
+    if (codePoint < 0x80) return MapAscii(codePoint, upper);
     const locale_t locale = CaseLocale();
     if (!locale) return MapAscii(codePoint, upper);
     const auto wide = static_cast<wint_t>(codePoint);

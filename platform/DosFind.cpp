@@ -5,6 +5,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
@@ -42,6 +43,7 @@ constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
 // The most recent listing, handed out once more to the next search of the same unchanged
 // directory: a walk lists every directory twice (files, then subdirectories).
 struct CachedListing {
+    std::string HostDir;
     dev_t Device = 0;
     ino_t Inode = 0;
     timespec Modified{};
@@ -80,28 +82,49 @@ bool IsSettled(const struct stat& dir, const timespec& readStart) {
     return Before(dir.st_ctim, limit) && Before(dir.st_mtim, limit);
 }
 
-std::shared_ptr<const DirectoryListing> TakeCached(const struct stat& dir) {
-    CachedListing& cache = Cache();
-    if (!cache.Listing || cache.Device != dir.st_dev || cache.Inode != dir.st_ino ||
-        !SameTime(cache.Modified, dir.st_mtim) || !SameTime(cache.Changed, dir.st_ctim))
-        return nullptr;
-    return std::exchange(cache.Listing, nullptr);
+bool IsCachedDirectory(const CachedListing& cache, const struct stat& dir) {
+    return cache.Device == dir.st_dev && cache.Inode == dir.st_ino &&
+           SameTime(cache.Modified, dir.st_mtim) && SameTime(cache.Changed, dir.st_ctim);
 }
 
-DirectoryEntry MakeEntry(std::string_view name, const struct stat& st) {
+// DOS stamps of the entries of one listing. Zone offsets and their changes fall on whole
+// minutes, so entries of the same minute differ only in their seconds and one local time
+// conversion per minute suffices (unless the zone counts leap seconds).
+class StampConverter {
+public:
+    DosStamp Convert(std::time_t t) {
+        const std::time_t minute = t >= 0 ? t / 60 : -((59 - t) / 60);
+        if (minute != m_minute) {
+            m_minute = minute;
+            m_minuteStamp = DosStampFromUnix(minute * 60);
+            m_exact = (m_minuteStamp & 0x1F) == 0;
+        }
+        if (!m_exact) return DosStampFromUnix(t);
+        return m_minuteStamp == 0 ? 0 : m_minuteStamp | static_cast<DosStamp>((t - minute * 60) / 2);
+    }
+
+private:
+    std::time_t m_minute = std::numeric_limits<std::time_t>::min();
+    DosStamp m_minuteStamp = 0;
+    bool m_exact = false;
+};
+
+DirectoryEntry MakeEntry(std::string_view name, const struct stat& st, StampConverter& stamps) {
     DirectoryEntry entry;
     entry.Name = DosNameOf(name);
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
-    entry.Time = DosStampFromUnix(st.st_mtime);
+    entry.Time = stamps.Convert(st.st_mtime);
     entry.Attr = DosAttributesOf(st, name);
     return entry;
 }
 
 // Reads a directory in one pass: readdir and one fstatat per entry on the directory's
-// descriptor, links not followed; entries that vanish meanwhile are left out.
-std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& dirStat) {
+// descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
+// carry the directory's own time and attributes, as DOS writes both when it makes a directory.
+std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& dirStat,
+                                                    const std::string& hostDir) {
     ++g_directoryReads;
     timespec readStart{};
     ::clock_gettime(CLOCK_REALTIME, &readStart);
@@ -110,35 +133,51 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
         ::close(fd);
         return nullptr;
     }
-    auto listing = std::make_shared<DirectoryListing>();
-    std::vector<DirectoryEntry>& entries = listing->Entries;
-    entries.push_back(MakeEntry(".", dirStat));
-    struct stat st{};
-    if (::fstatat(fd, "..", &st, AT_SYMLINK_NOFOLLOW) == 0) entries.push_back(MakeEntry("..", st));
-    listing->DotEntries = entries.size();
-
+    // Scratch space kept between listings: entries as read, then their order.
+    thread_local std::vector<DirectoryEntry> found;
+    thread_local std::vector<std::uint32_t> order;
+    found.clear();
+    StampConverter stamps;
+    DirectoryEntry self = MakeEntry(".", dirStat, stamps);
+    std::optional<DirectoryEntry> parent;
     bool complete = true;
+    struct stat st{};
     for (;;) {
         errno = 0;
-        const dirent* found = ::readdir(dir);
-        if (!found) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
             complete = errno == 0;
             break;
         }
-        const std::string_view name = found->d_name;
-        if (name == "." || name == "..") continue;
-        if (::fstatat(fd, found->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entries.push_back(MakeEntry(name, st));
+        const std::string_view name = entry->d_name;
+        if (name == ".") continue;
+        if (name == "..") {
+            parent = self;
+            parent->Name = "..";
+            parent->Inode = entry->d_ino;
+            continue;
+        }
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        found.push_back(MakeEntry(name, st, stamps));
     }
     ::closedir(dir);
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(listing->DotEntries), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) {
-                  return CompareDosNames(a.Name, b.Name) < 0;
-              });
+
+    order.resize(found.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
+        return CompareDosNames(found[a].Name, found[b].Name) < 0;
+    });
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->Entries.reserve(found.size() + 2);
+    listing->Entries.push_back(std::move(self));
+    if (parent) listing->Entries.push_back(std::move(*parent));
+    listing->DotEntries = listing->Entries.size();
+    for (std::uint32_t i : order) listing->Entries.push_back(std::move(found[i]));
 
     CachedListing& cache = Cache();
     cache.Listing = nullptr;
     if (complete && IsSettled(dirStat, readStart)) {
+        cache.HostDir = hostDir;
         cache.Device = dirStat.st_dev;
         cache.Inode = dirStat.st_ino;
         cache.Modified = dirStat.st_mtim;
@@ -155,20 +194,26 @@ bool IsReadableDirectory(const std::string& hostDir) {
     return true;
 }
 
-// The listing of a host directory, or nullptr when it cannot be read.
+// The listing of a host directory, or nullptr (errno set) when it cannot be read. The listing
+// kept from the previous read is handed out once more when it is of the same unchanged
+// directory, which one stat tells.
 std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir) {
+    CachedListing& cache = Cache();
+    if (cache.Listing && cache.HostDir == hostDir) {
+        struct stat st{};
+        if (::stat(hostDir.c_str(), &st) == 0 && IsCachedDirectory(cache, st))
+            return std::exchange(cache.Listing, nullptr);
+    }
     const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat dirStat{};
     if (::fstat(fd, &dirStat) != 0) {
+        const int err = errno;
         ::close(fd);
+        errno = err;
         return nullptr;
     }
-    if (std::shared_ptr<const DirectoryListing> cached = TakeCached(dirStat)) {
-        ::close(fd);
-        return cached;
-    }
-    return ReadListing(fd, dirStat);
+    return ReadListing(fd, dirStat, hostDir);
 }
 
 // A listing that starts with the volume label entry, followed by the root's other entries
@@ -178,7 +223,8 @@ std::shared_ptr<const DirectoryListing> WithLabel(const std::string& label, cons
     auto listing = std::make_shared<DirectoryListing>();
     DirectoryEntry entry;
     struct stat st{};
-    if (::stat(hostDir.c_str(), &st) == 0) entry = MakeEntry(label, st);
+    StampConverter stamps;
+    if (::stat(hostDir.c_str(), &st) == 0) entry = MakeEntry(label, st, stamps);
     entry.Name = label;
     entry.Attr = faVolumeID;
     entry.Size = 0;
@@ -224,7 +270,8 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     if (pattern.size() < 2 || pattern[1] != ':') return Finish(kDosPathNotFound);
     const std::size_t separator = pattern.find_last_of("\\/");
     const std::size_t nameStart = separator == std::string_view::npos ? 2 : separator + 1;
-    const std::optional<ResolvedDosPath> dir = ResolveDosPath(pattern.substr(0, nameStart), true);
+    const std::string_view dirPath = pattern.substr(0, nameStart);
+    std::optional<ResolvedDosPath> dir = ExactDosPath(dirPath);
     if (!dir) return Finish(kDosPathNotFound);
     const std::string_view name = pattern.substr(nameStart);
     if (name.empty()) return Finish(kDosNoMoreFiles);
@@ -232,8 +279,19 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     try {
         const bool labelOnly = (attr & kSelectingBits) == faVolumeID;
         std::shared_ptr<const DirectoryListing> listing;
-        if (labelOnly ? !IsReadableDirectory(dir->Host) : !(listing = ListDirectory(dir->Host)))
-            return Finish(kDosPathNotFound);
+        const auto read = [&] {
+            if (labelOnly) return IsReadableDirectory(dir->Host);
+            listing = ListDirectory(dir->Host);
+            return listing != nullptr;
+        };
+        if (!read()) {
+            // Not there as given: resolve the names case-insensitively and try once more.
+            if (errno != ENOENT && errno != ENOTDIR) return Finish(kDosPathNotFound);
+            std::optional<ResolvedDosPath> resolved = ResolveDosPath(dirPath, true);
+            if (resolved->Host == dir->Host) return Finish(kDosPathNotFound);
+            dir = std::move(resolved);
+            if (!read()) return Finish(kDosPathNotFound);
+        }
         if ((attr & faVolumeID) && dir->IsRoot) {
             const std::string label = VolumeLabel(dir->DriveOf->Letter);
             if (!label.empty() && MatchDosPattern(name, label))
@@ -242,7 +300,7 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         if (!listing) return Finish(kDosNoMoreFiles);
         rec.m_listing = std::move(listing);
         rec.m_next = dir->IsRoot ? rec.m_listing->DotEntries : 0;
-        rec.m_pattern = std::string(name);
+        rec.m_pattern = name == "*.*" ? "*" : std::string(name);
         rec.m_attr = attr;
     } catch (const std::bad_alloc&) {
         FindClose(rec);
@@ -257,7 +315,8 @@ int FindNext(TSearchRec& rec) {
     const int rejected = kSelectingBits & ~rec.m_attr;
     while (rec.m_next < entries.size()) {
         const DirectoryEntry& entry = entries[rec.m_next++];
-        if ((entry.Attr & rejected) != 0 || !MatchDosPattern(rec.m_pattern, entry.Name)) continue;
+        if ((entry.Attr & rejected) != 0) continue;
+        if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, entry.Name)) continue;
         rec.Name = entry.Name;
         rec.Attr = entry.Attr;
         rec.Size = entry.Size;

@@ -100,12 +100,13 @@ std::string DosNameOf(std::string_view hostName) {
     return ReplaceAll(hostName, "\\", kBackslashStandIn);
 }
 
-std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory) {
-    if (dosPath.size() < 2 || dosPath[1] != ':') return std::nullopt;
-    const Drive* drive = CurrentDrives().Find(dosPath[0]);
-    if (!drive) return std::nullopt;
+namespace {
 
-    std::vector<std::string_view> components;
+// The drive of a DOS path and its components with "." and ".." applied.
+const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view>& components) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') return nullptr;
+    const Drive* drive = CurrentDrives().Find(dosPath[0]);
+    if (!drive) return nullptr;
     std::size_t pos = 2;
     while (pos <= dosPath.size()) {
         std::size_t end = dosPath.find_first_of("\\/", pos);
@@ -118,19 +119,39 @@ std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool nam
         }
         pos = end + 1;
     }
+    return drive;
+}
 
-    ResolvedDosPath resolved;
-    resolved.DriveOf = drive;
-    resolved.IsRoot = components.empty();
-    if (!components.empty()) resolved.LastComponent = std::string(components.back());
-
-    // Most paths name existing entries exactly: one lstat settles them.
-    std::string exact = drive->HostDir;
-    for (std::string_view component : components) exact = JoinHostPath(exact, HostNameOf(component));
-    if (components.empty() || EntryExists(exact, namesDirectory)) {
-        resolved.Host = std::move(exact);
-        return resolved;
+ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view>& components) {
+    ResolvedDosPath exact;
+    exact.DriveOf = drive;
+    exact.IsRoot = components.empty();
+    if (!components.empty()) exact.LastComponent = std::string(components.back());
+    exact.Host = drive->HostDir;
+    for (std::string_view component : components) {
+        if (exact.Host.back() != '/') exact.Host += '/';
+        exact.Host += HostNameOf(component);
     }
+    return exact;
+}
+
+} // namespace
+
+std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath) {
+    std::vector<std::string_view> components;
+    const Drive* drive = SplitDosPath(dosPath, components);
+    if (!drive) return std::nullopt;
+    return ExactPath(drive, components);
+}
+
+std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory) {
+    std::vector<std::string_view> components;
+    const Drive* drive = SplitDosPath(dosPath, components);
+    if (!drive) return std::nullopt;
+
+    // Most paths name existing entries exactly: one stat settles them.
+    ResolvedDosPath resolved = ExactPath(drive, components);
+    if (components.empty() || EntryExists(resolved.Host, namesDirectory)) return resolved;
 
     std::string host = drive->HostDir;
     std::size_t i = 0;

@@ -21,6 +21,10 @@ struct ResolvedDosPath {
 // namesDirectory is set.
 std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory = false);
 
+// The host path a DOS path names when every component exists as given, without looking at
+// the disk; empty like ResolveDosPath.
+std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath);
+
 // A host name in its DOS form and back: the backslash that a host name may contain is shown as
 // U+F05C, a character of the private use area, since '\' separates DOS path components.
 std::string HostNameOf(std::string_view dosName);

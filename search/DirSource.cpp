@@ -6,9 +6,9 @@ std::int32_t TDirListSource::ItemCount() const {
     return m_dirList.Count() > 0 ? m_dirList.Count() - 1 : 0;
 }
 
-std::string_view TDirListSource::ItemName(std::int32_t index) const {
+const char* TDirListSource::ItemName(std::int32_t index) const {
     const TDirItem* dir = index >= 1 ? m_dirList.Dir(index) : nullptr;
-    return dir ? std::string_view(dir->Name) : std::string_view();
+    return dir ? dir->Name.c_str() : nullptr;
 }
 
 const TFileList* TDirListSource::ItemFiles(std::int32_t index) const {

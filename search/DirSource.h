@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 class TFileList;
 class TOutlineDirList;
@@ -14,9 +13,8 @@ public:
     virtual ~IDirSource() = default;
     // Items are 1 .. ItemCount().
     virtual std::int32_t ItemCount() const = 0;
-    // The directory's name, followed by a terminating zero (name.data()[name.size()] == 0);
-    // empty when there is no such item.
-    virtual std::string_view ItemName(std::int32_t index) const = 0;
+    // The directory's name, zero-terminated; nil when there is no such item.
+    virtual const char* ItemName(std::int32_t index) const = 0;
     // The directory's files in file-list order; nil when it holds none.
     virtual const TFileList* ItemFiles(std::int32_t index) const = 0;
     // 0 for the root, 1 for a directory in the root, and so on.
@@ -30,7 +28,7 @@ public:
     explicit TDirListSource(const TOutlineDirList& dirList) : m_dirList(dirList) {}
 
     std::int32_t ItemCount() const override;
-    std::string_view ItemName(std::int32_t index) const override;
+    const char* ItemName(std::int32_t index) const override;
     const TFileList* ItemFiles(std::int32_t index) const override;
     std::int32_t ItemLevel(std::int32_t index) const override;
 

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
+#include "catalog/FileEntry.h"
 #include "catalog/LongList.h"
 #include "catalog/MediaList.h"
 #include "platform/Messages.h"
@@ -46,9 +48,37 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
     return code;
 }
 
+// Builds the path of each hit of a medium. The hits of one directory come one after the other,
+// so its path is built once and only the file name changes behind it.
+class THitPaths {
+public:
+    THitPaths(char drive, const TOutlineDirList& dirs) : m_drive(drive), m_dirs(dirs) {}
+
+    std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
+        if (dirNo != m_dirNo) {
+            m_path = DirListEntryPath(m_drive, m_dirs, dirNo, -1);
+            m_dirLength = m_path.size();
+            m_dirNo = dirNo;
+        }
+        m_path.resize(m_dirLength);
+        const TDirItem* dir = m_dirLength > 0 ? m_dirs.Dir(dirNo) : nullptr;
+        if (dir && dir->Files && fileNo >= 0 && fileNo < dir->Files->Count())
+            m_path += dir->Files->Get(fileNo).Name;
+        return m_path;
+    }
+
+private:
+    char m_drive;
+    const TOutlineDirList& m_dirs;
+    std::int32_t m_dirNo = 0; // no directory has number 0
+    std::string m_path;
+    std::size_t m_dirLength = 0;
+};
+
 // Walks one medium that has been read, from its first directory or remark to its last hit.
 WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists,
                    ISearchResults& results, TMediaSearchOutcome& outcome) {
+    THitPaths paths(medium.Info->Drive, lists.Dirs);
     std::int32_t index = 1;
     std::int32_t subIndex = kDirName;
     bool found = false;
@@ -58,9 +88,8 @@ WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSe
                               : SearchDirList(lists.Dirs, params, index, subIndex);
         if (found) {
             const std::int32_t fileNo = subIndex < 0 ? -1 : subIndex;
-            const std::string path =
-                DirListEntryPath(medium.Info->Drive, lists.Dirs, index, fileNo);
-            if (!results.AddResult(medium.Name, path, index, fileNo, textPos)) {
+            if (!results.AddResult(medium.Name, paths.PathOf(index, fileNo), index, fileNo,
+                                   textPos)) {
                 outcome.RowFailed = true;
                 return WalkEnd::Stopped;
             }

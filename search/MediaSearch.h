@@ -18,8 +18,8 @@ public:
     virtual ~ISearchResults() = default;
     // Appends one hit: the medium's name, the hit's path with the medium's own drive, the
     // directory index, the file index (-1 for the directory itself) and, for a remark hit, the
-    // byte position of the term in the remark (-1 otherwise). False when the row cannot be
-    // added: the search then ends.
+    // byte position of the term in the remark (-1 otherwise). The texts are valid during the
+    // call only. False when the row cannot be added: the search then ends.
     virtual bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t dirNo,
                            std::int32_t fileNo, std::int32_t textPos) = 0;
     // The abort flag, tested before each medium.
@@ -44,11 +44,10 @@ struct TMediaSearchOutcome {
     std::vector<TUnreadableMedium> Unreadable; // in search order, for the error report
 };
 
-// The loop of a search across media. Reads each medium of `media` in order into temporary lists
-// (its data file, in remark mode also its remarks file; a missing remarks file means no
-// remarks), walks it with the walks of the current-medium search under params (StopIndex is not
-// applied), hands every hit to results, lets pending messages be processed after every walk and
-// tests the abort flag before each medium. Media that cannot be read are collected, not
-// searched, and the search goes on. Never throws.
+// The loop of a search across media: reads each medium in order (data file; in remark mode its
+// remarks file too, a missing one meaning no remarks), walks it under params without StopIndex,
+// hands every hit to results, processes pending messages after every walk and tests the abort
+// flag before each medium. Unreadable media are collected and skipped. media must not change
+// while messages are processed. Never throws.
 TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
                                    const TSearchParams& params, ISearchResults& results);

@@ -18,6 +18,10 @@ std::int32_t StopOf(const TSearchParams& params) {
     return params.OnlyBelow && params.StopIndex >= 0 ? params.StopIndex : kMaxInt32;
 }
 
+bool MatchesName(const TMatchTerm& term, const char* name) {
+    return name != nullptr && term.Match(name) >= 0;
+}
+
 } // namespace
 
 bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std::int32_t& index,
@@ -27,7 +31,7 @@ bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std:
     const std::int32_t count = source.ItemCount();
     const std::int32_t stop = StopOf(params);
     for (std::int32_t i = std::max(index, 1); i <= count && i < stop; ++i) {
-        if (params.SearchDirs && subIndex == kDirName && term.Match(source.ItemName(i)) >= 0) {
+        if (params.SearchDirs && subIndex == kDirName && MatchesName(term, source.ItemName(i))) {
             index = i;
             subIndex = params.SearchFiles ? kDirNameThenFiles : kDirName;
             return true;

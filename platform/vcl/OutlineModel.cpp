@@ -153,6 +153,7 @@ void TOutlineModel::Clear() {
     m_nodes.emplace_back();
     m_order.assign(1, kRoot);
     m_valid = 1;
+    m_expandedCount = 0;
     ++m_generation;
     if (!Updating()) endResetModel();
 }
@@ -255,10 +256,25 @@ void TOutlineModel::SetExpanded(std::int32_t index, bool expanded) {
     const NodeId node = NodeAt(index);
     if (node == kNoNode || m_nodes[node].Expanded == expanded) return;
     m_nodes[node].Expanded = expanded;
+    if (expanded)
+        ++m_expandedCount;
+    else
+        --m_expandedCount;
     if (!Updating() && !m_nodes[node].Children.empty()) {
         const QModelIndex changed = ModelIndexOfNode(node);
         Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole});
     }
+}
+
+std::vector<QModelIndex> TOutlineModel::ExpandedIndexes() const {
+    std::vector<QModelIndex> indexes;
+    if (m_expandedCount == 0) return indexes;
+    for (NodeId id = 1; id < m_nodes.size(); ++id) {
+        const Node& node = m_nodes[id];
+        if (node.Alive && node.Expanded && !node.Children.empty())
+            indexes.push_back(ModelIndexOfNode(id));
+    }
+    return indexes;
 }
 
 TOutlineModel::ItemKey TOutlineModel::KeyOf(std::int32_t index) const {

@@ -73,6 +73,9 @@ public:
     // Stores the flag; the view (TOutline) shows it.
     void SetExpanded(std::int32_t index, bool expanded);
 
+    // The model indexes of the expanded items that have children (cheap while none is).
+    std::vector<QModelIndex> ExpandedIndexes() const;
+
     // A key that names an item for as long as it exists, whatever its number becomes;
     // IndexOfKey gives 0 once the item was deleted or the outline cleared.
     using ItemKey = std::uint64_t;
@@ -129,6 +132,7 @@ private:
     mutable std::vector<NodeId> m_order;
     mutable std::size_t m_valid = 1;
     int m_updateCount = 0;
+    std::size_t m_expandedCount = 0; // nodes whose Expanded flag is set, removed ones included
     std::uint32_t m_generation = 0; // counts Clear calls, part of every ItemKey
     QPixmap m_pictures[5];
 };

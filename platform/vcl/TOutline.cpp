@@ -121,8 +121,7 @@ void TOutline::RememberSelection() {
 }
 
 void TOutline::RestoreExpansion() {
-    for (std::int32_t i = 1; i <= ItemCount(); ++i)
-        if (m_model->Expanded(i) && HasChildren(i)) expand(ModelIndexOf(i));
+    for (const QModelIndex& item : m_model->ExpandedIndexes()) expand(item);
 }
 
 void TOutline::RestoreSelection() {

@@ -12,7 +12,8 @@ using testsupport::TempDrive;
 
 std::string Pattern(std::size_t size) {
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return bytes;
 }
 
@@ -34,7 +35,8 @@ TEST(BufferedFile, AFailedWriteIsStickyAndReportedByClose) {
     platform::InjectWriteFailureAfter(50000);
     const std::string data = Pattern(1000);
     bool allWritten = true;
-    for (int i = 0; i < 100; ++i) allWritten = file.Write(data) && allWritten;
+    for (int i = 0; i < 100; ++i)
+        allWritten = file.Write(data) && allWritten;
     platform::InjectWriteFailureAfter(-1);
     EXPECT_FALSE(allWritten);
     EXPECT_TRUE(file.Failed());

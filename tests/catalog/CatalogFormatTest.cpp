@@ -11,7 +11,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 TEST(MediumHeaderFormat, NewHeaderIsMagicDriveAndFixedPartOnly) {
     const THeaderBytes bytes = EncodeMediumHeader(NewMediumHeader('e'));
@@ -46,7 +48,7 @@ TEST(MediumHeaderFormat, FieldsLieAtTheirOffsets) {
 
 TEST(MediumHeaderFormat, TextsAreCutToTheirFieldsOnCharacterBoundaries) {
     TMediumHeader header = NewMediumHeader('e');
-    header.Name = std::string(30, 'a') + "\xC3\xA4";            // 32 bytes, "ä" would be cut
+    header.Name = std::string(30, 'a') + "\xC3\xA4";               // 32 bytes, "ä" would be cut
     header.Comment = std::string(205, 'b') + "\xE2\x82\xAC" + "x"; // "€" crosses byte 206
     const THeaderBytes bytes = EncodeMediumHeader(header);
     EXPECT_EQ(bytes[17 + 30], 0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DosFile.h"
+#include "tests/catalog/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ void ExpectInvariant(const TFileCommentList& list) {
         EXPECT_FALSE(record->Text.empty());
         if (i == 0) continue;
         const TCommentRecord* before = list.Comment(i - 1);
-        EXPECT_TRUE(std::tie(before->DirNo, before->FileNo) < std::tie(record->DirNo, record->FileNo))
+        EXPECT_TRUE(std::tie(before->DirNo, before->FileNo) <
+                    std::tie(record->DirNo, record->FileNo))
             << "at " << i;
     }
 }
@@ -62,8 +64,9 @@ TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
     EXPECT_EQ(list.SetComment(5, 1, std::string("cut\0here", 8)), 2);
     EXPECT_TRUE(list.Modified());
     ExpectInvariant(list);
-    EXPECT_EQ(Contents(list), (std::vector<TKeyText>{
-                                  {5, -1, "five"}, {5, 0, "five/0"}, {5, 1, "cut"}, {6, -1, "six"}}));
+    EXPECT_EQ(
+        Contents(list),
+        (std::vector<TKeyText>{{5, -1, "five"}, {5, 0, "five/0"}, {5, 1, "cut"}, {6, -1, "six"}}));
 
     std::int32_t index = -1;
     EXPECT_TRUE(list.FindComment(5, 0, index));
@@ -118,7 +121,8 @@ TEST_F(CommentFileTest, TextsBeyond31991BytesAreCutOnACharacterBoundary) {
     TFileCommentList list;
     list.SetComment(1, -1, std::string(31991, 'a'));
     list.SetComment(1, 0, std::string(32000, 'b'));
-    list.SetComment(1, 1, std::string(31990, 'c') + "\xE2\x82\xAC"); // the euro sign crosses the limit
+    list.SetComment(1, 1,
+                    std::string(31990, 'c') + "\xE2\x82\xAC"); // the euro sign crosses the limit
     list.SetComment(1, 2, "after");
     ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
     EXPECT_EQ(fs::file_size(m_drive.Host("CD000001.CMT")),
@@ -162,15 +166,26 @@ TEST_F(CommentFileTest, DamagedFilesGiveTheirCodeAndNeverLoop) {
         {"header only", kHeader, ResultCode::Ok, {}},
         {"short header", "VT" + std::string(20, '\0'), ResultCode::CannotRead, {}},
         {"no magic", "XY" + std::string(30, '\0') + Record(1, -1, "a"), ResultCode::BadFormat, {}},
-        {"ends inside its last record", kHeader + Record(1, -1, "a") + Record(2, -1, "bcd").substr(0, 10),
-         ResultCode::Ok, {{1, -1, "a"}}},
-        {"ends inside a key", kHeader + Record(1, -1, "a") + std::string("\x05\x00", 2), ResultCode::Ok, {{1, -1, "a"}}},
-        {"a record longer than a buffer", kHeader + Record(1, -1, "a") + Record(2, -1, endless),
-         ResultCode::CannotRead, {{1, -1, "a"}}},
-        {"records out of order", kHeader + Record(2, 0, "late") + Record(1, -1, "one") +
-                                     Record(2, 0, "wins") + Record(1, 5, "five"),
-         ResultCode::Ok, {{1, -1, "one"}, {1, 5, "five"}, {2, 0, "wins"}}},
-        {"an empty text", kHeader + Record(1, -1, "") + Record(1, 0, "a"), ResultCode::Ok,
+        {"ends inside its last record",
+         kHeader + Record(1, -1, "a") + Record(2, -1, "bcd").substr(0, 10),
+         ResultCode::Ok,
+         {{1, -1, "a"}}},
+        {"ends inside a key",
+         kHeader + Record(1, -1, "a") + std::string("\x05\x00", 2),
+         ResultCode::Ok,
+         {{1, -1, "a"}}},
+        {"a record longer than a buffer",
+         kHeader + Record(1, -1, "a") + Record(2, -1, endless),
+         ResultCode::CannotRead,
+         {{1, -1, "a"}}},
+        {"records out of order",
+         kHeader + Record(2, 0, "late") + Record(1, -1, "one") + Record(2, 0, "wins") +
+             Record(1, 5, "five"),
+         ResultCode::Ok,
+         {{1, -1, "one"}, {1, 5, "five"}, {2, 0, "wins"}}},
+        {"an empty text",
+         kHeader + Record(1, -1, "") + Record(1, 0, "a"),
+         ResultCode::Ok,
          {{1, 0, "a"}}},
     };
     for (const TLoadCase& c : cases) {
@@ -192,7 +207,8 @@ TEST_F(CommentFileTest, AFailedSaveKeepsTheOldFile) {
     const std::string before = m_drive.ReadFile("CD000001.CMT");
 
     TFileCommentList edited;
-    for (std::int32_t i = 0; i < 3000; ++i) edited.SetComment(i + 1, -1, std::string(40, 'n'));
+    for (std::int32_t i = 0; i < 3000; ++i)
+        edited.SetComment(i + 1, -1, std::string(40, 'n'));
     for (const std::int64_t budget : {0, 20, 40000}) { // header, first buffer, a later buffer
         SCOPED_TRACE(budget);
         TWriteFailureAfter failure(budget);
@@ -202,6 +218,61 @@ TEST_F(CommentFileTest, AFailedSaveKeepsTheOldFile) {
         EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
     }
     EXPECT_EQ(edited.SaveToFile(m_drive.Dos("NOWHERE\\CD000001.CMT")), ResultCode::CannotCreate);
+}
+
+// Each allocation of a save and of a load fails in turn: the save keeps the old file, the load
+// reports -5, and neither throws.
+TEST_F(CommentFileTest, RunningOutOfMemoryGivesMinus5AndKeepsTheOldFile) {
+    TFileCommentList old;
+    old.SetComment(1, -1, "old");
+    ASSERT_EQ(old.SaveToFile(Path()), ResultCode::Ok);
+    const std::string before = m_drive.ReadFile("CD000001.CMT");
+    TFileCommentList edited;
+    edited.SetComment(1, -1, std::string(100, 'n'));
+    edited.SetComment(2, 0, "x");
+    for (long k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        ResultCode result;
+        {
+            testsupport::TFailingAllocation failing(k);
+            result = edited.SaveToFile(Path());
+            if (!testsupport::AllocationFailed()) break;
+        }
+        EXPECT_EQ(result, ResultCode::NoMemory);
+        EXPECT_TRUE(edited.Modified());
+        EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), before);
+        EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
+    }
+    for (long k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        TFileCommentList loaded;
+        ResultCode result;
+        {
+            testsupport::TFailingAllocation failing(k);
+            result = loaded.LoadFromFile(Path());
+            if (!testsupport::AllocationFailed()) {
+                EXPECT_EQ(result, ResultCode::Ok);
+                EXPECT_EQ(loaded.Count(), 2);
+                break;
+            }
+        }
+        EXPECT_EQ(result, ResultCode::NoMemory);
+    }
+}
+
+TEST(CommentList, ASetCommentWithoutMemoryReportsMinus1) {
+    TFileCommentList list;
+    list.SetComment(1, -1, "kept");
+    const std::string text(100, 'x');
+    std::int32_t index = 0;
+    {
+        testsupport::TFailingAllocation failing(0);
+        index = list.SetComment(2, -1, text);
+    }
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(list.Status(), TLongList::kStatusCommentError);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_TRUE(list.Modified());
 }
 
 } // namespace

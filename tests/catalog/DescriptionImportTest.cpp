@@ -44,10 +44,10 @@ TEST(DescriptionLineTest, LinesFollowTheLineListRules) {
         {"README.TXT  \"Read me\" first steps", true, "README.TXT", "\"Read me\" first steps"},
         {"README.TXT \"Read me\"\t,rest", true, "README.TXT", "\"Read me\"\r\nrest"},
         {"A.ZIP \"Title\".:x", true, "A.ZIP", "\"Title\"\r\nx"},
-        {"A.ZIP \"Title\";", true, "A.ZIP", "\"Title\";"},      // only one character behind
-        {"A.ZIP \"Title\"", true, "A.ZIP", "\"Title\""},        // nothing behind the quote
+        {"A.ZIP \"Title\";", true, "A.ZIP", "\"Title\";"}, // only one character behind
+        {"A.ZIP \"Title\"", true, "A.ZIP", "\"Title\""},   // nothing behind the quote
         {"A.ZIP \"no closing quote  x", true, "A.ZIP", "\"no closing quote  x"},
-        {"A.ZIP x\"y\"  z", true, "A.ZIP", "x\"y\"  z"},         // does not begin with a quote
+        {"A.ZIP x\"y\"  z", true, "A.ZIP", "x\"y\"  z"},          // does not begin with a quote
         {"   TOOL.EXE   A tool  ", true, "TOOL.EXE", "A tool  "}, // leading spaces skipped
         {"                     continued description", true, "continued", "description"},
         {"NAMEONLY", false, "", ""},
@@ -85,7 +85,9 @@ TEST(DescriptionLineSplitterTest, LineBreaksOfEveryKindEndALine) {
               (std::vector<std::string>{"partial line", "next"}));
     // Ctrl-Z ends the text, also in a later piece.
     EXPECT_EQ(Split({"a\nb\x1A", "c\n"}), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Split({"a\n", "\x1A" "b\n"}), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Split({"a\n", "\x1A"
+                            "b\n"}),
+              (std::vector<std::string>{"a"}));
     EXPECT_TRUE(Split({}).empty());
 }
 
@@ -161,12 +163,13 @@ TEST_F(DescriptionImportRunTest, LineListLinesBecomeRemarksOnTheirFiles) {
                                                  {1, 2, "lower case matches too"},
                                                  {2, 1, "inner file"}}));
     // Scan list: FILES.BBS 0, README.TXT 1, TOOL.EXE 2, sub 3, sub\FILES.BBS 4, sub\INNER.TXT 5.
-    EXPECT_EQ(m_window.LParamsOf(WM_IMPORTPROGRESS), (std::vector<platform::LPARAM>{0, 0, 66, 100}));
+    EXPECT_EQ(m_window.LParamsOf(WM_IMPORTPROGRESS),
+              (std::vector<platform::LPARAM>{0, 0, 66, 100}));
 }
 
 TEST_F(DescriptionImportRunTest, DirectoryTextsFollowTheirPrecedence) {
-    m_medium.WriteFile("FILE_ID.DIZ", "Root text");               // alone in the root
-    m_medium.WriteFile("both/FILE_ID.DIZ", "loses");              // DIRINFO.TXT comes first
+    m_medium.WriteFile("FILE_ID.DIZ", "Root text");  // alone in the root
+    m_medium.WriteFile("both/FILE_ID.DIZ", "loses"); // DIRINFO.TXT comes first
     m_medium.WriteFile("both/DIRINFO.TXT", "wins\r\nline two");
     m_medium.WriteFile("both/a.txt", "a");
     m_medium.WriteFile("both/files.bbs", "A.TXT  read after DIRINFO.TXT\n");
@@ -183,7 +186,8 @@ TEST_F(DescriptionImportRunTest, DirectoryTextsFollowTheirPrecedence) {
 }
 
 TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactlyFirst) {
-    m_medium.WriteFile("FILES.BBS", "UMLAUT.TXT Gr\x81\xE1" "e aus M\x81nchen\r\n"
+    m_medium.WriteFile("FILES.BBS", "UMLAUT.TXT Gr\x81\xE1"
+                                    "e aus M\x81nchen\r\n"
                                     "M\x81ll.txt Abfall\r\n"
                                     "Readme exact\r\n"
                                     "ReadMe.Txt caseless\r\n"
@@ -202,7 +206,9 @@ TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactl
     EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, 1, "Abfall"},
                                                  {1, 3, "exact"},
                                                  {1, 4, "caseless"},
-                                                 {1, 5, "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen"},
+                                                 {1, 5,
+                                                  "Gr\xC3\xBC\xC3\x9F"
+                                                  "e aus M\xC3\xBCnchen"},
                                                  {1, 6, "schon UTF-8: \xC3\xA4"}}));
 }
 
@@ -282,7 +288,8 @@ TEST_F(DescriptionImportRunTest, AFailedImportStillStoresTheMediumAndTellsWhy) {
 
     EXPECT_EQ(result, ResultCode::Ok);
     EXPECT_EQ(m_run.ImportResult(), ResultCode::CannotWrite);
-    EXPECT_EQ(fs::file_size(m_catalog.Host("CD000001.DAT")), static_cast<std::uintmax_t>(dataFileSize));
+    EXPECT_EQ(fs::file_size(m_catalog.Host("CD000001.DAT")),
+              static_cast<std::uintmax_t>(dataFileSize));
     EXPECT_FALSE(m_catalog.Exists("CD000001.CMT"));
     EXPECT_FALSE(m_catalog.Exists("CD000001.CMT.TMP"));
 }

@@ -9,7 +9,9 @@
 namespace {
 
 // Distinct non-null item pointers that are never dereferenced.
-void* Token(std::uintptr_t n) { return reinterpret_cast<void*>((n + 1) * 16); }
+void* Token(std::uintptr_t n) {
+    return reinterpret_cast<void*>((n + 1) * 16);
+}
 
 // The list against a plain vector holding the same items, checked after every change.
 class LongListModel {
@@ -83,7 +85,8 @@ public:
     std::vector<std::int32_t> BlockCounts() const {
         std::vector<std::int32_t> counts;
         const TBigCollection& c = m_list.Collection();
-        for (std::int32_t b = 0; b < c.BlockCount(); ++b) counts.push_back(c.BlockItemCount(b));
+        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
+            counts.push_back(c.BlockItemCount(b));
         return counts;
     }
 
@@ -105,7 +108,8 @@ TEST(LongList, StartsWithOneBlockAndATableOf1024) {
 
 TEST(LongList, IndexesOutsideTheListChangeNothing) {
     LongListModel m;
-    for (std::uintptr_t i = 0; i < 3; ++i) m.Append(i);
+    for (std::uintptr_t i = 0; i < 3; ++i)
+        m.Append(i);
     TLongList& list = m.List();
 
     list.Insert(list.Count() + 1, Token(99));
@@ -198,14 +202,17 @@ TEST(LongList, AnEmptiedBlockIsDropped) {
 
 // The disposer sees every removed item exactly once: on Delete, Clear and destruction.
 std::vector<void*> g_disposed;
-void RecordDisposal(void* item) { g_disposed.push_back(item); }
+void RecordDisposal(void* item) {
+    g_disposed.push_back(item);
+}
 
 TEST(LongList, DisposerRunsForEveryRemovedItem) {
     g_disposed.clear();
     {
         TLongList list;
         list.SetOnFreeItem(&RecordDisposal);
-        for (std::uintptr_t i = 0; i < 5000; ++i) list.Add(Token(i));
+        for (std::uintptr_t i = 0; i < 5000; ++i)
+            list.Add(Token(i));
         list.Delete(1);
         ASSERT_EQ(g_disposed, std::vector<void*>({Token(1)}));
         list.Clear();
@@ -233,7 +240,9 @@ TEST(LongList, FreeItemsDisposesButKeepsTheItems) {
     list.SetOnFreeItem(nullptr);
 }
 
-void ThrowingDisposal(void*) { throw std::runtime_error("cannot dispose"); }
+void ThrowingDisposal(void*) {
+    throw std::runtime_error("cannot dispose");
+}
 
 TEST(LongList, AFailingDisposerSetsStatusMinus10) {
     TLongList list;
@@ -256,7 +265,8 @@ constexpr TCollectionLimits kSmall{2, 2, 5, 8, 8, 20};
 
 TEST(LongList, TableGrowsFirstThenTheTargetBlockUpToTheCeiling) {
     LongListModel m(kSmall);
-    for (std::uintptr_t i = 0; i < 40; ++i) m.Append(i);
+    for (std::uintptr_t i = 0; i < 40; ++i)
+        m.Append(i);
     EXPECT_EQ(m.BlockCounts(), Counts({8, 8, 8, 8, 8}));
     EXPECT_EQ(m.List().Collection().BlockLimit(), 5);
 
@@ -268,19 +278,22 @@ TEST(LongList, TableGrowsFirstThenTheTargetBlockUpToTheCeiling) {
     EXPECT_EQ(m.BlockCounts(), Counts({9, 8, 8, 8, 9}));
     EXPECT_EQ(m.List().Collection().BlockCapacity(0), 16);
 
-    for (std::uintptr_t i = 0; i < 11; ++i) m.Append(100 + i);
+    for (std::uintptr_t i = 0; i < 11; ++i)
+        m.Append(100 + i);
     EXPECT_EQ(m.List().Collection().BlockCapacity(4), 20);
     EXPECT_EQ(m.BlockCounts(), Counts({9, 8, 8, 8, 20}));
 }
 
 TEST(LongList, AnInsertionAtTheCeilingFailsAndChangesNothing) {
     LongListModel m(kSmall);
-    for (std::uintptr_t i = 0; i < 52; ++i) m.Append(i); // 8+8+8+8+20
+    for (std::uintptr_t i = 0; i < 52; ++i)
+        m.Append(i); // 8+8+8+8+20
     ASSERT_EQ(m.BlockCounts(), Counts({8, 8, 8, 8, 20}));
     EXPECT_THROW(m.List().Add(Token(999)), TListFull);
     m.Check();
     // A full middle block still grows; once it is at the ceiling too, the insertion fails.
-    for (std::uintptr_t i = 0; i < 12; ++i) m.Insert(0, 200 + i);
+    for (std::uintptr_t i = 0; i < 12; ++i)
+        m.Insert(0, 200 + i);
     ASSERT_EQ(m.BlockCounts(), Counts({20, 8, 8, 8, 20}));
     EXPECT_THROW(m.List().Insert(5, Token(999)), TListFull);
     EXPECT_EQ(m.List().Status(), 0);
@@ -312,7 +325,8 @@ TEST(LongList, WalksBackwardAndForwardFindTheRightItems) {
     LongListModel m;
     m.AppendMany(0, 20000);
     TLongList& list = m.List();
-    for (std::int32_t i = list.Count() - 1; i >= 0; i -= 37) ASSERT_EQ(list.Get(i), Token(i));
+    for (std::int32_t i = list.Count() - 1; i >= 0; i -= 37)
+        ASSERT_EQ(list.Get(i), Token(i));
     for (const std::int32_t i : {19999, 0, 12288, 4095, 4096, 8191, 16384})
         ASSERT_EQ(list.Get(i), Token(static_cast<std::uintptr_t>(i)));
 }

@@ -6,6 +6,7 @@
 
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
+#include "tests/catalog/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -33,7 +34,8 @@ struct ErrorRecorder : platform::IMessageTarget {
 
 std::vector<std::string> Names(const TMediaList& list) {
     std::vector<std::string> names;
-    for (const auto& record : list) names.push_back(record->Name);
+    for (const auto& record : list)
+        names.push_back(record->Name);
     return names;
 }
 
@@ -145,6 +147,32 @@ TEST_F(MediaListTest, SevenDigitNumbersCountWhole) {
     EXPECT_EQ(NewDataFileName(catalog.Dos(), numbering, path), ResultCode::CannotCreate);
 }
 
+// Whichever allocation fails, the listing returns; it says true only with every medium listed.
+TEST_F(MediaListTest, LackOfMemoryNeverEndsTheListingWithAnException) {
+    catalog.WriteFile("CD000001.DAT", HeaderBytes("Eins", 0, 'e', "eine Bemerkung"));
+    catalog.WriteFile("CD000002.DAT", HeaderBytes("Zwei"));
+    const std::string dir = catalog.Dos();
+    for (long k = 0;; ++k) {
+        TMediaList list;
+        list.reserve(2);
+        TFileNumbering numbers;
+        bool complete = false;
+        bool failed = false;
+        {
+            testsupport::TFailingAllocation failing(k);
+            complete = ReadMediaList(nullptr, dir, list, numbers);
+            failed = testsupport::AllocationFailed();
+        }
+        if (complete) {
+            EXPECT_EQ(list.size(), 2u) << "allocation " << k;
+        }
+        if (!failed) {
+            EXPECT_TRUE(complete);
+            break;
+        }
+    }
+}
+
 TEST(MediaList, NewMediumRecordCopiesEveryText) {
     std::string name = "Name", file = "C:\\VOLUTRAK\\CD000001.DAT", comment = "Text";
     const auto record = NewMediumRecord(name, file, comment, 7, 'f');
@@ -164,7 +192,8 @@ TEST(MediaList, RemarksPathReplacesTheExtensionOfTheLastComponent) {
         {"D:\\OLD.DATA\\CD000002", "D:\\OLD.DATA\\CD000002.CMT"},
         {"E:\\A.B\\NAME.X.DAT", "E:\\A.B\\NAME.X.CMT"},
         {"CD000003.DAT", "CD000003.CMT"}};
-    for (const auto& [data, remarks] : cases) EXPECT_EQ(RemarksPathOf(data), remarks) << data;
+    for (const auto& [data, remarks] : cases)
+        EXPECT_EQ(RemarksPathOf(data), remarks) << data;
 }
 
 TEST(MediaList, WriteProtectionIsTestedWithAScratchFile) {

@@ -16,9 +16,11 @@
 #include <unistd.h>
 
 #include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
 #include "catalog/LittleEndian.h"
 #include "platform/DosFile.h"
 #include "platform/Messages.h"
+#include "tests/catalog/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/TreeBuilder.h"
@@ -191,7 +193,7 @@ TEST_F(MediumScanTest, CancelDuringTheWalkStopsEveryOpenDirectoryAndLeavesNoFile
     EXPECT_EQ(m_run.ScanList(), nullptr);
 }
 
-TEST_F(MediumScanTest, AnExistingDataFileIsNeverOverwritten) {
+TEST_F(MediumScanTest, AnExistingOrUncreatableDataFileGivesMinus1) {
     m_medium.WriteFile("a.txt", "x");
     m_catalog.WriteFile("CD000001.DAT", "old");
 
@@ -199,10 +201,16 @@ TEST_F(MediumScanTest, AnExistingDataFileIsNeverOverwritten) {
 
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), "old");
     EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+
+    TMediumHeader header = NewMediumHeader('e');
+    EXPECT_EQ(m_run.CreateMediumFiles(header, &m_window, m_catalog.Dos("NOWHERE\\CD000002.DAT")),
+              ResultCode::CannotCreate);
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
 }
 
 TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
-    for (int i = 0; i < 5000; ++i) m_medium.WriteFile("F" + std::to_string(i), "");
+    for (int i = 0; i < 5000; ++i)
+        m_medium.WriteFile("F" + std::to_string(i), "");
     // Within the header, within the first buffer of entries, and several buffers later.
     for (const std::int64_t budget : {100, 300, 50000}) {
         SCOPED_TRACE(budget);
@@ -276,7 +284,8 @@ TEST_F(MediumScanTest, AFileBeyond31BitsMakesEveryRecordWide) {
 
 TEST_F(MediumScanTest, DirectoriesBelowLevel255AreNotDescended) {
     std::string path;
-    for (int i = 0; i < 257; ++i) path += "d/";
+    for (int i = 0; i < 257; ++i)
+        path += "d/";
     m_medium.WriteFile(path + "bottom.txt", "x");
 
     ASSERT_EQ(Run(), ResultCode::Ok);
@@ -333,6 +342,64 @@ TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirecto
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Answers Yes to the import question without allocating anything.
+class TAnswerYes : public platform::IMessageTarget {
+public:
+    platform::LRESULT Perform(unsigned message, platform::WPARAM, platform::LPARAM) override {
+        return message == platform::WM_ASKIMPORT ? 1 : 0;
+    }
+};
+
+// Lets each allocation of a whole run fail in turn: the run then either fails with -5 and
+// leaves nothing behind, or stores the complete medium (with or without its remarks).
+TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
+    m_medium.WriteFile("FILES.BBS", "A.TXT first\n");
+    m_medium.WriteFile("A.TXT", "a");
+    m_medium.WriteFile("sub/DIRINFO.TXT", "sub text");
+    m_medium.WriteFile("sub/deeper/b.txt", "b");
+    TAnswerYes window;
+    const std::vector<TFileView> rootFiles = {{"A.TXT", 1, 0x20}, {"FILES.BBS", 12, 0x20}};
+    long failures = 0;
+    for (long k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        TMediumScan run;
+        TMediumHeader header = NewMediumHeader('e');
+        ResultCode result;
+        {
+            testsupport::TFailingAllocation failing(k);
+            result = run.CreateMediumFiles(header, &window, DataPath());
+            if (!testsupport::AllocationFailed()) {
+                ASSERT_EQ(result, ResultCode::Ok);
+                EXPECT_EQ(run.ImportResult(), ResultCode::Ok);
+                break;
+            }
+        }
+        ++failures;
+        if (result != ResultCode::Ok) {
+            EXPECT_EQ(result, ResultCode::NoMemory);
+            EXPECT_TRUE(CatalogFiles().empty());
+            continue;
+        }
+        TOutlineDirList dirs;
+        ReadBack(dirs);
+        ASSERT_EQ(dirs.Count(), 4);
+        EXPECT_EQ(FilesOf(*dirs.Dir(1)), rootFiles);
+        EXPECT_EQ(dirs.Dir(3)->Name, "deeper");
+        if (run.ImportResult() == ResultCode::Ok) {
+            EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.CMT", "CD000001.DAT"}));
+            TFileCommentList remarks;
+            EXPECT_EQ(remarks.LoadFromFile(m_catalog.Dos("CD000001.CMT")), ResultCode::Ok);
+            EXPECT_EQ(remarks.Count(), 2);
+        } else {
+            EXPECT_EQ(run.ImportResult(), ResultCode::NoMemory);
+            EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+        }
+        for (const std::string& name : CatalogFiles())
+            fs::remove(m_catalog.Host(name));
+    }
+    EXPECT_GT(failures, 100);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_F(SmallDirList, DirPathJoinsTheAncestors) {
     EXPECT_EQ(list.DirPath(3), "\\A\\B");
     EXPECT_EQ(list.DirPath(4), "\\C");
     EXPECT_EQ(list.DirPath(2), "\\A");
-    for (const std::int32_t outside : {1, 0, -1, 5}) EXPECT_EQ(list.DirPath(outside), "");
+    for (const std::int32_t outside : {1, 0, -1, 5})
+        EXPECT_EQ(list.DirPath(outside), "");
 }
 
 TEST_F(SmallDirList, FillOutlineBuildsTheTreeAndHandsOverTheFiles) {
@@ -59,7 +60,8 @@ TEST_F(SmallDirList, FillOutlineBuildsTheTreeAndHandsOverTheFiles) {
     EXPECT_EQ(outline.OpenUpdates(), 0);
 
     FreeOutlineFiles(outline);
-    for (std::int32_t i = 1; i <= 4; ++i) EXPECT_EQ(outline.ItemData(i), nullptr);
+    for (std::int32_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(outline.ItemData(i), nullptr);
 }
 
 TEST(OutlineDirList, FillOutlineOnAListWithoutRootOnlyClears) {
@@ -85,7 +87,8 @@ TEST(OutlineDirList, OutlineNumbersEqualListNumbersOnADeepTree) {
         const int previous = levels.back();
         const int level = 1 + static_cast<int>(random() % static_cast<unsigned>(previous + 1));
         std::int32_t parent = i - 1;
-        while (levels[parent] >= level) --parent;
+        while (levels[parent] >= level)
+            --parent;
         const std::string name = "d" + std::to_string(i);
         list.AddDir(static_cast<std::uint8_t>(level), name, i % 3 ? FilesNamed(name) : nullptr);
         levels.push_back(level);

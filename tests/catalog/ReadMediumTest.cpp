@@ -8,6 +8,7 @@
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
 #include "platform/DosFile.h"
+#include "tests/catalog/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -16,7 +17,8 @@ using testsupport::TempDrive;
 
 // Data files built byte by byte, independent of the encoders under test.
 void PutLE(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 std::string Header(std::int32_t dirCount, std::uint8_t fixedPart = 11, std::string_view name = "",
@@ -56,7 +58,9 @@ std::string WideRec(std::uint8_t level, std::string_view name, std::uint64_t siz
     return r;
 }
 
-std::string Dir(std::uint8_t level, std::string_view name) { return Rec(level, name, 0, 0x10); }
+std::string Dir(std::uint8_t level, std::string_view name) {
+    return Rec(level, name, 0, 0x10);
+}
 
 struct Recorder : platform::IMessageTarget {
     std::vector<std::tuple<unsigned, platform::WPARAM, platform::LPARAM>> Messages;
@@ -78,7 +82,8 @@ std::vector<std::string> Dump(const TOutlineDirList& list) {
     for (std::int32_t i = 1; i < list.Count(); ++i) {
         const TDirItem* dir = list.Dir(i);
         std::string line = std::to_string(dir->Level) + " " + dir->Name + ":";
-        if (!dir->Files) line += " nil";
+        if (!dir->Files)
+            line += " nil";
         else
             for (std::int32_t f = 0; f < dir->Files->Count(); ++f) {
                 const TFileRef file = dir->Files->Get(f);
@@ -113,9 +118,9 @@ const std::string kGolden = Header(3) + Rec(1, "IO.SYS", 40566, 0x07) +
 TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
     ASSERT_EQ(Read(kGolden), ResultCode::Ok);
     EXPECT_EQ(list.At(0), nullptr);
-    EXPECT_EQ(Dump(list), Lines({"0 \\: io.sys/40566/7 command.com/54645/32",
-                                 "1 dos: edit.com/413/33", "2 util: nil",
-                                 "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
+    EXPECT_EQ(Dump(list),
+              Lines({"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
+                     "2 util: nil", "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
     EXPECT_EQ(list.Dir(2)->Files->Get(0).Time, 0x1C210000u);
     EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
     EXPECT_EQ(window.Messages.size(), 1u);
@@ -123,9 +128,24 @@ TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
 
 TEST_F(ReadMediumTest, NamesStayAsStoredWhenLoweringIsOff) {
     ASSERT_EQ(Read(kGolden, {false, false}), ResultCode::Ok);
-    EXPECT_EQ(Dump(list), Lines({"0 \\: IO.SYS/40566/7 COMMAND.COM/54645/32",
-                                 "1 DOS: EDIT.COM/413/33", "2 UTIL: nil",
-                                 "1 G\xC3\x84MES: \xC3\x84RGER.EXE/1/32"}));
+    EXPECT_EQ(Dump(list),
+              Lines({"0 \\: IO.SYS/40566/7 COMMAND.COM/54645/32", "1 DOS: EDIT.COM/413/33",
+                     "2 UTIL: nil", "1 G\xC3\x84MES: \xC3\x84RGER.EXE/1/32"}));
+}
+
+TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
+    const std::string all = "@AZ[`az{0129_-.~ !#$%&'()+,;=^";
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    ASSERT_EQ(Read(Header(0) + Rec(1, all) + Rec(1, alphabet) + Rec(1, "\xC3\x96L.TXT") +
+                   Rec(1, "X") + Rec(1, "LAST-ONE.TXT")),
+              ResultCode::Ok);
+    const TFileList& files = *list.Dir(1)->Files;
+    ASSERT_EQ(files.Count(), 5);
+    EXPECT_EQ(files.Get(0).Name, "@az[`az{0129_-.~ !#$%&'()+,;=^");
+    EXPECT_EQ(files.Get(1).Name, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(files.Get(2).Name, "\xC3\xB6l.txt");
+    EXPECT_EQ(files.Get(3).Name, "x");
+    EXPECT_EQ(files.Get(4).Name, "last-one.txt");
 }
 
 TEST_F(ReadMediumTest, AHeaderOnlyFileIsARootWithoutFiles) {
@@ -136,7 +156,8 @@ TEST_F(ReadMediumTest, AHeaderOnlyFileIsARootWithoutFiles) {
 
 TEST_F(ReadMediumTest, ProgressGoesOutEveryTenthDirectory) {
     std::string bytes = Header(25);
-    for (int i = 0; i < 25; ++i) bytes += Dir(1, "D" + std::to_string(i));
+    for (int i = 0; i < 25; ++i)
+        bytes += Dir(1, "D" + std::to_string(i));
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
     EXPECT_EQ(list.Count(), 27);
     EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({40, 80, 100}));
@@ -155,7 +176,8 @@ class ChunkCrossing : public ReadMediumTest, public testing::WithParamInterface<
 TEST_P(ChunkCrossing, ARecordCrossingTheChunkEndIsReadWhole) {
     const int inFirstChunk = GetParam();
     std::string bytes = Header(0);
-    for (int i = 0; i < 319; ++i) bytes += Rec(1, std::string(89, 'F'), i); // 319 x 100 bytes
+    for (int i = 0; i < 319; ++i)
+        bytes += Rec(1, std::string(89, 'F'), i); // 319 x 100 bytes
     bytes += Rec(1, std::string(100 - inFirstChunk - 11, 'G'));
     ASSERT_EQ(bytes.size(), 256u + 32000 - inFirstChunk);
     bytes += Rec(1, "CROSSING-THE-BORDER!", 777, 0x21); // 31 bytes
@@ -180,7 +202,9 @@ struct BrokenFile {
     Lines Kept; // directories read before the fault
 };
 
-void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.What; }
+void PrintTo(const BrokenFile& broken, std::ostream* out) {
+    *out << broken.What;
+}
 
 class BrokenFiles : public ReadMediumTest, public testing::WithParamInterface<BrokenFile> {};
 
@@ -198,23 +222,60 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenFile{"short header", Header(0).substr(0, 100), ResultCode::CannotRead, {}},
         BrokenFile{"wrong magic", "VX" + Header(0).substr(2), ResultCode::BadFormat, {}},
-        BrokenFile{"unknown record size", Header(0, 12) + Rec(1, "A"), ResultCode::BadFormat,
-                   {}},
-        BrokenFile{"ends inside a name", kStart + Rec(2, "B.TXT").substr(0, 13),
-                   ResultCode::CannotRead, {"0 \\: a.txt/1/32"}},
-        BrokenFile{"ends inside a fixed part", kStart + Rec(2, "B.TXT").substr(0, 5),
-                   ResultCode::CannotRead, {"0 \\: a.txt/1/32"}},
-        BrokenFile{"level jumps by two", kStart + Dir(3, "DEEP"), ResultCode::BadFormat,
+        BrokenFile{"unknown record size", Header(0, 12) + Rec(1, "A"), ResultCode::BadFormat, {}},
+        BrokenFile{"ends inside a name",
+                   kStart + Rec(2, "B.TXT").substr(0, 13),
+                   ResultCode::CannotRead,
                    {"0 \\: a.txt/1/32"}},
-        BrokenFile{"directory of level 0", kStart + Dir(0, "ROOT2"), ResultCode::BadFormat,
+        BrokenFile{"ends inside a fixed part",
+                   kStart + Rec(2, "B.TXT").substr(0, 5),
+                   ResultCode::CannotRead,
                    {"0 \\: a.txt/1/32"}},
-        BrokenFile{"empty name", kStart + Rec(2, "") + Rec(2, "B"), ResultCode::BadFormat,
+        BrokenFile{"level jumps by two",
+                   kStart + Dir(3, "DEEP"),
+                   ResultCode::BadFormat,
+                   {"0 \\: a.txt/1/32"}},
+        BrokenFile{"directory of level 0",
+                   kStart + Dir(0, "ROOT2"),
+                   ResultCode::BadFormat,
+                   {"0 \\: a.txt/1/32"}},
+        BrokenFile{"empty name",
+                   kStart + Rec(2, "") + Rec(2, "B"),
+                   ResultCode::BadFormat,
                    {"0 \\: a.txt/1/32"}}));
 
 TEST_F(ReadMediumTest, AMissingFileCannotBeOpened) {
     list.Add(nullptr);
     EXPECT_EQ(ReadMedium(drive.Dos("CD000099.DAT"), &window, list), ResultCode::CannotOpen);
     EXPECT_EQ(list.Count(), 1);
+}
+
+// Whichever allocation fails, the read ends with a code (never an exception) and keeps only
+// whole directories.
+TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadWithACode) {
+    drive.WriteFile("CD000001.DAT", kGolden);
+    const std::string path = drive.Dos("CD000001.DAT");
+    for (long k = 0;; ++k) {
+        TOutlineDirList dirs;
+        dirs.Add(nullptr);
+        ResultCode result = ResultCode::Ok;
+        bool failed = false;
+        {
+            testsupport::TFailingAllocation failing(k);
+            result = ReadMedium(path, nullptr, dirs);
+            failed = testsupport::AllocationFailed();
+        }
+        if (!failed) {
+            EXPECT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(dirs.Count(), 5);
+            break;
+        }
+        EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
+            << "allocation " << k << ": " << static_cast<int>(result);
+        EXPECT_LT(dirs.Count(), 5) << "allocation " << k;
+        for (std::int32_t i = 1; i < dirs.Count(); ++i)
+            ASSERT_NE(dirs.Dir(i), nullptr);
+    }
 }
 
 // Writes a data file through the encoders and the buffered writer.

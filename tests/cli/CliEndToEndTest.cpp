@@ -43,7 +43,8 @@ std::string ReadAll(const std::string& path) {
 
 std::vector<char*> Argv(std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     return argv;
 }
@@ -120,9 +121,9 @@ protected:
                                            "UNBEKANNT.EXE fehlt hier\r\n");
         m_first.WriteFile("DOS/UTIL/DIRINFO.TXT", "Werkzeuge für DOS");
         chmod(m_first.Host("DOS/EDIT.COM").c_str(), 0444);
-        for (const char* path : {".hidden", "README.TXT", "Bücher/Straße.pdf", "DOS/EDIT.COM",
-                                 "DOS/FILES.BBS", "DOS/UTIL/DIRINFO.TXT", "DOS/UTIL", "DOS",
-                                 "Bücher"})
+        for (const char* path :
+             {".hidden", "README.TXT", "Bücher/Straße.pdf", "DOS/EDIT.COM", "DOS/FILES.BBS",
+              "DOS/UTIL/DIRINFO.TXT", "DOS/UTIL", "DOS", "Bücher"})
             SetTime(m_first.Host(path), kFixtureTime);
     }
 
@@ -178,6 +179,17 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
     EXPECT_EQ(none.Out, "");
 }
 
+TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {
+    const TRun add = Cli({"add", "e:", "Ohne"});
+    ASSERT_EQ(add.Status, 0) << add.Err;
+    EXPECT_EQ(add.Err, "");
+    EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
+    EXPECT_FALSE(m_catalog.Exists("CD000001.CMT"));
+    const TRun remarks = Cli({"remarks", "Ohne"});
+    EXPECT_EQ(remarks.Status, 0) << remarks.Err;
+    EXPECT_EQ(remarks.Out, "");
+}
+
 TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
     AddBoth();
     struct Case {
@@ -197,9 +209,11 @@ TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
         {{"search", "editor", "--remarks"}, 0, "Erster\te:\\dos\\edit.com\n"},
         {{"search", "editor", "--remarks", "--case"}, 1, ""},
         {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\dos\\util\\\n"},
-        {{"search", "edit", "--media", "zweiter,ERSTER"}, 0,
+        {{"search", "edit", "--media", "zweiter,ERSTER"},
+         0,
          "Zweiter\tf:\\editor\\\nErster\te:\\dos\\edit.com\n"},
-        {{"search", "edit", "--media", "Zweiter", "--media", "zweiter"}, 0,
+        {{"search", "edit", "--media", "Zweiter", "--media", "zweiter"},
+         0,
          "Zweiter\tf:\\editor\\\n"},
     };
     for (const Case& c : cases) {
@@ -226,8 +240,7 @@ TEST_F(CliTest, TakenNamesAreRefusedAndNamesAreMatchedExactlyFirst) {
     ASSERT_TRUE(DecodeMediumHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), header));
     header.Name = "ERSTER";
     const THeaderBytes encoded = EncodeMediumHeader(header);
-    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()),
-                  encoded.size());
+    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()), encoded.size());
     m_catalog.WriteFile("CD000002.DAT", bytes);
 
     const TRun exact = Cli({"tree", "ERSTER"});
@@ -258,8 +271,7 @@ TEST_F(CliTest, AddFailuresLeaveNoDataFile) {
         fs::create_directory(readOnly);
         chmod(readOnly.c_str(), 0555);
     }
-    const TRun protectedRun =
-        RunCli({"-C", readOnly, "add", "e:", "Erster"}, m_scratch.HostDir());
+    const TRun protectedRun = RunCli({"-C", readOnly, "add", "e:", "Erster"}, m_scratch.HostDir());
     EXPECT_EQ(protectedRun.Status, 3);
     EXPECT_EQ(protectedRun.Err,
               "volutrak-cli: Datenträger hinzufügen: Der Datenträger, von welchem das Programm "
@@ -277,8 +289,7 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
     ASSERT_TRUE(DecodeMediumHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), header));
     header.Name = "Kaputt";
     const THeaderBytes encoded = EncodeMediumHeader(header);
-    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()),
-                  encoded.size());
+    bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()), encoded.size());
     bytes.resize(bytes.size() - 3);
     m_catalog.WriteFile("CD000010.DAT", bytes);
 
@@ -329,8 +340,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
     for (const Case& c : cases) {
         const TRun run = Cli(c.Args);
         EXPECT_EQ(run.Status, 2) << c.Message;
-        EXPECT_EQ(run.Err, std::string("volutrak-cli: ") + c.Message +
-                               "\nHilfe: volutrak-cli --help\n");
+        EXPECT_EQ(run.Err,
+                  std::string("volutrak-cli: ") + c.Message + "\nHilfe: volutrak-cli --help\n");
     }
     EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
 
@@ -344,14 +355,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
 TEST_F(CliTest, DrivesListTheMappedLetters) {
     const TRun drives = Cli({"drives"});
     EXPECT_EQ(drives.Status, 0) << drives.Err;
-    const std::string line = "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" +
-                             m_first.HostDir() + "\n";
+    const std::string line =
+        "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" + m_first.HostDir() + "\n";
     EXPECT_NE(("\n" + drives.Out).find(line), std::string::npos) << drives.Out;
 }
 
 TEST_F(CliTest, AddShowsItsProgressOnATerminal) {
-    std::vector<std::string> args = {VOLUTRAK_CLI_PATH, "-C", m_catalog.HostDir(), "add", "e:",
-                                     "Erster"};
+    std::vector<std::string> args = {
+        VOLUTRAK_CLI_PATH, "-C", m_catalog.HostDir(), "add", "e:", "Erster"};
     std::vector<char*> argv = Argv(args);
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -362,7 +373,8 @@ TEST_F(CliTest, AddShowsItsProgressOnATerminal) {
     }
     std::string output;
     char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, got);
     close(master);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -19,8 +19,8 @@ std::string ParseError(std::vector<std::string> args) {
 }
 
 TEST(CommandLineTest, OptionsFollowTheCommandAndTakeTheirValues) {
-    const cli::CommandLine line = Parse({"-C", "/srv/kat", "add", "e:", "--remark", "Zeile 1",
-                                         "Urlaub", "--descriptions=yes"});
+    const cli::CommandLine line = Parse(
+        {"-C", "/srv/kat", "add", "e:", "--remark", "Zeile 1", "Urlaub", "--descriptions=yes"});
     EXPECT_EQ(line.Command, "add");
     EXPECT_EQ(line.Arguments, (std::vector<std::string>{"e:", "Urlaub"}));
     EXPECT_EQ(line.CatalogDir, "/srv/kat");
@@ -69,7 +69,8 @@ TEST(CommandLineTest, UsageErrorsAreNamed) {
         {{"list", "-C"}, "Die Option -C erwartet ein Verzeichnis."},
         {{"list", "-C", "a", "-Cb"}, "Die Option -C wurde mehrfach angegeben."},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseError(c.Args), c.Message);
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseError(c.Args), c.Message);
 }
 
 } // namespace

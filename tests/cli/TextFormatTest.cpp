@@ -14,7 +14,8 @@ TEST(TextFormatTest, EscapeTextWritesBreaksTabsAndBackslashesAsEscapes) {
 
 TEST(TextFormatTest, CleanNameMasksControlCharactersOnly) {
     EXPECT_EQ(cli::CleanName("a\tb\nc\x7F"
-                             "d\x01\\Ä"), "a?b?c?d?\\Ä");
+                             "d\x01\\Ä"),
+              "a?b?c?d?\\Ä");
 }
 
 TEST(TextFormatTest, AttributesShowOneLetterPerBit) {
@@ -26,7 +27,8 @@ TEST(TextFormatTest, AttributesShowOneLetterPerBit) {
         {0x00, "-----"}, {0x01, "R----"}, {0x02, "-H---"}, {0x04, "--S--"},
         {0x10, "---D-"}, {0x20, "----A"}, {0x37, "RHSDA"}, {0x08, "-----"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::FormatAttributes(c.Attr), c.Text) << int(c.Attr);
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::FormatAttributes(c.Attr), c.Text) << int(c.Attr);
 }
 
 TEST(TextFormatTest, DateAndTimeComeFromTheStampOrStayEmpty) {

@@ -168,6 +168,7 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
 }
 
 TEST_F(MainWindowTest, MenusShowGermanKeyNamesAndTheirHints) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     QTranslator german;
     ASSERT_TRUE(german.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -199,6 +200,7 @@ TEST_F(MainWindowTest, F1OnAHighlightedMenuItemOpensItsHelpContext) {
     m_drive.WriteFile("VOLUTRAK.HLP", "<html><body><a name=\"t110\"></a><p>110</p>"
                                       "<a name=\"t120\"></a><p>120</p><a name=\"t420\"></a>"
                                       "<p>420</p></body></html>");
+    WriteMedium("CD000001.DAT", SmallMedium("alpha")); // a disabled item cannot be highlighted
     Start();
     auto* help = m_form->findChild<THelpViewer*>();
     ASSERT_NE(help, nullptr);
@@ -271,7 +273,9 @@ TEST_P(StartDriveTest, TheWarningFollowsTheSetUpWhenStartedFromARemovableDrive) 
     Start();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, warns) << kind;
-    if (warns) EXPECT_EQ(mediaWhenShown, 1);
+    if (warns) {
+        EXPECT_EQ(mediaWhenShown, 1); // the window was set up first
+    }
     platform::ReloadDrives();
 }
 

@@ -174,6 +174,8 @@ TEST_F(MainWindowTest, FileListAndStatusFollowTheSelection) {
     Tree()->SetSelectedItem(4);
     EXPECT_EQ(Row(*Grid(), 1), (std::vector<QString>(4)));
     EXPECT_EQ(Status(), QStringLiteral(" e:\\games\\"));
+
+    Tree()->SetSelectedItem(2);
     SavePicture(*m_form, QStringLiteral("MainWindowContents.png"));
 }
 
@@ -238,10 +240,9 @@ TEST_F(MainWindowTest, TheLoadingGaugeFollowsTheProgressMessages) {
     struct GaugeWatcher : QObject {
         std::vector<int> Values;
         bool eventFilter(QObject* watched, QEvent* event) override {
+            // The child is not yet of its own class when it is added: watch every child.
             if (event->type() == QEvent::ChildAdded) {
-                if (auto* gauge =
-                        qobject_cast<vcl::TGauge*>(static_cast<QChildEvent*>(event)->child()))
-                    gauge->installEventFilter(this);
+                static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
             } else if (event->type() == QEvent::Paint) {
                 if (auto* gauge = qobject_cast<vcl::TGauge*>(watched))
                     Values.push_back(gauge->Progress());

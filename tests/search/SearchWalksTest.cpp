@@ -35,7 +35,7 @@ public:
             m_items.push_back({d.level, d.name, MakeFiles(d.files)});
     }
     std::int32_t ItemCount() const override { return std::int32_t(m_items.size()); }
-    std::string_view ItemName(std::int32_t i) const override { return Item(i).name; }
+    const char* ItemName(std::int32_t i) const override { return Item(i).name.c_str(); }
     const TFileList* ItemFiles(std::int32_t i) const override { return Item(i).files.get(); }
     std::int32_t ItemLevel(std::int32_t i) const override { return Item(i).level; }
 

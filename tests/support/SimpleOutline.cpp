@@ -15,7 +15,8 @@ std::int32_t SimpleOutline::AddChildObject(std::int32_t parent, std::string_view
     const int level = At(parent).Level + 1;
     // Behind the parent's last descendant.
     std::size_t pos = static_cast<std::size_t>(parent);
-    while (pos < m_items.size() && m_items[pos].Level >= level) ++pos;
+    while (pos < m_items.size() && m_items[pos].Level >= level)
+        ++pos;
     // Children added later shift the items behind them; keep the parents' numbers right.
     for (Item& item : m_items)
         if (item.Parent > static_cast<std::int32_t>(pos)) ++item.Parent;

@@ -31,7 +31,8 @@ std::string NameFor(TRandom& random, const char* stem, int number) {
     std::string name = stem + std::to_string(number);
     if (random.Next(7) == 0) name = "." + name;
     if (random.Next(3) == 0)
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name + kExtensions[random.Next(6)];
 }
 
@@ -55,7 +56,7 @@ bool DosLess(const std::string& a, const std::string& b) {
 }
 
 std::uint8_t AttributesOf(const struct stat& st, const std::string& name) {
-    std::uint8_t attr = S_ISDIR(st.st_mode)                         ? 0x10
+    std::uint8_t attr = S_ISDIR(st.st_mode)                          ? 0x10
                         : S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? 0x20
                                                                      : 0x04;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) attr |= 0x01;
@@ -105,12 +106,13 @@ void GenerateTree(const std::string& hostRoot, int dirs, int files, unsigned see
         made.emplace_back(std::move(path), depth + 1);
     }
     for (int i = 0; i < files; ++i) {
-        const fs::path path =
-            made[random.Next(static_cast<unsigned>(made.size()))].first / NameFor(random, "FILE", i);
+        const fs::path path = made[random.Next(static_cast<unsigned>(made.size()))].first /
+                              NameFor(random, "FILE", i);
         std::ofstream(path).put('x');
         fs::resize_file(path, random.Next(5) == 0 ? 0 : random.Next(1u << 20));
         SetModified(path, random);
-        if (random.Next(9) == 0) fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+        if (random.Next(9) == 0)
+            fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
     }
     for (const auto& [path, depth] : made)
         if (depth > 0) SetModified(path, random);

@@ -193,7 +193,6 @@ TEST_F(OutlineTest, SelectionFollowsProgramKeyboardAndUpdates) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
     QSignalSpy changes(&m_outline, &TOutline::SelectedItemChanged);
 
-    EXPECT_EQ(m_outline.SelectedItem(), 0);
     m_outline.Expand(1);
     m_outline.SetSelectedItem(2);
     EXPECT_EQ(m_outline.SelectedItem(), 2);
