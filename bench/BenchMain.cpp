@@ -348,7 +348,7 @@ double TimeSearch(const TSearchCatalog& catalog, const std::string& term, int ru
 }
 
 double TimeGrep(const TSearchCatalog& catalog, const std::string& term, int runs) {
-    return BestProcess(runs, {"grep", "-F", "-i", "-c", term, catalog.Listing}, Output::Pipe);
+    return BestProcess(runs * 2, {"grep", "-F", "-i", "-c", term, catalog.Listing}, Output::Pipe);
 }
 
 // ---- remarks ----
@@ -448,8 +448,8 @@ int main(int argc, char** argv) {
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
 
     std::printf("Reading a data file into a TOutlineDirList\n");
-    const double read1m = TimeRead(t1m, 5);
-    const double cat1m = BestProcess(5, {"cat", t1m.DataHost}, Output::DevNull);
+    const double read1m = TimeRead(t1m, 7);
+    const double cat1m = BestProcess(15, {"cat", t1m.DataHost}, Output::DevNull);
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
            cat1m, "cat", 15.0);
     // With the GUI built: the same data file into the window's tree (read + FillOutline).
@@ -511,11 +511,11 @@ int main(int argc, char** argv) {
     std::printf("Loading and saving remarks\n");
     const std::string remarks100k = MakeRemarksFile(work, 100000);
     const std::string remarks200k = MakeRemarksFile(work, 200000);
-    const double ours100k = TimeRemarks(remarks100k, 5);
-    const double cat100k = BestProcess(5, {"cat", remarks100k}, Output::DevNull);
+    const double ours100k = TimeRemarks(remarks100k, 7);
+    const double cat100k = BestProcess(15, {"cat", remarks100k}, Output::DevNull);
     Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
            ours100k, cat100k, "cat", 10.0);
-    const double ours200k = TimeRemarks(remarks200k, 5);
+    const double ours200k = TimeRemarks(remarks200k, 7);
     Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
 
     std::printf("%d figure(s) missed their target\n", g_failures);

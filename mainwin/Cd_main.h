@@ -47,7 +47,6 @@ public:
     platform::LRESULT Perform(unsigned message, platform::WPARAM wParam,
                               platform::LPARAM lParam) override;
 
-    const std::string& ProgramDir() const { return m_programDir; }
     const TSettings& Settings() const { return m_settings; }
     const TMediaList& MediaList() const { return m_mediaList; }
     const std::vector<TMediumRecord*>& MediaToSearch() const { return m_mediaToSearch; }

@@ -23,7 +23,9 @@ THelpViewer*& CurrentApplicationHelp() {
     return viewer;
 }
 
-QString AnchorOf(std::uint32_t context) { return QStringLiteral("t%1").arg(context); }
+QString AnchorOf(std::uint32_t context) {
+    return QStringLiteral("t%1").arg(context);
+}
 
 } // namespace
 
@@ -148,9 +150,13 @@ void THelpViewer::Find() {
     }
 }
 
-void SetApplicationHelp(THelpViewer* viewer) { CurrentApplicationHelp() = viewer; }
+void SetApplicationHelp(THelpViewer* viewer) {
+    CurrentApplicationHelp() = viewer;
+}
 
-THelpViewer* ApplicationHelp() { return CurrentApplicationHelp(); }
+THelpViewer* ApplicationHelp() {
+    return CurrentApplicationHelp();
+}
 
 bool ApplicationHelpContext(std::uint32_t context) {
     THelpViewer* viewer = CurrentApplicationHelp();

@@ -78,6 +78,6 @@ QString MediaListErrorText(const std::string& path, int code) {
 }
 
 void ShowMediaListError(const std::string& path, int code) {
-    ShowMessageDialog(MediaListErrorText(path, code),
-                      QStringLiteral("Liste der Datenträger lesen"), TMsgDlgType::Warning, mbOK);
+    ShowMessageDialog(MediaListErrorText(path, code), QStringLiteral("Liste der Datenträger lesen"),
+                      TMsgDlgType::Warning, mbOK);
 }

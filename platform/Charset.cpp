@@ -41,6 +41,12 @@ std::string MapText(std::string_view text, bool upper) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) { // the common case, without decoding
+            out += static_cast<char>(MapAscii(byte, upper));
+            ++pos;
+            continue;
+        }
         char32_t codePoint = 0;
         bool valid = false;
         const std::size_t length = DecodeUtf8(text, pos, codePoint, valid);
@@ -122,6 +128,10 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) { // the common case, without decoding
+            ++pos;
+            continue;
+        }
         char32_t codePoint = 0;
         bool valid = false;
         pos += DecodeUtf8(text, pos, codePoint, valid);

@@ -7,7 +7,9 @@ namespace {
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2107;
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -17,15 +19,15 @@ int DaysInMonth(int year, int month) {
 bool IsValid(const DosDateTime& dt) {
     return dt.Year >= kFirstYear && dt.Year <= kLastYear && dt.Month >= 1 && dt.Month <= 12 &&
            dt.Day >= 1 && dt.Day <= DaysInMonth(dt.Year, dt.Month) && dt.Hour >= 0 &&
-           dt.Hour <= 23 && dt.Minute >= 0 && dt.Minute <= 59 && dt.Second >= 0 &&
-           dt.Second <= 59;
+           dt.Hour <= 23 && dt.Minute >= 0 && dt.Minute <= 59 && dt.Second >= 0 && dt.Second <= 59;
 }
 
 } // namespace
 
 DosStamp PackDosDateTime(const DosDateTime& dt) {
     if (!IsValid(dt)) return 0;
-    const auto date = static_cast<DosStamp>(((dt.Year - kFirstYear) << 9) | (dt.Month << 5) | dt.Day);
+    const auto date =
+        static_cast<DosStamp>(((dt.Year - kFirstYear) << 9) | (dt.Month << 5) | dt.Day);
     const auto time = static_cast<DosStamp>((dt.Hour << 11) | (dt.Minute << 5) | (dt.Second / 2));
     return (date << 16) | time;
 }

@@ -59,8 +59,12 @@ DosError DosErrorFromErrno(int err) {
     }
 }
 
-DosError LastDosError() { return t_lastError; }
+DosError LastDosError() {
+    return t_lastError;
+}
 
-void SetLastDosError(DosError error) { t_lastError = error; }
+void SetLastDosError(DosError error) {
+    t_lastError = error;
+}
 
 } // namespace platform

@@ -23,7 +23,9 @@ int Fail(DosError error) {
     return HFILE_ERROR;
 }
 
-int FailErrno() { return Fail(DosErrorFromErrno(errno)); }
+int FailErrno() {
+    return Fail(DosErrorFromErrno(errno));
+}
 
 std::optional<std::string> HostOrFail(std::string_view path) {
     std::optional<std::string> host = HostPathOf(path);
@@ -34,8 +36,9 @@ std::optional<std::string> HostOrFail(std::string_view path) {
 // Opens a host path without blocking; only regular files are accepted.
 HFILE OpenRegular(const std::string& host, int flags, mode_t mode) {
     const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0) return errno == ELOOP && (flags & O_NOFOLLOW) ? Fail(kDosAccessDenied) : FailErrno();
-    struct stat st{};
+    if (fd < 0)
+        return errno == ELOOP && (flags & O_NOFOLLOW) ? Fail(kDosAccessDenied) : FailErrno();
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Fail(kDosAccessDenied);
@@ -171,7 +174,7 @@ int _lclose(HFILE file) {
 }
 
 std::int64_t FileSize(HFILE file) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file, &st) != 0) {
         SetLastDosError(DosErrorFromErrno(errno));
         return -1;
@@ -184,7 +187,7 @@ bool DeleteFile(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
     NoteHostChange();
-    struct stat st{};
+    struct stat st {};
     if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastDosError(kDosAccessDenied);
         return false;
@@ -214,13 +217,13 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 bool FileExists(std::string_view path) {
     const std::optional<std::string> host = HostPathOf(path);
-    struct stat st{};
+    struct stat st {};
     return host && ::lstat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {
     const std::optional<ResolvedDosPath> resolved = ResolveDosPath(path, true);
-    struct stat st{};
+    struct stat st {};
     return resolved && ::stat(resolved->Host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -230,7 +233,7 @@ bool CreateDirectory(std::string_view path) {
     NoteHostChange();
     if (::mkdir(host->c_str(), 0755) == 0) return Succeed();
     const int err = errno;
-    struct stat st{};
+    struct stat st {};
     if (err == EEXIST && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Succeed();
     SetLastDosError(DosErrorFromErrno(err));
     return false;
@@ -242,21 +245,22 @@ int GetFileAttr(std::string_view path) {
         SetLastDosError(kDosInvalidDrive);
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(resolved->Host.c_str(), &st) != 0) {
         SetLastDosError(DosErrorFromErrno(errno));
         return -1;
     }
     SetLastDosError(kDosOk);
     const std::size_t slash = resolved->Host.rfind('/');
-    return DosAttributesOf(st, resolved->IsRoot ? std::string_view()
-                                                : std::string_view(resolved->Host).substr(slash + 1));
+    return DosAttributesOf(st, resolved->IsRoot
+                                   ? std::string_view()
+                                   : std::string_view(resolved->Host).substr(slash + 1));
 }
 
 bool SetFileAttr(std::string_view path, int attributes) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(host->c_str(), &st) != 0) return FalseWithErrno();
     if (S_ISLNK(st.st_mode)) {
         // chmod would change the link's target.
@@ -271,7 +275,7 @@ bool SetFileAttr(std::string_view path, int attributes) {
 }
 
 bool GetFileDateTime(HFILE file, DosStamp& stamp) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file, &st) != 0) return FalseWithErrno();
     stamp = DosStampFromUnix(st.st_mtime);
     return Succeed();
@@ -288,6 +292,8 @@ bool SetFileDateTime(HFILE file, DosStamp stamp) {
     return ::futimens(file, times) == 0 ? Succeed() : FalseWithErrno();
 }
 
-void InjectWriteFailureAfter(std::int64_t bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+void InjectWriteFailureAfter(std::int64_t bytes) {
+    g_writeBudget = bytes < 0 ? -1 : bytes;
+}
 
 } // namespace platform

@@ -15,8 +15,8 @@ inline constexpr HFILE HFILE_ERROR = -1;
 enum OpenMode : int { OF_READ = 0, OF_WRITE = 1, OF_READWRITE = 2 };
 enum SeekOrigin : int { SEEK_BEGIN = 0, SEEK_CURRENT = 1, SEEK_END_OF_FILE = 2 };
 
-// Creates or truncates a file (mode 0644) and opens it for reading and writing.
-// attribute 0x01 makes the new file read-only.
+// Creates or truncates a file (mode 0644 less the umask) and opens it for reading and writing.
+// attribute 0x01 makes the new file read-only. Only regular files are opened (also by _lopen).
 HFILE _lcreat(std::string_view path, int attribute);
 // Creates a new file exclusively and without following a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW).
 // Fails with kDosFileExists when anything is there already.
@@ -42,7 +42,7 @@ std::int64_t FileSize(HFILE file);
 bool DeleteFile(std::string_view path);
 // Renames (replacing an existing target on the same drive).
 bool RenameFile(std::string_view from, std::string_view to);
-bool FileExists(std::string_view path);      // any non-directory entry
+bool FileExists(std::string_view path); // any non-directory entry
 bool DirectoryExists(std::string_view path);
 bool CreateDirectory(std::string_view path); // one level; true when it exists afterwards
 

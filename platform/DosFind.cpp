@@ -1,16 +1,19 @@
 #include "platform/DosFind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/DosError.h"
@@ -22,17 +25,16 @@
 
 namespace platform {
 
-struct DirectoryEntry {
-    std::string Name; // DOS form
-    std::uint64_t Size = 0;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    DosStamp Time = 0;
-    std::uint8_t Attr = 0;
-};
-
 struct DirectoryListing {
-    std::vector<DirectoryEntry> Entries; // "." and ".." first, then the names in listing order
+    struct Entry {
+        std::string Name; // DOS form
+        std::uint64_t Size = 0;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        DosStamp Time = 0;
+        std::uint8_t Attr = 0;
+    };
+    std::vector<Entry> Entries; // "." and ".." first, then the names in listing order
     std::size_t DotEntries = 0;
 };
 
@@ -48,10 +50,16 @@ struct CachedListing {
     ino_t Inode = 0;
     timespec Modified{};
     timespec Changed{};
+    // The time zone the stamps were made in (tzset sets these).
+    const char* ZoneNames[2] = {nullptr, nullptr};
+    long ZoneOffset = 0;
     std::shared_ptr<const DirectoryListing> Listing;
 };
 
-std::uint64_t g_directoryReads = 0;
+std::atomic<std::uint64_t> g_directoryReads{0};
+
+// The cache is shared by all threads, so that a write on one drops what another kept.
+std::mutex g_cacheMutex;
 
 CachedListing& Cache() {
     static CachedListing cache;
@@ -70,7 +78,8 @@ bool Before(const timespec& a, const timespec& b) {
 // (file system clocks advance in ticks, on some file systems of two seconds), so its listing
 // is not trusted a second time.
 bool IsSettled(const struct stat& dir, const timespec& readStart) {
-    const bool coarse = dir.st_ctim.tv_nsec % 10'000'000 == 0 && dir.st_mtim.tv_nsec % 10'000'000 == 0;
+    const bool coarse =
+        dir.st_ctim.tv_nsec % 10'000'000 == 0 && dir.st_mtim.tv_nsec % 10'000'000 == 0;
     const long marginNs = coarse ? 2'100'000'000L : 50'000'000L;
     timespec limit = readStart;
     limit.tv_sec -= marginNs / 1'000'000'000L;
@@ -84,7 +93,9 @@ bool IsSettled(const struct stat& dir, const timespec& readStart) {
 
 bool IsCachedDirectory(const CachedListing& cache, const struct stat& dir) {
     return cache.Device == dir.st_dev && cache.Inode == dir.st_ino &&
-           SameTime(cache.Modified, dir.st_mtim) && SameTime(cache.Changed, dir.st_ctim);
+           SameTime(cache.Modified, dir.st_mtim) && SameTime(cache.Changed, dir.st_ctim) &&
+           cache.ZoneNames[0] == tzname[0] && cache.ZoneNames[1] == tzname[1] &&
+           cache.ZoneOffset == timezone;
 }
 
 // DOS stamps of the entries of one listing. Zone offsets and their changes fall on whole
@@ -100,7 +111,8 @@ public:
             m_exact = (m_minuteStamp & 0x1F) == 0;
         }
         if (!m_exact) return DosStampFromUnix(t);
-        return m_minuteStamp == 0 ? 0 : m_minuteStamp | static_cast<DosStamp>((t - minute * 60) / 2);
+        return m_minuteStamp == 0 ? 0
+                                  : m_minuteStamp | static_cast<DosStamp>((t - minute * 60) / 2);
     }
 
 private:
@@ -109,15 +121,14 @@ private:
     bool m_exact = false;
 };
 
-DirectoryEntry MakeEntry(std::string_view name, const struct stat& st, StampConverter& stamps) {
-    DirectoryEntry entry;
+void FillEntry(DirectoryListing::Entry& entry, std::string_view name, const struct stat& st,
+               StampConverter& stamps) {
     entry.Name = DosNameOf(name);
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
     entry.Time = stamps.Convert(st.st_mtime);
     entry.Attr = DosAttributesOf(st, name);
-    return entry;
 }
 
 // Reads a directory in one pass: readdir and one fstatat per entry on the directory's
@@ -128,23 +139,25 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
     ++g_directoryReads;
     timespec readStart{};
     ::clock_gettime(CLOCK_REALTIME, &readStart);
-    DIR* dir = ::fdopendir(fd);
+    // Closed however the reading ends (an allocation may fail on the way).
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
     if (!dir) {
         ::close(fd);
         return nullptr;
     }
     // Scratch space kept between listings: entries as read, then their order.
-    thread_local std::vector<DirectoryEntry> found;
+    thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<std::uint32_t> order;
     found.clear();
     StampConverter stamps;
-    DirectoryEntry self = MakeEntry(".", dirStat, stamps);
-    std::optional<DirectoryEntry> parent;
+    DirectoryListing::Entry self;
+    FillEntry(self, ".", dirStat, stamps);
+    std::optional<DirectoryListing::Entry> parent;
     bool complete = true;
-    struct stat st{};
+    struct stat st {};
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir.get());
         if (!entry) {
             complete = errno == 0;
             break;
@@ -158,12 +171,13 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
             continue;
         }
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        found.push_back(MakeEntry(name, st, stamps));
+        FillEntry(found.emplace_back(), name, st, stamps);
     }
-    ::closedir(dir);
+    dir.reset();
 
     order.resize(found.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
         return CompareDosNames(found[a].Name, found[b].Name) < 0;
     });
@@ -172,8 +186,10 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
     listing->Entries.push_back(std::move(self));
     if (parent) listing->Entries.push_back(std::move(*parent));
     listing->DotEntries = listing->Entries.size();
-    for (std::uint32_t i : order) listing->Entries.push_back(std::move(found[i]));
+    for (std::uint32_t i : order)
+        listing->Entries.push_back(std::move(found[i]));
 
+    const std::lock_guard lock(g_cacheMutex);
     CachedListing& cache = Cache();
     cache.Listing = nullptr;
     if (complete && IsSettled(dirStat, readStart)) {
@@ -182,6 +198,9 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
         cache.Inode = dirStat.st_ino;
         cache.Modified = dirStat.st_mtim;
         cache.Changed = dirStat.st_ctim;
+        cache.ZoneNames[0] = tzname[0];
+        cache.ZoneNames[1] = tzname[1];
+        cache.ZoneOffset = timezone;
         cache.Listing = listing;
     }
     return listing;
@@ -198,15 +217,18 @@ bool IsReadableDirectory(const std::string& hostDir) {
 // kept from the previous read is handed out once more when it is of the same unchanged
 // directory, which one stat tells.
 std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir) {
-    CachedListing& cache = Cache();
-    if (cache.Listing && cache.HostDir == hostDir) {
-        struct stat st{};
-        if (::stat(hostDir.c_str(), &st) == 0 && IsCachedDirectory(cache, st))
-            return std::exchange(cache.Listing, nullptr);
+    {
+        const std::lock_guard lock(g_cacheMutex);
+        CachedListing& cache = Cache();
+        if (cache.Listing && cache.HostDir == hostDir) {
+            struct stat st {};
+            if (::stat(hostDir.c_str(), &st) == 0 && IsCachedDirectory(cache, st))
+                return std::exchange(cache.Listing, nullptr);
+        }
     }
     const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat dirStat{};
+    struct stat dirStat {};
     if (::fstat(fd, &dirStat) != 0) {
         const int err = errno;
         ::close(fd);
@@ -218,13 +240,13 @@ std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir
 
 // A listing that starts with the volume label entry, followed by the root's other entries
 // unless only the label was asked for.
-std::shared_ptr<const DirectoryListing> WithLabel(const std::string& label, const std::string& hostDir,
-                                                  const DirectoryListing* entries) {
+std::shared_ptr<const DirectoryListing>
+WithLabel(const std::string& label, const std::string& hostDir, const DirectoryListing* entries) {
     auto listing = std::make_shared<DirectoryListing>();
-    DirectoryEntry entry;
-    struct stat st{};
+    DirectoryListing::Entry entry;
+    struct stat st {};
     StampConverter stamps;
-    if (::stat(hostDir.c_str(), &st) == 0) entry = MakeEntry(label, st, stamps);
+    if (::stat(hostDir.c_str(), &st) == 0) FillEntry(entry, label, st, stamps);
     entry.Name = label;
     entry.Attr = faVolumeID;
     entry.Size = 0;
@@ -261,9 +283,14 @@ std::uint64_t DosSizeOf(const struct stat& st) {
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-void NoteHostChange() { Cache().Listing = nullptr; }
+void NoteHostChange() {
+    const std::lock_guard lock(g_cacheMutex);
+    Cache().Listing = nullptr;
+}
 
-std::uint64_t DirectoryReadCount() { return g_directoryReads; }
+std::uint64_t DirectoryReadCount() {
+    return g_directoryReads;
+}
 
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     FindClose(rec);
@@ -311,10 +338,10 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
 
 int FindNext(TSearchRec& rec) {
     if (!rec.m_listing) return Finish(kDosNoMoreFiles);
-    const std::vector<DirectoryEntry>& entries = rec.m_listing->Entries;
+    const std::vector<DirectoryListing::Entry>& entries = rec.m_listing->Entries;
     const int rejected = kSelectingBits & ~rec.m_attr;
     while (rec.m_next < entries.size()) {
-        const DirectoryEntry& entry = entries[rec.m_next++];
+        const DirectoryListing::Entry& entry = entries[rec.m_next++];
         if ((entry.Attr & rejected) != 0) continue;
         if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, entry.Name)) continue;
         rec.Name = entry.Name;

@@ -24,7 +24,8 @@ struct DirectoryListing; // the sorted entries of one directory, shared between 
 
 // One found entry. Name is the entry's DOS name (DosNameOf); Size is 64-bit (0 for
 // directories); Time is its local DOS stamp (0 when out of range). Device and Inode identify
-// the host entry so that walks can stay on one file system and detect repeats.
+// the host entry so that walks can stay on one file system and detect repeats ("." and ".."
+// carry the directory's own time; ".." the inode of the parent).
 struct TSearchRec {
     std::string Name;
     std::uint8_t Attr = 0;
@@ -48,6 +49,10 @@ struct TSearchRec {
 // then byte order); links are reported, never followed.
 // Returns 0 and fills rec with the first entry, or a DOS error (kDosNoMoreFiles when nothing
 // matches, kDosPathNotFound when the directory is missing or cannot be read).
+// The listing read for a search is kept for the next search of the same directory (a walk
+// lists each directory twice) while the directory and the time zone stay unchanged and the
+// layer writes nothing; a file that another program changed in between shows its former
+// size and time in that one search.
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);

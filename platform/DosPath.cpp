@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // True when the entry exists (links not followed), or with wantDirectory when it is a
 // directory or a link to one.
 bool EntryExists(const std::string& hostPath, bool wantDirectory) {
-    struct stat st{};
+    struct stat st {};
     if (wantDirectory) return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     return ::lstat(hostPath.c_str(), &st) == 0;
 }
@@ -44,7 +45,7 @@ bool EntryExists(const std::string& hostPath, bool wantDirectory) {
 bool IsDirectoryEntry(DIR* dir, const dirent* entry) {
     if (entry->d_type == DT_DIR) return true;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
-    struct stat st{};
+    struct stat st {};
     return ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -53,20 +54,21 @@ bool IsDirectoryEntry(DIR* dir, const dirent* entry) {
 std::string FindNameNoCase(const std::string& hostDir, std::string_view name, bool wantDirectory) {
     const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
-    DIR* dir = ::fdopendir(fd);
+    // Closed however the reading ends (an allocation may fail on the way).
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
     if (!dir) {
         ::close(fd);
         return {};
     }
     std::string best;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
         if (!EqualNamesNoCase(candidate, name)) continue;
         if (!best.empty() && CompareDosNames(candidate, best) >= 0) continue;
-        if (!wantDirectory || IsDirectoryEntry(dir, entry)) best = candidate;
+        if (!wantDirectory || IsDirectoryEntry(dir.get(), entry)) best = candidate;
     }
-    ::closedir(dir);
+    dir.reset();
     return best;
 }
 
@@ -161,7 +163,8 @@ std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool nam
         if (name.empty()) break;
         host = JoinHostPath(host, name);
     }
-    for (; i < components.size(); ++i) host = JoinHostPath(host, HostNameOf(components[i]));
+    for (; i < components.size(); ++i)
+        host = JoinHostPath(host, HostNameOf(components[i]));
     resolved.Host = std::move(host);
     return resolved;
 }
@@ -183,8 +186,8 @@ std::string DosPathOf(std::string_view hostPath) {
     if (!drive) return {};
 
     std::string dos{drive->Letter, ':'};
-    const std::string_view rest = std::string_view(canonical).substr(
-        drive->HostDir == "/" ? 0 : drive->HostDir.size());
+    const std::string_view rest =
+        std::string_view(canonical).substr(drive->HostDir == "/" ? 0 : drive->HostDir.size());
     std::size_t pos = 0;
     while (pos < rest.size()) {
         std::size_t end = rest.find('/', pos);

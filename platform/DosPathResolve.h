@@ -10,16 +10,17 @@ namespace platform {
 
 // A DOS path resolved against the drive table (see HostPathOf for the rules).
 struct ResolvedDosPath {
-    std::string Host;            // the host path
+    std::string Host; // the host path
     const Drive* DriveOf = nullptr;
-    bool IsRoot = false;         // the path names the drive's root directory
-    std::string LastComponent;   // the last component as given (DOS form), empty for the root
+    bool IsRoot = false;       // the path names the drive's root directory
+    std::string LastComponent; // the last component as given (DOS form), empty for the root
 };
 
 // Splits and resolves a DOS path; empty when it has no drive letter or the letter is not mapped.
 // Components before the last resolve to directories only, and so does the last one when
 // namesDirectory is set.
-std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory = false);
+std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath,
+                                              bool namesDirectory = false);
 
 // The host path a DOS path names when every component exists as given, without looking at
 // the disk; empty like ResolveDosPath.

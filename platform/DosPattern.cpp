@@ -13,7 +13,8 @@ bool HasWildcards(std::string_view pattern) {
 
 void DecodeFolded(std::string_view text, std::vector<char32_t>& out) {
     out.clear();
-    for (std::size_t pos = 0; pos < text.size();) out.push_back(NextFoldedCodePoint(text, pos));
+    for (std::size_t pos = 0; pos < text.size();)
+        out.push_back(NextFoldedCodePoint(text, pos));
 }
 
 // '*' matches any run of characters, '?' one character other than '.'; a run of '?' that
@@ -32,7 +33,8 @@ bool MatchWildcards(std::string_view pattern, std::string_view name) {
         bool optional = false;
         if (pc == U'?') {
             std::size_t k = i;
-            while (k < p.size() && p[k] == U'?') ++k;
+            while (k < p.size() && p[k] == U'?')
+                ++k;
             optional = k == p.size() || p[k] == U'.';
         }
         current[0] = previous[0] && (pc == U'*' || optional);

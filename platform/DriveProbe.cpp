@@ -6,11 +6,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -44,7 +44,8 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t pos = 0;
     while (pos < line.size()) {
-        while (pos < line.size() && line[pos] == ' ') ++pos;
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
         if (pos >= line.size()) break;
         const std::size_t end = line.find(' ', pos);
         const std::size_t stop = end == std::string_view::npos ? line.size() : end;
@@ -64,7 +65,8 @@ std::optional<MountEntry> ParseMountLine(std::string_view line) {
     // id, parent, MAJ:MIN, root, mount point, options, optional fields..., "-", type, source
     if (fields.size() < 9) return std::nullopt;
     std::size_t separator = 6;
-    while (separator < fields.size() && fields[separator] != "-") ++separator;
+    while (separator < fields.size() && fields[separator] != "-")
+        ++separator;
     if (separator + 2 >= fields.size()) return std::nullopt;
     const std::string_view majMin = fields[2];
     const std::size_t colon = majMin.find(':');
@@ -92,7 +94,7 @@ std::string FirstLine(const std::string& path) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -113,11 +115,10 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 
 bool IsHiddenMount(const MountEntry& mount) {
     static constexpr std::array<std::string_view, 28> kPseudoTypes = {
-        "proc",       "sysfs",      "devtmpfs",  "devpts",      "tmpfs",       "ramfs",
-        "cgroup",     "cgroup2",    "cpuset",    "securityfs",  "debugfs",     "tracefs",
-        "pstore",     "bpf",        "mqueue",    "hugetlbfs",   "configfs",    "fusectl",
-        "binfmt_misc", "autofs",    "efivarfs",  "rpc_pipefs",  "nsfs",        "selinuxfs",
-        "overlay",    "squashfs",   "erofs",     "fuse.lxcfs"};
+        "proc",       "sysfs",     "devtmpfs",   "devpts",  "tmpfs",       "ramfs",  "cgroup",
+        "cgroup2",    "cpuset",    "securityfs", "debugfs", "tracefs",     "pstore", "bpf",
+        "mqueue",     "hugetlbfs", "configfs",   "fusectl", "binfmt_misc", "autofs", "efivarfs",
+        "rpc_pipefs", "nsfs",      "selinuxfs",  "overlay", "squashfs",    "erofs",  "fuse.lxcfs"};
     for (std::string_view type : kPseudoTypes)
         if (mount.FsType == type) return true;
     if (mount.FsType == "fuse.gvfsd-fuse" || mount.FsType == "fuse.portal") return true;
@@ -144,7 +145,7 @@ DriveType ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot) {
     unsigned major = mount.Major, minor = mount.Minor;
     if (major == 0 && StartsWith(mount.Source, "/dev/")) {
         // btrfs and friends report an anonymous device; the source names the block device.
-        struct stat st{};
+        struct stat st {};
         if (::stat(mount.Source.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
             major = ::major(st.st_rdev);
             minor = ::minor(st.st_rdev);
@@ -181,7 +182,8 @@ std::string DecodeLabelEscapes(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
             unsigned value = 0;
-            const auto [end, ec] = std::from_chars(name.data() + i + 2, name.data() + i + 4, value, 16);
+            const auto [end, ec] =
+                std::from_chars(name.data() + i + 2, name.data() + i + 4, value, 16);
             if (ec == std::errc() && end == name.data() + i + 4) {
                 out += static_cast<char>(value);
                 i += 3;
@@ -200,11 +202,12 @@ std::string LabelFromByLabelDir(const std::string& byLabelDir, const std::vector
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
         if (!S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) continue;
         bool match = false;
-        for (dev_t device : devices) match = match || st.st_rdev == device;
+        for (dev_t device : devices)
+            match = match || st.st_rdev == device;
         if (match) {
             label = DecodeLabelEscapes(name);
             break;
@@ -225,7 +228,8 @@ std::optional<std::string> Iso9660VolumeId(std::string_view hostFile) {
     std::array<unsigned char, kSectorSize> sector{};
     for (int i = 0; i < kMaxDescriptors && !volumeId; ++i) {
         const off_t offset = (kFirstDescriptor + i) * kSectorSize;
-        if (::pread(fd, sector.data(), sector.size(), offset) != static_cast<ssize_t>(sector.size()))
+        if (::pread(fd, sector.data(), sector.size(), offset) !=
+            static_cast<ssize_t>(sector.size()))
             break;
         if (sector[1] != 'C' || sector[2] != 'D' || sector[3] != '0' || sector[4] != '0' ||
             sector[5] != '1' || sector[6] != 1)
@@ -233,7 +237,8 @@ std::optional<std::string> Iso9660VolumeId(std::string_view hostFile) {
         if (sector[0] == 255) break; // set terminator
         if (sector[0] != 1) continue;
         std::string id(reinterpret_cast<const char*>(sector.data()) + 40, 32);
-        while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+        while (!id.empty() && (id.back() == ' ' || id.back() == '\0'))
+            id.pop_back();
         volumeId = std::move(id);
     }
     ::close(fd);

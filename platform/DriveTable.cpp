@@ -30,12 +30,16 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
 }
 
-bool IsLetter(char letter) { return UpperLetter(letter) >= 'A' && UpperLetter(letter) <= 'Z'; }
+bool IsLetter(char letter) {
+    return UpperLetter(letter) >= 'A' && UpperLetter(letter) <= 'Z';
+}
 
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -148,8 +152,9 @@ TDriveTable TDriveTable::Build(const DriveSources& sources) {
     TDriveTable table;
     table.m_dataDir = sources.DataDir.empty() ? DefaultDataDir() : sources.DataDir;
 
-    const std::vector<MountEntry> mounts = ParseMountInfo(
-        sources.MountInfoText.empty() ? ReadWholeFile("/proc/self/mountinfo") : sources.MountInfoText);
+    const std::vector<MountEntry> mounts =
+        ParseMountInfo(sources.MountInfoText.empty() ? ReadWholeFile("/proc/self/mountinfo")
+                                                     : sources.MountInfoText);
 
     std::map<char, std::string> mappings;
     ReadIniMappings(table.m_dataDir + "/DRIVES.INI", mappings);
@@ -184,15 +189,17 @@ TDriveTable TDriveTable::Build(const DriveSources& sources) {
     for (const auto& [point, mount] : visible) {
         if (std::find(explicitDirs.begin(), explicitDirs.end(), point) != explicitDirs.end())
             continue;
-        struct stat st{};
+        struct stat st {};
         if (::stat(point.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) continue; // a file bind
-        while (next <= 'Y' && mappings.count(next)) ++next;
+        while (next <= 'Y' && mappings.count(next))
+            ++next;
         if (next > 'Y') break;
         drives[next] = MakeDrive(next, point, false, mounts, sources.SysfsRoot);
         ++next;
     }
 
-    for (auto& [letter, drive] : drives) table.m_drives.push_back(std::move(drive));
+    for (auto& [letter, drive] : drives)
+        table.m_drives.push_back(std::move(drive));
     return table;
 }
 
@@ -218,9 +225,13 @@ const TDriveTable& CurrentDrives() {
     return *table;
 }
 
-void ReloadDrives() { CurrentTable() = TDriveTable::Build(DriveSources{}); }
+void ReloadDrives() {
+    CurrentTable() = TDriveTable::Build(DriveSources{});
+}
 
-void SetCurrentDrives(TDriveTable table) { CurrentTable() = std::move(table); }
+void SetCurrentDrives(TDriveTable table) {
+    CurrentTable() = std::move(table);
+}
 
 int GetDriveType(int driveNumber) {
     if (driveNumber < 0 || driveNumber >= 26) return 0;
@@ -246,7 +257,7 @@ std::string VolumeLabel(char letter) {
 
     std::vector<dev_t> devices;
     if (drive->Major != 0) devices.push_back(makedev(drive->Major, drive->Minor));
-    struct stat st{};
+    struct stat st {};
     if (drive->Source.starts_with("/dev/") && ::stat(drive->Source.c_str(), &st) == 0 &&
         S_ISBLK(st.st_mode))
         devices.push_back(st.st_rdev);

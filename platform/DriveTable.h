@@ -25,21 +25,21 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
 // One letter of the drive table.
 struct Drive {
-    char Letter = 0;         // 'C' ... 'Z' (an explicit mapping may also name 'A', 'B'), upper case
-    std::string HostDir;     // absolute host directory, no trailing slash except "/"
+    char Letter = 0;     // 'C' ... 'Z' (an explicit mapping may also name 'A', 'B'), upper case
+    std::string HostDir; // absolute host directory, no trailing slash except "/"
     DriveType Type = DriveType::None;
-    bool Explicit = false;   // mapped by VOLUTRAK_DRIVES or DRIVES.INI
-    std::string FsType;      // file system type of its mount, empty when unknown
+    bool Explicit = false; // mapped by VOLUTRAK_DRIVES or DRIVES.INI
+    std::string FsType;    // file system type of its mount, empty when unknown
     unsigned Major = 0, Minor = 0;
-    std::string Source;      // source of its mount ("/dev/sr0"), empty when unknown
+    std::string Source; // source of its mount ("/dev/sr0"), empty when unknown
 };
 
 // Where the table's inputs come from; the defaults read the running system. Tests pass fixtures.
 struct DriveSources {
-    std::string MountInfoText;        // empty: read /proc/self/mountinfo
-    std::string SysfsRoot = "/sys";   // root of the sysfs tree consulted for removable / CD-ROM
+    std::string MountInfoText;      // empty: read /proc/self/mountinfo
+    std::string SysfsRoot = "/sys"; // root of the sysfs tree consulted for removable / CD-ROM
     std::optional<std::string> EnvMappings; // empty: read $VOLUTRAK_DRIVES
-    std::string DataDir;              // empty: $XDG_DATA_HOME/volutrak (holds drive_c, DRIVES.INI)
+    std::string DataDir; // empty: $XDG_DATA_HOME/volutrak (holds drive_c, DRIVES.INI)
 };
 
 // The letters C: .. Z: and the host directories they stand for.
@@ -63,7 +63,8 @@ private:
 
 // The process's drive table, built from the running system on first use.
 const TDriveTable& CurrentDrives();
-// Rebuilds the process's drive table (after VOLUTRAK_DRIVES or DRIVES.INI changed) or installs a given one.
+// Rebuilds the process's drive table (after VOLUTRAK_DRIVES or DRIVES.INI changed) or installs a
+// given one.
 void ReloadDrives();
 void SetCurrentDrives(TDriveTable table);
 
@@ -76,7 +77,8 @@ DriveType DriveTypeOf(char letter);
 char FirstCdRomDrive();
 // The volume label of a drive; empty when it has none or cannot be read.
 std::string VolumeLabel(char letter);
-// The volume id of an ISO 9660 image or device (primary volume descriptor), trailing blanks removed.
+// The volume id of an ISO 9660 image or device (primary volume descriptor), trailing blanks
+// removed.
 std::optional<std::string> Iso9660VolumeId(std::string_view hostFile);
 
 } // namespace platform

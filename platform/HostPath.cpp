@@ -41,7 +41,8 @@ std::string CanonicalHostPath(std::string_view path) {
 
 bool IsHostPathPrefix(std::string_view dir, std::string_view path) {
     if (dir == "/") return !path.empty() && path[0] == '/';
-    return path.substr(0, dir.size()) == dir && (path.size() == dir.size() || path[dir.size()] == '/');
+    return path.substr(0, dir.size()) == dir &&
+           (path.size() == dir.size() || path[dir.size()] == '/');
 }
 
 std::string JoinHostPath(std::string_view dir, std::string_view name) {

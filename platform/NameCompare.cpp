@@ -74,10 +74,11 @@ char32_t Decode(std::string_view text, std::size_t pos, std::size_t& length, boo
 
 int CompareDosNames(std::string_view a, std::string_view b) {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < common; ++i) {
-        // Names often share long prefixes: skip equal bytes eight at a time.
-        while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
-        if (i == common) break;
+    std::size_t i = 0;
+    // Names of one directory often share a prefix: skip it eight bytes at a time.
+    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+        i += 8;
+    for (; i < common; ++i) {
         if (a[i] == b[i]) continue;
         const unsigned char x = AsciiUpper(static_cast<unsigned char>(a[i]));
         const unsigned char y = AsciiUpper(static_cast<unsigned char>(b[i]));

@@ -53,8 +53,7 @@ QPixmap LogoPicture(int size) {
     p.drawEllipse(QRectF(size * 0.42, size * 0.42, size * 0.16, size * 0.16));
     p.setPen(QColor(20, 30, 90));
     p.setFont(FontOf("Arial", 9, true));
-    p.drawText(QRectF(0, size * 0.62, size, size * 0.3), Qt::AlignCenter,
-               QStringLiteral("V&T"));
+    p.drawText(QRectF(0, size * 0.62, size, size * 0.3), Qt::AlignCenter, QStringLiteral("V&T"));
     return picture;
 }
 
@@ -84,16 +83,16 @@ TDlgInfo::TDlgInfo(QWidget* owner, const QString& comments, const QString& label
     m_productName = NewLabel(panel, "ProductName", {44, 12, 165, 29}, FontOf("Arial", 12, true));
     m_version = NewLabel(panel, "Version", {44, 40, 165, 21}, FontOf("MS Sans Serif", 10, true),
                          QStringLiteral("Version"));
-    m_labelOS = NewLabel(panel, "LabelOS", {44, 60, 165, 16}, FontOf("MS Sans Serif", 8, false),
-                         labelOS);
+    m_labelOS =
+        NewLabel(panel, "LabelOS", {44, 60, 165, 16}, FontOf("MS Sans Serif", 8, false), labelOS);
     auto* logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setGeometry(212, 12, 56, 56);
     logo->setPixmap(LogoPicture(56));
-    m_comments = NewLabel(panel, "Comments", {4, 98, 273, 21},
-                          FontOf("MS Sans Serif", 10, false), comments);
-    m_copyright = NewLabel(panel, "Copyright", {8, 120, 261, 35},
-                           FontOf("MS Sans Serif", 10, false));
+    m_comments =
+        NewLabel(panel, "Comments", {4, 98, 273, 21}, FontOf("MS Sans Serif", 10, false), comments);
+    m_copyright =
+        NewLabel(panel, "Copyright", {8, 120, 261, 35}, FontOf("MS Sans Serif", 10, false));
     m_copyright->setWordWrap(true);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

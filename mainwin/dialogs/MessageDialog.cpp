@@ -84,7 +84,9 @@ QString MessageKindCaption(TMsgDlgType kind) {
 ScopedMessageAnswerer::ScopedMessageAnswerer(MessageAnswerer answerer)
     : m_previous(std::exchange(CurrentAnswerer(), std::move(answerer))) {}
 
-ScopedMessageAnswerer::~ScopedMessageAnswerer() { CurrentAnswerer() = std::move(m_previous); }
+ScopedMessageAnswerer::~ScopedMessageAnswerer() {
+    CurrentAnswerer() = std::move(m_previous);
+}
 
 TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgDlgType kind,
                            TMsgDlgButtons buttons, std::int32_t helpContext, int pixelsPerInch,
@@ -148,8 +150,8 @@ TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgDlgT
         count * scaled(kButtonWidth) + std::max(count - 1, 0) * scaled(kButtonSpacing);
     const int contentWidth = textLeft + message->width() - scaled(kMargin);
     const int width = std::max(contentWidth, rowWidth) + 2 * scaled(kMargin);
-    const int buttonTop = scaled(kMargin) + std::max(iconSize, message->height()) +
-                          scaled(kTextToButtons);
+    const int buttonTop =
+        scaled(kMargin) + std::max(iconSize, message->height()) + scaled(kTextToButtons);
     int x = (width - rowWidth) / 2;
     for (QPushButton* button : row) {
         button->move(x, buttonTop);
@@ -160,7 +162,7 @@ TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgDlgT
 
     // The focused button is the one Enter presses; at first that is Yes or OK.
     if (defaultButton) defaultButton->setDefault(true);
-    if (QPushButton* first = defaultButton ? defaultButton
+    if (QPushButton* first = defaultButton  ? defaultButton
                              : escapeButton ? escapeButton
                              : row.empty()  ? nullptr
                                             : row.front())
@@ -191,7 +193,9 @@ void TMessageForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMessageForm::HelpClicked() { ApplicationHelpContext(static_cast<std::uint32_t>(m_helpContext)); }
+void TMessageForm::HelpClicked() {
+    ApplicationHelpContext(static_cast<std::uint32_t>(m_helpContext));
+}
 
 std::uint16_t ShowMessageDialog(const QString& text, const QString& caption, TMsgDlgType kind,
                                 TMsgDlgButtons buttons, std::int32_t helpContext) {

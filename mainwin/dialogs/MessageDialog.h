@@ -79,8 +79,9 @@ QString MessageKindCaption(TMsgDlgType kind);
 
 // The box itself, laid out for a screen of pixelsPerInch with the given geometry: the text
 // wraps at half the screen's width and the box is centred on it. ShowMessageDialog builds it
-// for the primary screen; tests build it for any screen. Button object names: "Yes", "No", "OK", "Cancel", "Abort", "Retry",
-// "Ignore", "All", "Help"; the text label is "Message", the icon "Image".
+// for the primary screen; tests build it for any screen. Button object names: "Yes", "No", "OK",
+// "Cancel", "Abort", "Retry", "Ignore", "All", "Help"; the text label is "Message", the icon
+// "Image".
 class TMessageForm : public QDialog {
     Q_OBJECT
 

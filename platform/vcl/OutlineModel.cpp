@@ -88,8 +88,7 @@ std::int32_t TOutlineModel::Add(std::string_view text, void* data) {
     return AddChild(0, text, data);
 }
 
-std::int32_t TOutlineModel::AddChild(std::int32_t parentIndex, std::string_view text,
-                                     void* data) {
+std::int32_t TOutlineModel::AddChild(std::int32_t parentIndex, std::string_view text, void* data) {
     const NodeId parent = parentIndex == 0 ? kRoot : NodeAt(parentIndex);
     if (parent == kNoNode) return 0;
     // The new item follows the parent's whole subtree.
@@ -111,12 +110,13 @@ std::int32_t TOutlineModel::Insert(std::int32_t index, std::string_view text, vo
     if (before == kNoNode) return 0;
     const NodeId parent = m_nodes[before].Parent;
     const auto row = m_nodes[before].Row;
-    if (!Updating()) beginInsertRows(ModelIndexOfNode(parent), static_cast<int>(row),
-                                     static_cast<int>(row));
+    if (!Updating())
+        beginInsertRows(ModelIndexOfNode(parent), static_cast<int>(row), static_cast<int>(row));
     const NodeId id = NewNode(parent, text, data);
     auto& siblings = m_nodes[parent].Children;
     siblings.insert(siblings.begin() + row, id);
-    for (auto r = row; r < siblings.size(); ++r) m_nodes[siblings[r]].Row = r;
+    for (auto r = row; r < siblings.size(); ++r)
+        m_nodes[siblings[r]].Row = r;
     AddToSize(parent, 1);
     Invalidate(index);
     if (!Updating()) endInsertRows();
@@ -128,11 +128,12 @@ bool TOutlineModel::Delete(std::int32_t index) {
     if (node == kNoNode) return false;
     const NodeId parent = m_nodes[node].Parent;
     const auto row = m_nodes[node].Row;
-    if (!Updating()) beginRemoveRows(ModelIndexOfNode(parent), static_cast<int>(row),
-                                     static_cast<int>(row));
+    if (!Updating())
+        beginRemoveRows(ModelIndexOfNode(parent), static_cast<int>(row), static_cast<int>(row));
     auto& siblings = m_nodes[parent].Children;
     siblings.erase(siblings.begin() + row);
-    for (auto r = row; r < siblings.size(); ++r) m_nodes[siblings[r]].Row = r;
+    for (auto r = row; r < siblings.size(); ++r)
+        m_nodes[siblings[r]].Row = r;
     AddToSize(parent, -static_cast<std::int64_t>(m_nodes[node].Size));
     // The subtree's nodes stay in storage, unreachable, until the outline is cleared.
     std::vector<NodeId> pending{node};
@@ -203,7 +204,8 @@ std::int32_t TOutlineModel::Level(std::int32_t index) const {
     NodeId node = NodeAt(index);
     if (node == kNoNode) return 0;
     std::int32_t level = 0;
-    for (; node != kRoot; node = m_nodes[node].Parent) ++level;
+    for (; node != kRoot; node = m_nodes[node].Parent)
+        ++level;
     return level;
 }
 
@@ -238,7 +240,8 @@ std::string TOutlineModel::FullPath(std::int32_t index, std::string_view separat
     NodeId node = NodeAt(index);
     if (node == kNoNode) return {};
     std::vector<NodeId> chain;
-    for (; node != kRoot; node = m_nodes[node].Parent) chain.push_back(node);
+    for (; node != kRoot; node = m_nodes[node].Parent)
+        chain.push_back(node);
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (it != chain.rbegin()) path += separator;
@@ -320,8 +323,7 @@ void TOutlineModel::AnnouncePictures() {
 
 QModelIndex TOutlineModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0) return {};
-    const NodeId parentNode =
-        parent.isValid() ? static_cast<NodeId>(parent.internalId()) : kRoot;
+    const NodeId parentNode = parent.isValid() ? static_cast<NodeId>(parent.internalId()) : kRoot;
     if (parent.isValid() && parent.model() != this) return {};
     const auto& children = m_nodes[parentNode].Children;
     if (static_cast<std::size_t>(row) >= children.size()) return {};
@@ -339,7 +341,9 @@ int TOutlineModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(m_nodes[node].Children.size());
 }
 
-int TOutlineModel::columnCount(const QModelIndex&) const { return 1; }
+int TOutlineModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 bool TOutlineModel::hasChildren(const QModelIndex& parent) const {
     return rowCount(parent) > 0;

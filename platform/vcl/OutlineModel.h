@@ -107,8 +107,8 @@ private:
     static constexpr NodeId kNoNode = 0xFFFFFFFFu;
     struct Node {
         NodeId Parent = kNoNode;
-        std::uint32_t Row = 0;         // position among the parent's children
-        std::uint32_t Size = 1;        // items in the subtree, the node included
+        std::uint32_t Row = 0;            // position among the parent's children
+        std::uint32_t Size = 1;           // items in the subtree, the node included
         mutable std::uint32_t Number = 0; // cached tree-order number, valid when m_order agrees
         bool Expanded = false;
         bool Alive = true;
@@ -133,7 +133,7 @@ private:
     mutable std::size_t m_valid = 1;
     int m_updateCount = 0;
     std::size_t m_expandedCount = 0; // nodes whose Expanded flag is set, removed ones included
-    std::uint32_t m_generation = 0; // counts Clear calls, part of every ItemKey
+    std::uint32_t m_generation = 0;  // counts Clear calls, part of every ItemKey
     QPixmap m_pictures[5];
 };
 

@@ -52,8 +52,19 @@ TOutline::TOutline(QWidget* parent) : QTreeView(parent), m_model(new TOutlineMod
             [this](const QModelIndex& index) { m_model->SetExpanded(IndexOf(index), true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& index) { m_model->SetExpanded(IndexOf(index), false); });
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
-            &TOutline::RememberSelection);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TOutline::RememberSelection);
+    // While rows are removed the item numbers are not yet those of the smaller tree: the
+    // selection model's move to a neighbour is reported once the removal is complete.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
+        m_selectedBeforeRemoval = m_model->KeyOf(IndexOf(currentIndex()));
+        m_restoring = true;
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_restoring = false;
+        const auto before = std::exchange(m_selectedBeforeRemoval, TOutlineModel::kNoKey);
+        if (m_model->KeyOf(IndexOf(currentIndex())) != before)
+            Q_EMIT SelectedItemChanged(IndexOf(currentIndex()));
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         RestoreExpansion();
         RestoreSelection();
@@ -96,7 +107,8 @@ void TOutline::FullExpand() {
 }
 
 void TOutline::FullCollapse() {
-    for (std::int32_t i = 1; i <= ItemCount(); ++i) m_model->SetExpanded(i, false);
+    for (std::int32_t i = 1; i <= ItemCount(); ++i)
+        m_model->SetExpanded(i, false);
     if (!m_model->Updating()) collapseAll();
 }
 
@@ -121,7 +133,8 @@ void TOutline::RememberSelection() {
 }
 
 void TOutline::RestoreExpansion() {
-    for (const QModelIndex& item : m_model->ExpandedIndexes()) expand(item);
+    for (const QModelIndex& item : m_model->ExpandedIndexes())
+        expand(item);
 }
 
 void TOutline::RestoreSelection() {

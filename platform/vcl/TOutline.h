@@ -130,6 +130,7 @@ private:
     std::string m_itemSeparator = "\\";
     int m_itemHeight = 0;
     TOutlineModel::ItemKey m_selectedBeforeReset = TOutlineModel::kNoKey;
+    TOutlineModel::ItemKey m_selectedBeforeRemoval = TOutlineModel::kNoKey;
     bool m_restoring = false;
 };
 

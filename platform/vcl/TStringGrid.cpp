@@ -42,8 +42,8 @@ public:
         painter->save();
         painter->setFont(background.font);
         const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(background.palette.color(
-            selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            background.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRectF(option.rect.adjusted(2, 2, 0, 0)), text, textOption);
         painter->restore();
     }
@@ -69,7 +69,8 @@ void TStringGridModel::SetColCount(std::int32_t count) {
     const auto size = static_cast<std::size_t>(count);
     m_colCount = count;
     m_header.resize(size);
-    for (Row& row : m_rows) row.resize(size);
+    for (Row& row : m_rows)
+        row.resize(size);
     m_alignment.resize(size, kDefaultAlignment);
     if (growing)
         endInsertColumns();
@@ -93,7 +94,8 @@ void TStringGridModel::SetRowCount(std::int32_t count) {
     }
 }
 
-const TStringGridModel::CellData* TStringGridModel::CellAt(std::int32_t col, std::int32_t row) const {
+const TStringGridModel::CellData* TStringGridModel::CellAt(std::int32_t col,
+                                                           std::int32_t row) const {
     if (col < 0 || col >= m_colCount || row < 0 || row >= RowCount()) return nullptr;
     const Row& cells = row == 0 ? m_header : m_rows[static_cast<std::size_t>(row - 1)];
     return &cells[static_cast<std::size_t>(col)];
@@ -150,7 +152,9 @@ void TStringGridModel::CellChanged(std::int32_t col, std::int32_t row) {
     }
 }
 
-void TStringGridModel::BeginUpdate() { ++m_updateCount; }
+void TStringGridModel::BeginUpdate() {
+    ++m_updateCount;
+}
 
 void TStringGridModel::EndUpdate() {
     if (m_updateCount == 0 || --m_updateCount > 0 || !m_changedWhileUpdating) return;
@@ -226,11 +230,17 @@ void TStringGrid::SetRowCount(std::int32_t count) {
     m_quiet = false;
 }
 
-int TStringGrid::ColWidths(std::int32_t col) const { return columnWidth(col); }
+int TStringGrid::ColWidths(std::int32_t col) const {
+    return columnWidth(col);
+}
 
-void TStringGrid::SetColWidths(std::int32_t col, int width) { setColumnWidth(col, width); }
+void TStringGrid::SetColWidths(std::int32_t col, int width) {
+    setColumnWidth(col, width);
+}
 
-int TStringGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int TStringGrid::DefaultRowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
 
 void TStringGrid::SetDefaultRowHeight(int pixels) {
     verticalHeader()->setDefaultSectionSize(pixels);
@@ -287,16 +297,15 @@ TGridRect TStringGrid::Selection() const {
 }
 
 void TStringGrid::SetSelection(const TGridRect& rect) {
-    const TGridRect clamped{std::clamp(rect.Left, 0, ColCount() - 1),
-                            std::clamp(rect.Top, 1, RowCount() - 1),
-                            std::clamp(rect.Right, 0, ColCount() - 1),
-                            std::clamp(rect.Bottom, 1, RowCount() - 1)};
+    const TGridRect clamped{
+        std::clamp(rect.Left, 0, ColCount() - 1), std::clamp(rect.Top, 1, RowCount() - 1),
+        std::clamp(rect.Right, 0, ColCount() - 1), std::clamp(rect.Bottom, 1, RowCount() - 1)};
     SetCurrent(clamped.Left, clamped.Top);
     const QItemSelection selection(m_model->index(clamped.Top - 1, clamped.Left),
                                    m_model->index(clamped.Bottom - 1, clamped.Right));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
-                                            (m_rowSelect ? QItemSelectionModel::Rows
-                                                         : QItemSelectionModel::NoUpdate));
+    selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect |
+                       (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -63,8 +63,9 @@ std::optional<Section> FindVersionSection(const OpenFile& file) {
     const auto fileSize = static_cast<std::uint64_t>(signedSize);
     std::array<unsigned char, kElfHeaderSize> header{};
     if (!file.ReadAt(0, header.data(), header.size())) return std::nullopt;
-    if (std::memcmp(header.data(), "\x7F"
-                                   "ELF",
+    if (std::memcmp(header.data(),
+                    "\x7F"
+                    "ELF",
                     4) != 0 ||
         header[4] != 2 /* 64-bit */ || header[5] != 1 /* little-endian */)
         return std::nullopt;
@@ -97,8 +98,8 @@ std::optional<Section> FindVersionSection(const OpenFile& file) {
         if (nameAt >= names.size() || field32(i, kShType) == kShtNoBits) continue;
         const char* name = names.data() + nameAt;
         const auto* nameEnd = static_cast<const char*>(std::memchr(name, 0, names.size() - nameAt));
-        if (!nameEnd || std::string_view(name, static_cast<std::size_t>(nameEnd - name)) !=
-                            kVersionSectionName)
+        if (!nameEnd ||
+            std::string_view(name, static_cast<std::size_t>(nameEnd - name)) != kVersionSectionName)
             continue;
         const Section section{field64(i, kShOffset), field64(i, kShSize)};
         if (!Fits(section.Offset, section.Size, fileSize)) return std::nullopt;

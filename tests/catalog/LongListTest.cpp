@@ -301,6 +301,12 @@ TEST(LongList, AnInsertionAtTheCeilingFailsAndChangesNothing) {
     // A block below the ceiling still grows and takes the item.
     m.Insert(25, 300);
     EXPECT_EQ(m.BlockCounts(), Counts({20, 9, 8, 8, 20}));
+
+    // Clear keeps block 0 with the capacity it had grown to.
+    m.List().Clear();
+    m.Items().clear();
+    m.Check();
+    EXPECT_EQ(m.List().Collection().BlockCapacity(0), 20);
 }
 
 TEST(LongList, RandomEditsKeepOrderAndStructure) {

@@ -64,6 +64,20 @@ TEST_F(SmallDirList, FillOutlineBuildsTheTreeAndHandsOverTheFiles) {
         EXPECT_EQ(outline.ItemData(i), nullptr);
 }
 
+TEST(OutlineDirList, DirPathIsNotCutAt255Characters) {
+    TOutlineDirList list;
+    list.Add(nullptr);
+    list.AddDir(0, "\\", nullptr);
+    std::string expected;
+    for (int level = 1; level <= 40; ++level) {
+        const std::string name = "directory" + std::to_string(level % 10);
+        list.AddDir(static_cast<std::uint8_t>(level), name, nullptr);
+        expected += "\\" + name;
+    }
+    EXPECT_EQ(list.DirPath(41).size(), 440u);
+    EXPECT_EQ(list.DirPath(41), expected);
+}
+
 TEST(OutlineDirList, FillOutlineOnAListWithoutRootOnlyClears) {
     TOutlineDirList list;
     list.Add(nullptr);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -39,7 +40,9 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaultsAndTheExitWritesAll24Keys) {
     EXPECT_EQ(Tree()->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(Tree()->font().pointSize(), 10);
     EXPECT_EQ(Child<QPlainTextEdit>("MemoDirComment")->font().pointSize(), 8);
-    EXPECT_EQ(Tree()->ItemHeight(), 22);
+    EXPECT_EQ(Tree()->ItemHeight(), 22); // 10 points + 12 in the overview
+    ASSERT_EQ(qRound(m_form->screen()->logicalDotsPerInch()), 96);
+    EXPECT_EQ(Grid()->DefaultRowHeight(), 20); // twice the list font's points
     EXPECT_TRUE(m_form->SearchParams().SearchFiles);
     EXPECT_TRUE(m_form->SearchParams().SearchDirs);
     EXPECT_FALSE(m_form->SearchParams().SearchRemarks);
@@ -107,6 +110,24 @@ TEST_F(MainWindowTest, StoredSettingsShapeTheWindowAndComeBackAtExit) {
     EXPECT_EQ(Ini(m_drive, "Search", "WHERE"), "4");
     EXPECT_EQ(Ini(m_drive, "Search", "WORDS"), "1");
     EXPECT_EQ(Ini(m_drive, "Mine", "Keep"), "this");
+}
+
+TEST_F(MainWindowTest, FontsChosenInTheWindowAreReadBackIntoTheSettings) {
+    Start();
+    QFont list(QStringLiteral("DejaVu Serif"), 12);
+    list.setItalic(true);
+    Tree()->setFont(list);
+    QFont remarks(QStringLiteral("DejaVu Sans Mono"), 9);
+    remarks.setBold(true);
+    Child<QPlainTextEdit>("MemoDirComment")->setFont(remarks);
+    m_form->ApplyFonts(false);
+    EXPECT_EQ(m_form->Settings().NameL, "DejaVu Serif");
+    EXPECT_EQ(m_form->Settings().SizeL, 12);
+    EXPECT_EQ(m_form->Settings().StyleL, 2);
+    EXPECT_EQ(m_form->Settings().NameM, "DejaVu Sans Mono");
+    EXPECT_EQ(m_form->Settings().SizeM, 9);
+    EXPECT_EQ(m_form->Settings().StyleM, 1);
+    EXPECT_EQ(Tree()->ItemHeight(), 24);
 }
 
 TEST_F(MainWindowTest, ColumnWidthsSurviveARunThatOpensNoMedium) {

@@ -122,6 +122,18 @@ TEST_F(MainWindowTest, OpeningByEnterOrDoubleClickLeavesTheRootCollapsed) {
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
     EXPECT_FALSE(Tree()->Expanded(1));
     EXPECT_EQ(Tree()->ItemCount(), 4);
+
+    // A double click in the contents view leaves the view as it is (the tree opens or closes
+    // the directory by itself); in the overview it opens the medium like Enter.
+    Q_EMIT Tree()->doubleClicked(Tree()->ModelIndexOf(1));
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_EQ(Tree()->ItemCount(), 4);
+
+    Action("ItemContentsFile")->trigger();
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    Q_EMIT Tree()->doubleClicked(Tree()->ModelIndexOf(1));
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_FALSE(Tree()->Expanded(1));
 }
 
 TEST_F(MainWindowTest, OpeningByToolButtonExpandsTheRoot) {

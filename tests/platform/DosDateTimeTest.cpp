@@ -37,9 +37,9 @@ TEST(DosDateTimeTest, PacksValidFieldsAndRejectsEveryFieldOutOfRange) {
         {{1990, 1, 1, -1, 0, 0}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Fields.Year << "-" << c.Fields.Month << "-"
-                                        << c.Fields.Day << " " << c.Fields.Hour << ":"
-                                        << c.Fields.Minute << ":" << c.Fields.Second);
+        SCOPED_TRACE(testing::Message()
+                     << c.Fields.Year << "-" << c.Fields.Month << "-" << c.Fields.Day << " "
+                     << c.Fields.Hour << ":" << c.Fields.Minute << ":" << c.Fields.Second);
         EXPECT_EQ(platform::PackDosDateTime(c.Fields), c.Expected);
     }
 }
@@ -48,8 +48,8 @@ TEST(DosDateTimeTest, UnpacksStampsAndRejectsInvalidOnes) {
     EXPECT_EQ(platform::UnpackDosDateTime(0xFF9FBF7D), (DosDateTime{2107, 12, 31, 23, 59, 58}));
     EXPECT_EQ(platform::UnpackDosDateTime(0x00210000), (DosDateTime{1980, 1, 1, 0, 0, 0}));
     const DosStamp invalid[] = {
-        0,                                            // no stamp
-        Stamp(1990, 1, 1, 0, 0, 0) & ~(0xFu << 21),  // month 0
+        0,                                          // no stamp
+        Stamp(1990, 1, 1, 0, 0, 0) & ~(0xFu << 21), // month 0
         (Stamp(1990, 1, 1, 0, 0, 0) & ~(0xFu << 21)) | (13u << 21),
         Stamp(1990, 1, 1, 0, 0, 0) & ~(0x1Fu << 16), // day 0
         Stamp(1991, 2, 1, 0, 0, 0) | (29u << 16),    // 29 February 1991
@@ -70,15 +70,15 @@ TEST(DosDateTimeTest, ConvertsHostTimesInTheLocalTimeZone) {
         DosStamp Expected;
     };
     const Case cases[] = {
-        {315529200, Stamp(1980, 1, 1, 0, 0, 0)},      // 1979-12-31 23:00 UTC
-        {315529199, 0},                               // still 1979 in Berlin
-        {1719835200, Stamp(2024, 7, 1, 14, 0, 0)},    // 12:00 UTC in summer time
-        {1719835201, Stamp(2024, 7, 1, 14, 0, 0)},    // an odd second rounds down
-        {1704110400, Stamp(2024, 1, 1, 13, 0, 0)},    // 12:00 UTC in winter time
-        {0, 0},                                       // 1970
-        {-86400, 0},                                  // before 1970
+        {315529200, Stamp(1980, 1, 1, 0, 0, 0)},       // 1979-12-31 23:00 UTC
+        {315529199, 0},                                // still 1979 in Berlin
+        {1719835200, Stamp(2024, 7, 1, 14, 0, 0)},     // 12:00 UTC in summer time
+        {1719835201, Stamp(2024, 7, 1, 14, 0, 0)},     // an odd second rounds down
+        {1704110400, Stamp(2024, 1, 1, 13, 0, 0)},     // 12:00 UTC in winter time
+        {0, 0},                                        // 1970
+        {-86400, 0},                                   // before 1970
         {4354815599, Stamp(2107, 12, 31, 23, 59, 58)}, // last second of 2107 in Berlin
-        {4354815600, 0},                              // 2108
+        {4354815600, 0},                               // 2108
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Unix);

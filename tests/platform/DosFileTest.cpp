@@ -28,7 +28,7 @@ protected:
     ~DosFileTest() override { ::umask(m_previousMask); }
 
     mode_t ModeOf(std::string_view relative) const {
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(::lstat(m_drive.Host(relative).c_str(), &st), 0);
         return st.st_mode & 07777;
     }
@@ -49,12 +49,14 @@ protected:
 
 TEST_F(DosFileTest, MapsErrnoToDosErrors) {
     const std::pair<int, DosError> cases[] = {
-        {ENOENT, kDosFileNotFound},   {ENOTDIR, kDosPathNotFound},  {EACCES, kDosAccessDenied},
-        {EPERM, kDosAccessDenied},    {EROFS, kDosAccessDenied},    {EISDIR, kDosAccessDenied},
-        {EEXIST, kDosFileExists},     {ENOSPC, kDosDiskFull},       {EDQUOT, kDosDiskFull},
-        {EMFILE, kDosTooManyOpenFiles}, {EBADF, kDosInvalidHandle}, {ENOMEM, kDosNotEnoughMemory},
-        {ENOMEDIUM, kDosNotReady},    {EXDEV, kDosNotSameDevice},   {EINVAL, kDosInvalidFunction},
-        {0, kDosOk},
+        {ENOENT, kDosFileNotFound},    {ENOTDIR, kDosPathNotFound},
+        {EACCES, kDosAccessDenied},    {EPERM, kDosAccessDenied},
+        {EROFS, kDosAccessDenied},     {EISDIR, kDosAccessDenied},
+        {EEXIST, kDosFileExists},      {ENOSPC, kDosDiskFull},
+        {EDQUOT, kDosDiskFull},        {EMFILE, kDosTooManyOpenFiles},
+        {EBADF, kDosInvalidHandle},    {ENOMEM, kDosNotEnoughMemory},
+        {ENOMEDIUM, kDosNotReady},     {EXDEV, kDosNotSameDevice},
+        {EINVAL, kDosInvalidFunction}, {0, kDosOk},
     };
     for (const auto& [err, dos] : cases) {
         SCOPED_TRACE(err);
@@ -132,7 +134,8 @@ TEST_F(DosFileTest, CreatesExclusivelyAndNeverThroughALink) {
     EXPECT_EQ(_lclose(fresh), 0);
     EXPECT_EQ(ModeOf("FRESH.DAT"), 0644u);
 
-    for (const char* path : {"F:\\EXISTS.DAT", "F:\\exists.dat", "F:\\LINK.DAT", "F:\\DANGLING.DAT"}) {
+    for (const char* path :
+         {"F:\\EXISTS.DAT", "F:\\exists.dat", "F:\\LINK.DAT", "F:\\DANGLING.DAT"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(CreateExclusive(path), HFILE_ERROR);
         EXPECT_EQ(LastDosError(), kDosFileExists);
@@ -251,7 +254,7 @@ TEST_F(DosFileTest, GetsAndSetsTheDateAndTimeOfAnOpenFile) {
     ASSERT_NE(file, HFILE_ERROR);
     const DosStamp summer = PackDosDateTime({2024, 7, 1, 14, 0, 4});
     ASSERT_TRUE(SetFileDateTime(file, summer));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(m_drive.Host("STAMP.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 1719835204); // 12:00:04 UTC
     DosStamp stamp = 1;

@@ -35,7 +35,8 @@ struct Found {
 };
 
 std::ostream& operator<<(std::ostream& out, const Found& f) {
-    return out << "{" << f.Name << ", 0x" << std::hex << f.Attr << std::dec << ", " << f.Size << "}";
+    return out << "{" << f.Name << ", 0x" << std::hex << f.Attr << std::dec << ", " << f.Size
+               << "}";
 }
 
 // Every entry a search delivers, in order.
@@ -51,7 +52,8 @@ std::vector<Found> Search(std::string_view pattern, int attr) {
 
 std::vector<std::string> Names(std::string_view pattern, int attr) {
     std::vector<std::string> names;
-    for (const Found& f : Search(pattern, attr)) names.push_back(f.Name);
+    for (const Found& f : Search(pattern, attr))
+        names.push_back(f.Name);
     return names;
 }
 
@@ -67,22 +69,39 @@ TEST(DosPatternTest, MatchesDosWildcardsIgnoringCase) {
         bool Matches;
     };
     const Case cases[] = {
-        {"*.*", "README", true},          {"*.*", ".", true},
-        {"*.*", "a.b.c", true},           {"*", "anything.at.all", true},
-        {"CD*.DAT", "cd000001.dat", true}, {"CD*.DAT", "CD000001.DAT.tmp", false},
-        {"CD*.DAT", "XCD1.DAT", false},   {"*.TXT", "notes.old.txt", true},
-        {"*.TXT", "txt", false},          {"README.*", "README", true},
-        {"README.*", "readme.md", true},  {"README.*", "READMEX", false},
-        {"*A.*", "B.A", false},           {"?.TXT", "A.TXT", true},
-        {"?.TXT", "AB.TXT", false},       {"A?C", "A.C", false},
-        {"A?C", "ABC", true},             {"FILE????.TXT", "FILE.TXT", true},
-        {"FILE????.TXT", "FILE12.TXT", true}, {"FILE????.TXT", "FILE12345.TXT", false},
-        {"FILE????", "FILE", true},       {"FILE????", "FILE.X", false},
-        {"EDIT.COM", "edit.com", true},   {"EDIT.COM", "edit.co", false},
+        {"*.*", "README", true},
+        {"*.*", ".", true},
+        {"*.*", "a.b.c", true},
+        {"*", "anything.at.all", true},
+        {"CD*.DAT", "cd000001.dat", true},
+        {"CD*.DAT", "CD000001.DAT.tmp", false},
+        {"CD*.DAT", "XCD1.DAT", false},
+        {"*.TXT", "notes.old.txt", true},
+        {"*.TXT", "txt", false},
+        {"README.*", "README", true},
+        {"README.*", "readme.md", true},
+        {"README.*", "READMEX", false},
+        {"*A.*", "B.A", false},
+        {"?.TXT", "A.TXT", true},
+        {"?.TXT", "AB.TXT", false},
+        {"A?C", "A.C", false},
+        {"A?C", "ABC", true},
+        {"FILE????.TXT", "FILE.TXT", true},
+        {"FILE????.TXT", "FILE12.TXT", true},
+        {"FILE????.TXT", "FILE12345.TXT", false},
+        {"FILE????", "FILE", true},
+        {"FILE????", "FILE.X", false},
+        {"EDIT.COM", "edit.com", true},
+        {"EDIT.COM", "edit.co", false},
         {"\xC3\x84*", "\xC3\xA4rger", true}, // "Ä*" matches "ärger"
-        {"?RGER", "\xC3\xA4rger", true},  // '?' is one character, not one byte
-        {"*b", "a" "\xEF\x81\x9C" "b", true},
-        {"", "x", false},                 {"*x*y*z*", "aaxbbyccz", true},
+        {"?RGER", "\xC3\xA4rger", true},     // '?' is one character, not one byte
+        {"*b",
+         "a"
+         "\xEF\x81\x9C"
+         "b",
+         true},
+        {"", "x", false},
+        {"*x*y*z*", "aaxbbyccz", true},
         {"*x*y*z*", "aaxbbzccy", false},
     };
     for (const Case& c : cases) {
@@ -131,8 +150,8 @@ TEST_F(DosFindTest, ListsEntriesSortedWithTheirDosAttributes) {
 
 TEST_F(DosFindTest, SelectsEntriesByTheDosAttributeRules) {
     const std::string ab = "a" + kStandIn + "b";
-    const std::vector<std::string> plain = {"alpha", ab,   "LinkDir", "ro.txt",
-                                            "TOOLS", "tools.txt", "Zeta", "_under"};
+    const std::vector<std::string> plain = {"alpha", ab,          "LinkDir", "ro.txt",
+                                            "TOOLS", "tools.txt", "Zeta",    "_under"};
     struct Case {
         int Attr;
         std::vector<std::string> Expected;
@@ -159,13 +178,14 @@ TEST_F(DosFindTest, SelectsEntriesByTheDosAttributeRules) {
 
 TEST_F(DosFindTest, ReportsLocalDosTimesLargeSizesAndHostIdentity) {
     ScopedTimeZone utc("UTC");
-    SetModified(m_drive.Host("alpha"), 981173106); // 2001-02-03 04:05:06 UTC
-    SetModified(m_drive.Host("Zeta"), 157766400);  // 1975
+    SetModified(m_drive.Host("alpha"), 981173106);   // 2001-02-03 04:05:06 UTC
+    SetModified(m_drive.Host("Zeta"), 157766400);    // 1975
     SetModified(m_drive.Host("_under"), 4417977600); // 2110
     {
         const HFILE big = _lcreat("G:\\BIG.BIN", 0);
         ASSERT_NE(big, HFILE_ERROR);
-        ASSERT_EQ(_llseek(big, (std::int64_t{5} << 30) - 1, SEEK_BEGIN), (std::int64_t{5} << 30) - 1);
+        ASSERT_EQ(_llseek(big, (std::int64_t{5} << 30) - 1, SEEK_BEGIN),
+                  (std::int64_t{5} << 30) - 1);
         ASSERT_EQ(_lwrite(big, "", 1), 1);
         ASSERT_EQ(_lclose(big), 0);
     }
@@ -189,7 +209,7 @@ TEST_F(DosFindTest, ReportsLocalDosTimesLargeSizesAndHostIdentity) {
             EXPECT_EQ(rec.Time, c.Time);
         }
         EXPECT_EQ(rec.Size, c.Size);
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::lstat(m_drive.Host(c.Name).c_str(), &st), 0);
         EXPECT_EQ(rec.Device, st.st_dev);
         EXPECT_EQ(rec.Inode, st.st_ino);
@@ -197,17 +217,58 @@ TEST_F(DosFindTest, ReportsLocalDosTimesLargeSizesAndHostIdentity) {
     }
 }
 
+TEST_F(DosFindTest, StampsEveryEntryInTheLocalTimeOfTheZoneInForce) {
+    struct Case {
+        const char* Name;
+        std::time_t Unix;
+        DosDateTime Berlin;
+        DosDateTime Kathmandu; // +05:45, and +05:30 before 1986
+    };
+    const Case cases[] = {
+        {"a-before-dst", 1711846799, {2024, 3, 31, 1, 59, 58}, {2024, 3, 31, 6, 44, 58}},
+        {"b-after-dst", 1711846800, {2024, 3, 31, 3, 0, 0}, {2024, 3, 31, 6, 45, 0}},
+        {"c-second-01", 1719835201, {2024, 7, 1, 14, 0, 0}, {2024, 7, 1, 17, 45, 0}},
+        {"d-second-03", 1719835203, {2024, 7, 1, 14, 0, 2}, {2024, 7, 1, 17, 45, 2}},
+        {"e-second-59", 1719835259, {2024, 7, 1, 14, 0, 58}, {2024, 7, 1, 17, 45, 58}},
+        {"f-1979", 315529199, {}, {1980, 1, 1, 4, 29, 58}},
+        {"g-1980", 315529200, {1980, 1, 1, 0, 0, 0}, {1980, 1, 1, 4, 30, 0}},
+        {"h-1969", -1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        m_drive.WriteFile(std::string("times/") + c.Name, "");
+        SetModified(m_drive.Host(std::string("times/") + c.Name), c.Unix);
+    }
+    // The directory settles, so that a listing could be kept: a new zone must not reuse it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    for (const char* zone : {"Europe/Berlin", "Asia/Kathmandu"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone scoped(zone);
+        TSearchRec rec;
+        std::size_t i = 0;
+        for (int result = FindFirst("G:\\times\\*.*", 0, rec); result == 0;
+             result = FindNext(rec), ++i) {
+            ASSERT_LT(i, std::size(cases));
+            EXPECT_EQ(rec.Name, cases[i].Name);
+            const DosDateTime& local =
+                std::string_view(zone) == "Europe/Berlin" ? cases[i].Berlin : cases[i].Kathmandu;
+            EXPECT_EQ(rec.Time, PackDosDateTime(local)) << rec.Name;
+        }
+        EXPECT_EQ(i, std::size(cases));
+        FindClose(rec);
+    }
+}
+
 TEST_F(DosFindTest, DeliversDotEntriesInDirectorySearchesBelowTheRoot) {
-    EXPECT_EQ(Search("G:\\TOOLS\\*.*", faDirectory),
-              (std::vector<Found>{{".", faDirectory, 0},
-                                  {"..", faDirectory, 0},
-                                  {"inner", faDirectory, 0},
-                                  {"x.txt", faArchive, 5}}));
+    EXPECT_EQ(Search("G:\\TOOLS\\*.*", faDirectory), (std::vector<Found>{{".", faDirectory, 0},
+                                                                         {"..", faDirectory, 0},
+                                                                         {"inner", faDirectory, 0},
+                                                                         {"x.txt", faArchive, 5}}));
     EXPECT_EQ(Names("g:\\tools\\*.*", 0), (std::vector<std::string>{"x.txt"}));
 
     TSearchRec rec;
     ASSERT_EQ(FindFirst("G:\\Tools\\*.*", faDirectory, rec), 0);
-    struct stat dir{}, parent{};
+    struct stat dir {
+    }, parent{};
     ASSERT_EQ(::stat(m_drive.Host("Tools").c_str(), &dir), 0);
     ASSERT_EQ(::stat(m_drive.HostDir().c_str(), &parent), 0);
     EXPECT_EQ(rec.Inode, dir.st_ino);
@@ -325,8 +386,7 @@ TEST_F(DosFindLabelTest, DeliversTheVolumeLabelOnlyOnRequestAndOnlyInTheRoot) {
     EXPECT_EQ(Names("E:\\*.*", faAnyFile & ~faVolumeID),
               (std::vector<std::string>{"README.TXT", "SUB"}));
     EXPECT_EQ(Names("E:\\SUB\\*.*", faVolumeID), std::vector<std::string>{});
-    EXPECT_EQ(Names("E:\\SUB\\*.*", faAnyFile),
-              (std::vector<std::string>{".", "..", "DEEP.TXT"}));
+    EXPECT_EQ(Names("E:\\SUB\\*.*", faAnyFile), (std::vector<std::string>{".", "..", "DEEP.TXT"}));
 }
 
 } // namespace

@@ -44,10 +44,10 @@ TEST_F(DosPathTest, MapsDosPathsToHostPathsComponentByComponent) {
         {"e:\\tools\\read me.txt", m_root + "/Tools/Read Me.TXT"},
         {"E:/Tools/Sub", m_root + "/Tools/Sub"},
         {"E:\\TOOLS\\NEW\\File.Txt", m_root + "/Tools/NEW/File.Txt"}, // new components as given
-        {"E:\\Data", m_root + "/Data"},                                // the exact name first
-        {"E:\\data", m_root + "/DATA"},          // else the first match in listing order
+        {"E:\\Data", m_root + "/Data"},                               // the exact name first
+        {"E:\\data", m_root + "/DATA"}, // else the first match in listing order
         {"E:\\\xC3\x84RGER.TXT", m_root + "/\xC3\xA4rger.txt"}, // "ÄRGER.TXT"
-        {"E:\\..\\..\\x", m_root + "/x"},        // ".." stops at the drive root
+        {"E:\\..\\..\\x", m_root + "/x"},                       // ".." stops at the drive root
         {"E:\\Tools\\.\\..\\..\\Tools\\.", m_root + "/Tools"},
         {"E:\\Tools\\\\Sub", m_root + "/Tools/Sub"},
     };

@@ -135,8 +135,8 @@ TEST_F(DriveTableTest, FindsTheMountOfAPathByTheLongestMountPointPrefix) {
     const Case cases[] = {
         {"/mnt/bt/deep/dir", "/mnt/bt", "btrfs"}, // btrfs: st_dev would not match 0:41
         {"/mnt/bt", "/mnt/bt", "btrfs"},
-        {"/mnt/btrfs-other", "/", "ext4"},       // a prefix of the text, not of the path
-        {"/srv/old", "/srv", "xfs"},             // the stacked mount covers the first one
+        {"/mnt/btrfs-other", "/", "ext4"}, // a prefix of the text, not of the path
+        {"/srv/old", "/srv", "xfs"},       // the stacked mount covers the first one
         {"/media/user/MEINE DATEN/x", "/media/user/MEINE DATEN", "vfat"},
         {"/home/user", "/", "ext4"},
     };
@@ -156,17 +156,15 @@ TEST_F(DriveTableTest, ClassifiesMountsFromTheirTypeAndSysfs) {
         DriveType Expected;
     };
     const Case cases[] = {
-        {8, 17, "vfat", DriveType::Removable},   // partition: the whole disk is removable
-        {8, 16, "vfat", DriveType::Removable},   // the whole disk itself
-        {8, 4, "xfs", DriveType::Fixed},         // partition of a fixed disk
-        {8, 99, "ext4", DriveType::Fixed},       // unknown to sysfs
-        {259, 9, "ext4", DriveType::CdRom},      // an sr device
-        {11, 0, "ext4", DriveType::CdRom},       // the SCSI CD-ROM major
-        {7, 0, "iso9660", DriveType::CdRom},     // a mounted image
-        {7, 1, "udf", DriveType::CdRom},
-        {0, 41, "btrfs", DriveType::Fixed},
-        {0, 50, "nfs4", DriveType::Remote},
-        {0, 51, "cifs", DriveType::Remote},
+        {8, 17, "vfat", DriveType::Removable}, // partition: the whole disk is removable
+        {8, 16, "vfat", DriveType::Removable}, // the whole disk itself
+        {8, 4, "xfs", DriveType::Fixed},       // partition of a fixed disk
+        {8, 99, "ext4", DriveType::Fixed},     // unknown to sysfs
+        {259, 9, "ext4", DriveType::CdRom},    // an sr device
+        {11, 0, "ext4", DriveType::CdRom},     // the SCSI CD-ROM major
+        {7, 0, "iso9660", DriveType::CdRom},   // a mounted image
+        {7, 1, "udf", DriveType::CdRom},          {0, 41, "btrfs", DriveType::Fixed},
+        {0, 50, "nfs4", DriveType::Remote},       {0, 51, "cifs", DriveType::Remote},
         {0, 52, "fuse.sshfs", DriveType::Remote},
     };
     for (const Case& c : cases) {
@@ -230,8 +228,9 @@ TEST_F(DriveTableTest, ExplicitMappingsOverrideTheMountsAndTheEnvironmentOverrid
 TEST_F(DriveTableTest, GivesAHostPathTheDriveWithTheLongestHostPrefix) {
     const TDriveTable table = TDriveTable::Build(Sources());
     const std::pair<std::string, char> cases[] = {
-        {"/mnt/bt/sub/x", 'F'}, {"/mnt/btx", 'Z'},         {"/media/user/MEINE DATEN", 'E'},
-        {"/", 'Z'},             {DriveC() + "/WINDOWS", 'C'}, {DriveC(), 'C'},
+        {"/mnt/bt/sub/x", 'F'},           {"/mnt/btx", 'Z'},
+        {"/media/user/MEINE DATEN", 'E'}, {"/", 'Z'},
+        {DriveC() + "/WINDOWS", 'C'},     {DriveC(), 'C'},
     };
     for (const auto& [path, letter] : cases) {
         SCOPED_TRACE(path);
@@ -269,7 +268,8 @@ TEST_F(DriveTableTest, AMappingToAMissingDirectoryIsAnUnreadableDrive) {
     EXPECT_EQ(platform::VolumeLabel('E'), "");
     platform::TSearchRec rec;
     EXPECT_EQ(platform::FindFirst("E:\\*.*", platform::faAnyFile, rec), platform::kDosPathNotFound);
-    EXPECT_EQ(platform::FindFirst("E:\\*.*", platform::faVolumeID, rec), platform::kDosPathNotFound);
+    EXPECT_EQ(platform::FindFirst("E:\\*.*", platform::faVolumeID, rec),
+              platform::kDosPathNotFound);
 }
 
 TEST_F(DriveTableTest, ReadsTheIso9660VolumeId) {
@@ -284,7 +284,8 @@ TEST_F(DriveTableTest, ReadsTheIso9660VolumeId) {
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("plain.iso")), "MEINE CD");
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("boot.iso")), "BOOTABLE_2024");
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("blank.iso")), "");
-    EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("full.iso")), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("full.iso")),
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("damaged.iso")), std::nullopt);
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("short.iso")), std::nullopt);
     EXPECT_EQ(platform::Iso9660VolumeId(m_data.Path("missing.iso")), std::nullopt);
@@ -296,17 +297,19 @@ TEST_F(DriveTableTest, DecodesUdevLabelLinksAndMatchesThemByDevice) {
         {"\xC3\x84\\x2f\xC3\xB6\\x20x#\\x5c", "\xC3\x84/\xC3\xB6 x#\\"},
         {"broken\\xZZ\\x4", "broken\\xZZ\\x4"},
     };
-    for (const auto& [name, label] : names) EXPECT_EQ(platform::DecodeLabelEscapes(name), label);
+    for (const auto& [name, label] : names)
+        EXPECT_EQ(platform::DecodeLabelEscapes(name), label);
 
     // /dev/null and /dev/zero stand in for two block devices.
     fs::create_directories(m_data.Path("by-label"));
     fs::create_symlink("/dev/zero", m_data.Path("by-label/OTHER"));
     fs::create_symlink("/dev/null", m_data.Path("by-label/MEINE\\x20DATEN"));
     fs::create_symlink(m_data.Path("nothing"), m_data.Path("by-label/DANGLING"));
-    struct stat null{};
+    struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
-    EXPECT_EQ(platform::LabelFromByLabelDir(m_data.Path("by-label"), {makedev(99, 99), null.st_rdev}),
-              "MEINE DATEN");
+    EXPECT_EQ(
+        platform::LabelFromByLabelDir(m_data.Path("by-label"), {makedev(99, 99), null.st_rdev}),
+        "MEINE DATEN");
     EXPECT_EQ(platform::LabelFromByLabelDir(m_data.Path("by-label"), {makedev(99, 99)}), "");
     EXPECT_EQ(platform::LabelFromByLabelDir(m_data.Path("no-such-dir"), {null.st_rdev}), "");
 }
@@ -316,7 +319,8 @@ TEST_F(DriveTableTest, TakesTheLabelOfAnIsoMountFromItsImage) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     ScratchDir shm("/dev/shm");
     fs::create_directories(shm.Path("cd"));
-    if (!platform::LabelFromFileSystem(shm.Path("cd")).empty()) GTEST_SKIP() << "/dev/shm has a label";
+    if (!platform::LabelFromFileSystem(shm.Path("cd")).empty())
+        GTEST_SKIP() << "/dev/shm has a label";
     shm.Write("image.iso", MakeIsoImage("MEINE CD"));
     DriveSources sources = Sources("E=" + shm.Path("cd"));
     sources.MountInfoText = std::string(kMountInfo) + "\n80 28 0:99 / " + RealPath(shm.Path("cd")) +

@@ -23,7 +23,9 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string Path(std::string_view relative) const { return m_path + "/" + std::string(relative); }
+    std::string Path(std::string_view relative) const {
+        return m_path + "/" + std::string(relative);
+    }
 
     // Writes a file, creating its parent directories.
     void Write(std::string_view relative, std::string_view contents) const {

@@ -73,8 +73,13 @@ protected:
 };
 
 TEST_F(OutlineTest, FilledDirectoryListIsNumberedInTreeOrder) {
-    auto dirs = DirList({{0, "\\", 1}, {1, "dos", 2}, {2, "util", 0}, {3, "old", 1},
-                         {1, "games", 0}, {2, "chess", 3}, {1, "tmp", 0}});
+    auto dirs = DirList({{0, "\\", 1},
+                         {1, "dos", 2},
+                         {2, "util", 0},
+                         {3, "old", 1},
+                         {1, "games", 0},
+                         {2, "chess", 3},
+                         {1, "tmp", 0}});
     TFileList* dosFiles = dirs->Dir(2)->Files.get();
     TFileList* chessFiles = dirs->Dir(6)->Files.get();
     dirs->FillOutline(m_outline);
@@ -148,7 +153,8 @@ TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
         }
         if (step % 97 == 0) {
             // Probe an arbitrary number between the changes.
-            const std::int32_t probe = 1 + static_cast<std::int32_t>(random() % reference.ItemCount());
+            const std::int32_t probe =
+                1 + static_cast<std::int32_t>(random() % reference.ItemCount());
             ASSERT_EQ(m_outline.Text(probe), reference.At(probe).Text);
         }
     }
@@ -160,15 +166,18 @@ TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
         ASSERT_EQ(m_outline.Level(i), reference.At(i).Level + 1) << i;
     }
     // The payload pointers are not file lists: drop them before the fixture frees the data.
-    for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i) m_outline.SetItemData(i, nullptr);
+    for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i)
+        m_outline.SetItemData(i, nullptr);
 }
 
 TEST_F(OutlineTest, InsertAndDeleteRenumberTheItemsBehind) {
-    for (const char* name : {"alpha", "delta", "omega"}) m_outline.Add(name, nullptr);
+    for (const char* name : {"alpha", "delta", "omega"})
+        m_outline.Add(name, nullptr);
     m_outline.AddChild(2, "delta-child", nullptr);
 
     EXPECT_EQ(m_outline.Insert(2, "beta", nullptr), 2);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"alpha", "beta", "delta", "delta-child", "omega"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"alpha", "beta", "delta", "delta-child", "omega"}));
     EXPECT_EQ(m_outline.Insert(6, "zulu", nullptr), 6); // one past the end appends
     EXPECT_EQ(m_outline.Insert(8, "nowhere", nullptr), 0);
     EXPECT_EQ(m_outline.Insert(4, "delta-first", nullptr), 4); // before a child: a sibling
@@ -222,8 +231,24 @@ TEST_F(OutlineTest, SelectionFollowsProgramKeyboardAndUpdates) {
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.takeFirst().at(0).toInt(), 0);
 
-    // Clearing the outline drops the selection and says so.
+    // Removing the selected item moves the selection to a neighbour, reported by its number
+    // in the tree without the removed items.
+    m_outline.SetSelectedItem(2); // "a" with its children a1 and a2
+    changes.clear();
+    ASSERT_TRUE(m_outline.Delete(2));
+    EXPECT_EQ(m_outline.Text(m_outline.SelectedItem()), "b");
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.takeFirst().at(0).toInt(), 2);
+    // Removing another item renumbers the selected one silently.
+    m_outline.Add("c", nullptr);
     m_outline.SetSelectedItem(3);
+    changes.clear();
+    ASSERT_TRUE(m_outline.Delete(2));
+    EXPECT_EQ(m_outline.SelectedItem(), 2);
+    EXPECT_TRUE(changes.isEmpty());
+
+    // Clearing the outline drops the selection and says so.
+    m_outline.SetSelectedItem(1);
     changes.clear();
     m_outline.Clear();
     EXPECT_EQ(m_outline.SelectedItem(), 0);
@@ -237,7 +262,8 @@ TEST_F(OutlineTest, ExpansionAndPicturesFollowEachOther) {
     m_outline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
     const auto picture = [this](std::int32_t index) {
-        return m_outline.Model().data(m_outline.ModelIndexOf(index), Qt::DecorationRole)
+        return m_outline.Model()
+            .data(m_outline.ModelIndexOf(index), Qt::DecorationRole)
             .value<QPixmap>()
             .cacheKey();
     };
@@ -304,7 +330,8 @@ TEST(OutlineLargeTest, HundredThousandDirectoriesKeepTheirNumbers) {
     TOutline outline;
     list->FillOutline(outline);
     ASSERT_EQ(outline.ItemCount(), kDirs);
-    for (std::int32_t i = 1; i <= kDirs; ++i) ASSERT_EQ(outline.Text(i), std::to_string(i));
+    for (std::int32_t i = 1; i <= kDirs; ++i)
+        ASSERT_EQ(outline.Text(i), std::to_string(i));
     // The view shows the whole tree expanded and jumps to the last item.
     outline.FullExpand();
     outline.SetSelectedItem(kDirs);

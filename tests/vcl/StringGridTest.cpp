@@ -25,14 +25,16 @@ protected:
             });
         m_grid.SetColCount(4);
         const char* headers[] = {"Dateiname", "Größe", "Datum", "Zeit"};
-        for (int c = 0; c < 4; ++c) m_grid.SetCells(c, 0, QString::fromUtf8(headers[c]));
+        for (int c = 0; c < 4; ++c)
+            m_grid.SetCells(c, 0, QString::fromUtf8(headers[c]));
     }
     ~StringGridTest() override { qInstallMessageHandler(m_previousHandler); }
 
     void Fill(int rows) {
         m_grid.SetRowCount(rows + 1);
         for (int r = 1; r <= rows; ++r)
-            for (int c = 0; c < 4; ++c) m_grid.SetCells(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
+            for (int c = 0; c < 4; ++c)
+                m_grid.SetCells(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
     }
 
     void Show() {
@@ -141,7 +143,8 @@ TEST_F(StringGridTest, UpdatesAreAnnouncedOnceAtTheEnd) {
     Fill(3);
     QSignalSpy changed(&m_grid.Model(), &QAbstractItemModel::dataChanged);
     m_grid.BeginUpdate();
-    for (int r = 1; r <= 3; ++r) m_grid.SetCells(0, r, QStringLiteral("new %1").arg(r));
+    for (int r = 1; r <= 3; ++r)
+        m_grid.SetCells(0, r, QStringLiteral("new %1").arg(r));
     EXPECT_EQ(changed.count(), 0);
     m_grid.EndUpdate();
     EXPECT_EQ(changed.count(), 1);

@@ -15,12 +15,13 @@ using namespace std::string_literals;
 
 const std::string kValues = "VTVERS1\0"s
                             "StringFileInfo\\040704E4\\ProductName\0V&T Volutrak\0"s
-                            "StringFileInfo\\040704E4\\ProductVersion\0" "1.0\0"s
+                            "StringFileInfo\\040704E4\\ProductVersion\0"
+                            "1.0\0"s
                             "StringFileInfo\\040704E4\\LegalCopyright\0Copyright \xC2\xA9 V&T\0"s;
 
 // The field offsets a damaged variant may overwrite.
 struct ElfLayout {
-    std::size_t TableOffset = 0; // of the section header table
+    std::size_t TableOffset = 0;   // of the section header table
     std::size_t VersionHeader = 0; // of the version section's header
 };
 
@@ -30,7 +31,9 @@ std::string MakeElf(const std::string& contents, ElfLayout* layout = nullptr,
                     const std::string& sectionName = ".volutrak.version") {
     const std::string names = "\0.shstrtab\0"s + sectionName + '\0';
     std::string file(64, '\0');
-    file.replace(0, 4, "\x7F" "ELF");
+    file.replace(0, 4,
+                 "\x7F"
+                 "ELF");
     file[4] = 2; // 64-bit
     file[5] = 1; // little-endian
     file[6] = 1;
@@ -59,9 +62,9 @@ std::string MakeElf(const std::string& contents, ElfLayout* layout = nullptr,
 }
 
 std::optional<std::string> ValueOf(const std::vector<char>& buffer, const char* key) {
-    const auto value = platform::VerQueryValue(buffer.data(),
-                                               static_cast<std::uint32_t>(buffer.size()),
-                                               std::string("StringFileInfo\\040704E4\\") + key);
+    const auto value =
+        platform::VerQueryValue(buffer.data(), static_cast<std::uint32_t>(buffer.size()),
+                                std::string("StringFileInfo\\040704E4\\") + key);
     if (!value) return std::nullopt;
     return std::string(*value);
 }
@@ -110,7 +113,8 @@ TEST(VersionInfoTest, FilesWithoutSoundValuesHaveNone) {
          [](std::string& f, const ElfLayout& l) { PutLE32(&f[l.VersionHeader], 5000); }},
         {"section without contents",
          [](std::string& f, const ElfLayout& l) { PutLE32(&f[l.VersionHeader + 4], 8); }},
-        {"truncated file", [](std::string& f, const ElfLayout& l) { f.resize(l.TableOffset + 70); }},
+        {"truncated file",
+         [](std::string& f, const ElfLayout& l) { f.resize(l.TableOffset + 70); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -125,7 +129,8 @@ TEST(VersionInfoTest, FilesWithoutSoundValuesHaveNone) {
 
     drive.WriteFile("OTHER", MakeElf(kValues, nullptr, ".volutrak.versions"));
     EXPECT_EQ(platform::GetFileVersionInfoSize(drive.Dos("OTHER")), 0u);
-    drive.WriteFile("SHORT", "\x7F" "ELF");
+    drive.WriteFile("SHORT", "\x7F"
+                             "ELF");
     EXPECT_EQ(platform::GetFileVersionInfoSize(drive.Dos("SHORT")), 0u);
     EXPECT_EQ(platform::GetFileVersionInfoSize(drive.Dos("MISSING")), 0u);
     // This test program is built without version values.
@@ -134,14 +139,25 @@ TEST(VersionInfoTest, FilesWithoutSoundValuesHaveNone) {
 
 TEST(VersionInfoTest, QueryStopsAtUnsoundValues) {
     const auto query = [](const std::string& values, const char* key) {
-        const auto value = platform::VerQueryValue(
-            values.data(), static_cast<std::uint32_t>(values.size()), key);
+        const auto value =
+            platform::VerQueryValue(values.data(), static_cast<std::uint32_t>(values.size()), key);
         return value ? std::optional<std::string>(*value) : std::nullopt;
     };
-    EXPECT_EQ(query("VTVERS1\0a\0" "1\0b\0" "2\0"s, "b"), "2");
-    EXPECT_EQ(query("VTVERS1\0a\0" "1\0b\0" "2"s, "b"), std::nullopt); // value not terminated
-    EXPECT_EQ(query("VTVERS1\0a\0"s, "a"), std::nullopt);              // key without value
-    EXPECT_EQ(query("VTVERS2\0a\0" "1\0"s, "a"), std::nullopt);        // other layout
+    EXPECT_EQ(query("VTVERS1\0a\0"
+                    "1\0b\0"
+                    "2\0"s,
+                    "b"),
+              "2");
+    EXPECT_EQ(query("VTVERS1\0a\0"
+                    "1\0b\0"
+                    "2"s,
+                    "b"),
+              std::nullopt);                              // value not terminated
+    EXPECT_EQ(query("VTVERS1\0a\0"s, "a"), std::nullopt); // key without value
+    EXPECT_EQ(query("VTVERS2\0a\0"
+                    "1\0"s,
+                    "a"),
+              std::nullopt); // other layout
     EXPECT_EQ(query("VTVERS"s, "a"), std::nullopt);
     EXPECT_EQ(platform::VerQueryValue(nullptr, 20, "a"), std::nullopt);
 }
