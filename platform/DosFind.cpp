@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
-#include <memory>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -123,7 +123,10 @@ private:
 
 void FillEntry(DirectoryListing::Entry& entry, std::string_view name, const struct stat& st,
                StampConverter& stamps) {
-    entry.Name = DosNameOf(name);
+    if (name.find('\\') == std::string_view::npos)
+        entry.Name.assign(name);
+    else
+        entry.Name = DosNameOf(name);
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;

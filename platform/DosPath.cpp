@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <dirent.h>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -129,10 +129,17 @@ ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view
     exact.DriveOf = drive;
     exact.IsRoot = components.empty();
     if (!components.empty()) exact.LastComponent = std::string(components.back());
+    std::size_t length = drive->HostDir.size();
+    for (std::string_view component : components)
+        length += component.size() + 1;
+    exact.Host.reserve(length);
     exact.Host = drive->HostDir;
     for (std::string_view component : components) {
         if (exact.Host.back() != '/') exact.Host += '/';
-        exact.Host += HostNameOf(component);
+        if (component.find(kBackslashStandIn) == std::string_view::npos)
+            exact.Host += component;
+        else
+            exact.Host += HostNameOf(component);
     }
     return exact;
 }
@@ -140,7 +147,8 @@ ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view
 } // namespace
 
 std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath) {
-    std::vector<std::string_view> components;
+    thread_local std::vector<std::string_view> components;
+    components.clear();
     const Drive* drive = SplitDosPath(dosPath, components);
     if (!drive) return std::nullopt;
     return ExactPath(drive, components);

@@ -34,6 +34,20 @@ TOutline::TOutline(QWidget* parent) : QTreeView(parent), m_model(new TOutlineMod
     m_model->SetPicture(TOutlineModel::Picture::Open, OpenFolderPicture());
     m_model->SetPicture(TOutlineModel::Picture::Closed, ClosedFolderPicture());
     m_model->SetPicture(TOutlineModel::Picture::Leaf, LeafFolderPicture());
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TOutline::RememberSelection);
+    // While rows are removed the item numbers are not yet those of the smaller tree: the
+    // selection model's move to a neighbour is reported once the removal is complete. This
+    // comes before the selection model's own connection (made by setModel).
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
+        m_selectedBeforeRemoval = m_model->KeyOf(IndexOf(currentIndex()));
+        m_silent = true;
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_silent = false;
+        const auto before = std::exchange(m_selectedBeforeRemoval, TOutlineModel::kNoKey);
+        if (m_model->KeyOf(IndexOf(currentIndex())) != before)
+            Q_EMIT SelectedItemChanged(IndexOf(currentIndex()));
+    });
     setModel(m_model);
     setItemDelegate(new ItemHeightDelegate(*this, this));
     setHeaderHidden(true);
@@ -52,19 +66,7 @@ TOutline::TOutline(QWidget* parent) : QTreeView(parent), m_model(new TOutlineMod
             [this](const QModelIndex& index) { m_model->SetExpanded(IndexOf(index), true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& index) { m_model->SetExpanded(IndexOf(index), false); });
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TOutline::RememberSelection);
-    // While rows are removed the item numbers are not yet those of the smaller tree: the
-    // selection model's move to a neighbour is reported once the removal is complete.
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
-        m_selectedBeforeRemoval = m_model->KeyOf(IndexOf(currentIndex()));
-        m_restoring = true;
-    });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
-        m_restoring = false;
-        const auto before = std::exchange(m_selectedBeforeRemoval, TOutlineModel::kNoKey);
-        if (m_model->KeyOf(IndexOf(currentIndex())) != before)
-            Q_EMIT SelectedItemChanged(IndexOf(currentIndex()));
-    });
+    // After the view's own reset, which forgets its expanded items.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         RestoreExpansion();
         RestoreSelection();
@@ -125,7 +127,7 @@ void TOutline::SetPicture(TOutlineModel::Picture slot, const QPixmap& picture) {
 
 void TOutline::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
-    if (!m_restoring) Q_EMIT SelectedItemChanged(IndexOf(current));
+    if (!m_silent) Q_EMIT SelectedItemChanged(IndexOf(current));
 }
 
 void TOutline::RememberSelection() {
@@ -147,9 +149,9 @@ void TOutline::RestoreSelection() {
         Q_EMIT SelectedItemChanged(0);
         return;
     }
-    m_restoring = true;
+    m_silent = true;
     setCurrentIndex(ModelIndexOf(selected));
-    m_restoring = false;
+    m_silent = false;
 }
 
 } // namespace vcl

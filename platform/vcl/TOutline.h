@@ -131,7 +131,7 @@ private:
     int m_itemHeight = 0;
     TOutlineModel::ItemKey m_selectedBeforeReset = TOutlineModel::kNoKey;
     TOutlineModel::ItemKey m_selectedBeforeRemoval = TOutlineModel::kNoKey;
-    bool m_restoring = false;
+    bool m_silent = false;
 };
 
 } // namespace vcl
