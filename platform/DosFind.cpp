@@ -134,6 +134,25 @@ void FillEntry(DirectoryListing::Entry& entry, std::string_view name, const stru
     entry.Attr = DosAttributesOf(st, name);
 }
 
+// The first 16 bytes of a name with a-z as A-Z, zero-padded, as two big-endian numbers: they
+// order most names of a directory without a byte-wise comparison.
+struct SortKey {
+    std::uint64_t High = 0, Low = 0;
+    std::uint32_t Index = 0;
+};
+
+SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
+    SortKey key;
+    key.Index = index;
+    for (std::size_t i = 0; i < 16; ++i) {
+        unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        std::uint64_t& half = i < 8 ? key.High : key.Low;
+        half = (half << 8) | c;
+    }
+    return key;
+}
+
 // Reads a directory in one pass: readdir and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
@@ -150,7 +169,7 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
     }
     // Scratch space kept between listings: entries as read, then their order.
     thread_local std::vector<DirectoryListing::Entry> found;
-    thread_local std::vector<std::uint32_t> order;
+    thread_local std::vector<SortKey> order;
     found.clear();
     StampConverter stamps;
     DirectoryListing::Entry self;
@@ -178,19 +197,21 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
     }
     dir.reset();
 
-    order.resize(found.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
-        return CompareDosNames(found[a].Name, found[b].Name) < 0;
+    order.clear();
+    for (std::uint32_t i = 0; i < found.size(); ++i)
+        order.push_back(MakeSortKey(found[i].Name, i));
+    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.High != b.High) return a.High < b.High;
+        if (a.Low != b.Low) return a.Low < b.Low;
+        return CompareDosNames(found[a.Index].Name, found[b.Index].Name) < 0;
     });
     auto listing = std::make_shared<DirectoryListing>();
     listing->Entries.reserve(found.size() + 2);
     listing->Entries.push_back(std::move(self));
     if (parent) listing->Entries.push_back(std::move(*parent));
     listing->DotEntries = listing->Entries.size();
-    for (std::uint32_t i : order)
-        listing->Entries.push_back(std::move(found[i]));
+    for (const SortKey& key : order)
+        listing->Entries.push_back(std::move(found[key.Index]));
 
     const std::lock_guard lock(g_cacheMutex);
     CachedListing& cache = Cache();
