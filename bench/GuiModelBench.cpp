@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
         }
         dirs.FillOutline(outline);
         QApplication::processEvents();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                            start)
-                                  .count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     FreeOutlineFiles(outline);
     std::printf("%.6f\n", best);

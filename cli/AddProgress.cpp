@@ -31,7 +31,6 @@ platform::LRESULT TAddProgress::Perform(unsigned message, platform::WPARAM,
              lParam == 0 || lParam == 100);
         return 0;
     case platform::WM_ASKIMPORT:
-        m_asked = true;
         return m_importDescriptions ? 1 : 0;
     default:
         return 0;

@@ -21,9 +21,6 @@ public:
     // Ends the progress line (if one is shown).
     void Finish();
 
-    std::int32_t DirsRead() const { return m_dirsRead; }
-    bool Asked() const { return m_asked; }
-
 private:
     void Show(std::string text, bool force);
 
@@ -31,7 +28,6 @@ private:
     bool m_importDescriptions;
     bool m_terminal;
     bool m_shown = false;
-    bool m_asked = false;
     std::int32_t m_dirsRead = 1; // the root is read first
     std::chrono::steady_clock::time_point m_lastShown{};
 };

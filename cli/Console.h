@@ -23,7 +23,6 @@ class TConsole {
 public:
     TConsole(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
 
-    std::FILE* Out() const { return m_out; }
     std::FILE* Err() const { return m_err; }
 
     // Writes fields joined by tabs and a line feed to out.

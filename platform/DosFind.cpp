@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,15 +28,20 @@ namespace platform {
 
 struct DirectoryListing {
     struct Entry {
-        std::string Name; // DOS form
+        std::uint32_t NameOffset = 0, NameLength = 0; // the DOS form of the name in Names
         std::uint64_t Size = 0;
         std::uint64_t Device = 0;
         std::uint64_t Inode = 0;
         DosStamp Time = 0;
         std::uint8_t Attr = 0;
     };
+    std::string Names;          // all names, one after the other
     std::vector<Entry> Entries; // "." and ".." first, then the names in listing order
     std::size_t DotEntries = 0;
+
+    std::string_view NameOf(const Entry& entry) const {
+        return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);
+    }
 };
 
 namespace {
@@ -121,12 +127,15 @@ private:
     bool m_exact = false;
 };
 
-void FillEntry(DirectoryListing::Entry& entry, std::string_view name, const struct stat& st,
-               StampConverter& stamps) {
+// Appends the DOS form of a host name to names and fills the entry from its stat data.
+void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
+               const struct stat& st, StampConverter& stamps) {
+    entry.NameOffset = static_cast<std::uint32_t>(names.size());
     if (name.find('\\') == std::string_view::npos)
-        entry.Name.assign(name);
+        names += name;
     else
-        entry.Name = DosNameOf(name);
+        names += DosNameOf(name);
+    entry.NameLength = static_cast<std::uint32_t>(names.size() - entry.NameOffset);
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
@@ -142,13 +151,15 @@ struct SortKey {
 };
 
 SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
+    for (unsigned char& c : bytes)
+        c = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
     SortKey key;
     key.Index = index;
-    for (std::size_t i = 0; i < 16; ++i) {
-        unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        std::uint64_t& half = i < 8 ? key.High : key.Low;
-        half = (half << 8) | c;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key.High = (key.High << 8) | bytes[i];
+        key.Low = (key.Low << 8) | bytes[i + 8];
     }
     return key;
 }
@@ -167,13 +178,15 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
         ::close(fd);
         return nullptr;
     }
-    // Scratch space kept between listings: entries as read, then their order.
+    // Scratch space kept between listings: names and entries as read, then their order.
+    thread_local std::string names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
+    names.clear();
     found.clear();
     StampConverter stamps;
     DirectoryListing::Entry self;
-    FillEntry(self, ".", dirStat, stamps);
+    FillEntry(self, names, ".", dirStat, stamps);
     std::optional<DirectoryListing::Entry> parent;
     bool complete = true;
     struct stat st {};
@@ -188,30 +201,34 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& d
         if (name == ".") continue;
         if (name == "..") {
             parent = self;
-            parent->Name = "..";
+            parent->NameOffset = static_cast<std::uint32_t>(names.size());
+            parent->NameLength = 2;
             parent->Inode = entry->d_ino;
+            names += "..";
             continue;
         }
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        FillEntry(found.emplace_back(), name, st, stamps);
+        FillEntry(found.emplace_back(), names, name, st, stamps);
     }
     dir.reset();
 
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->Names = names;
     order.clear();
     for (std::uint32_t i = 0; i < found.size(); ++i)
-        order.push_back(MakeSortKey(found[i].Name, i));
-    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+        order.push_back(MakeSortKey(listing->NameOf(found[i]), i));
+    std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.High != b.High) return a.High < b.High;
         if (a.Low != b.Low) return a.Low < b.Low;
-        return CompareDosNames(found[a.Index].Name, found[b.Index].Name) < 0;
+        return CompareDosNames(listing->NameOf(found[a.Index]), listing->NameOf(found[b.Index])) <
+               0;
     });
-    auto listing = std::make_shared<DirectoryListing>();
     listing->Entries.reserve(found.size() + 2);
-    listing->Entries.push_back(std::move(self));
-    if (parent) listing->Entries.push_back(std::move(*parent));
+    listing->Entries.push_back(self);
+    if (parent) listing->Entries.push_back(*parent);
     listing->DotEntries = listing->Entries.size();
     for (const SortKey& key : order)
-        listing->Entries.push_back(std::move(found[key.Index]));
+        listing->Entries.push_back(found[key.Index]);
 
     const std::lock_guard lock(g_cacheMutex);
     CachedListing& cache = Cache();
@@ -267,14 +284,18 @@ std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir
 std::shared_ptr<const DirectoryListing>
 WithLabel(const std::string& label, const std::string& hostDir, const DirectoryListing* entries) {
     auto listing = std::make_shared<DirectoryListing>();
+    if (entries) listing->Names = entries->Names;
     DirectoryListing::Entry entry;
     struct stat st {};
     StampConverter stamps;
-    if (::stat(hostDir.c_str(), &st) == 0) FillEntry(entry, label, st, stamps);
-    entry.Name = label;
+    if (::stat(hostDir.c_str(), &st) == 0) entry.Time = stamps.Convert(st.st_mtime);
+    entry.Device = st.st_dev;
+    entry.Inode = st.st_ino;
+    entry.NameOffset = static_cast<std::uint32_t>(listing->Names.size());
+    entry.NameLength = static_cast<std::uint32_t>(label.size());
     entry.Attr = faVolumeID;
-    entry.Size = 0;
-    listing->Entries.push_back(std::move(entry));
+    listing->Names += label;
+    listing->Entries.push_back(entry);
     if (entries)
         listing->Entries.insert(listing->Entries.end(),
                                 entries->Entries.begin() +
@@ -367,8 +388,9 @@ int FindNext(TSearchRec& rec) {
     while (rec.m_next < entries.size()) {
         const DirectoryListing::Entry& entry = entries[rec.m_next++];
         if ((entry.Attr & rejected) != 0) continue;
-        if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, entry.Name)) continue;
-        rec.Name = entry.Name;
+        const std::string_view name = rec.m_listing->NameOf(entry);
+        if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, name)) continue;
+        rec.Name.assign(name);
         rec.Attr = entry.Attr;
         rec.Size = entry.Size;
         rec.Time = entry.Time;

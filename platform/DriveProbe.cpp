@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/fs.h>
+#include <memory>
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -196,25 +197,18 @@ std::string DecodeLabelEscapes(std::string_view name) {
 }
 
 std::string LabelFromByLabelDir(const std::string& byLabelDir, const std::vector<dev_t>& devices) {
-    DIR* dir = ::opendir(byLabelDir.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(byLabelDir.c_str()), ::closedir);
     if (!dir) return {};
-    std::string label;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) != 0) continue;
         if (!S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) continue;
-        bool match = false;
         for (dev_t device : devices)
-            match = match || st.st_rdev == device;
-        if (match) {
-            label = DecodeLabelEscapes(name);
-            break;
-        }
+            if (st.st_rdev == device) return DecodeLabelEscapes(name);
     }
-    ::closedir(dir);
-    return label;
+    return {};
 }
 
 std::optional<std::string> Iso9660VolumeId(std::string_view hostFile) {

@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -43,11 +41,24 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The contents of a regular file (read without blocking on anything else); empty when it
+// cannot be read.
+std::string ReadRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 std::string DefaultDataDir() {
@@ -81,7 +92,7 @@ void AddMapping(std::map<char, std::string>& mappings, std::string_view key,
 
 // The [Drives] section of DRIVES.INI: "E=/media/cd" lines; ';' starts a comment line.
 void ReadIniMappings(const std::string& iniPath, std::map<char, std::string>& mappings) {
-    const std::string text = ReadWholeFile(iniPath);
+    const std::string text = ReadRegularFile(iniPath);
     bool inDrives = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -153,7 +164,7 @@ TDriveTable TDriveTable::Build(const DriveSources& sources) {
     table.m_dataDir = sources.DataDir.empty() ? DefaultDataDir() : sources.DataDir;
 
     const std::vector<MountEntry> mounts =
-        ParseMountInfo(sources.MountInfoText.empty() ? ReadWholeFile("/proc/self/mountinfo")
+        ParseMountInfo(sources.MountInfoText.empty() ? ReadRegularFile("/proc/self/mountinfo")
                                                      : sources.MountInfoText);
 
     std::map<char, std::string> mappings;

@@ -1,8 +1,10 @@
 #include "search/MediaSearch.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
@@ -10,7 +12,6 @@
 #include "catalog/LongList.h"
 #include "catalog/MediaList.h"
 #include "platform/Messages.h"
-#include "search/EntryPath.h"
 #include "search/SearchWalks.h"
 
 namespace {
@@ -48,31 +49,58 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
     return code;
 }
 
-// Builds the path of each hit of a medium. The hits of one directory come one after the other,
-// so its path is built once and only the file name changes behind it.
+// Builds the path of each hit of a medium. Hits come in ascending directory order, so the
+// paths are built walking forward through the list: each directory's path is its nearest
+// earlier directory of lower level's path plus its name, and a whole medium costs no more than
+// its directory names, however many hits it has.
 class THitPaths {
 public:
-    THitPaths(char drive, const TOutlineDirList& dirs) : m_drive(drive), m_dirs(dirs) {}
-
-    std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
-        if (dirNo != m_dirNo) {
-            m_path = DirListEntryPath(m_drive, m_dirs, dirNo, -1);
-            m_dirLength = m_path.size();
-            m_dirNo = dirNo;
+    THitPaths(char drive, const TOutlineDirList& dirs) : m_dirs(dirs) {
+        if (drive != '\0') {
+            m_path += drive;
+            m_path += ':';
         }
-        m_path.resize(m_dirLength);
-        const TDirItem* dir = m_dirLength > 0 ? m_dirs.Dir(dirNo) : nullptr;
+        m_driveLength = m_path.size();
+    }
+
+    // The path of the hit; empty when dirNo is not a directory of the list.
+    std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
+        if (dirNo < 1 || dirNo >= m_dirs.Count()) return {};
+        if (dirNo < m_dirNo) m_dirNo = 0; // an earlier directory: start again at the root
+        while (m_dirNo < dirNo)
+            Step();
+        m_path.resize(m_ends.back());
+        const TDirItem* dir = m_dirs.Dir(dirNo);
         if (dir && dir->Files && fileNo >= 0 && fileNo < dir->Files->Count())
             m_path += dir->Files->Get(fileNo).Name;
         return m_path;
     }
 
 private:
-    char m_drive;
+    // Moves to the next directory of the list and makes its path the current one.
+    void Step() {
+        ++m_dirNo;
+        const TDirItem* dir = m_dirs.Dir(m_dirNo);
+        std::size_t level = m_dirNo == 1 || !dir ? 0 : dir->Level;
+        if (level == 0) {
+            m_path.resize(m_driveLength);
+            m_path += '\\';
+            m_ends.assign(1, m_path.size());
+            return;
+        }
+        level = std::min(level, m_ends.size()); // levels rise by one at most
+        m_ends.resize(level);
+        m_path.resize(m_ends.back());
+        m_path += dir->Name;
+        m_path += '\\';
+        m_ends.push_back(m_path.size());
+    }
+
     const TOutlineDirList& m_dirs;
-    std::int32_t m_dirNo = 0; // no directory has number 0
     std::string m_path;
-    std::size_t m_dirLength = 0;
+    std::size_t m_driveLength = 0;
+    std::vector<std::size_t> m_ends; // m_ends[L]: length of the path of the current level-L dir
+    std::int32_t m_dirNo = 0;        // the directory whose path m_path holds (0: none yet)
 };
 
 // Walks one medium that has been read, from its first directory or remark to its last hit.

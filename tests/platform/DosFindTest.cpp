@@ -12,6 +12,7 @@
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
+#include "platform/DosPath.h"
 #include "platform/DriveProbe.h"
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
@@ -294,6 +295,7 @@ TEST_F(DosFindTest, ResolvesTheDirectoryAndMatchesTheLastComponent) {
     EXPECT_TRUE(FileExists("G:\\tools"));
     EXPECT_TRUE(DirectoryExists("G:\\tools"));
     EXPECT_EQ(GetFileAttr("G:\\tools"), faArchive);
+    EXPECT_EQ(HostPathOf("G:\\TOOLS\\X.TXT"), m_drive.Host("Tools/x.txt"));
 
     TSearchRec rec;
     EXPECT_EQ(FindFirst("G:\\nothing*", faAnyFile, rec), kDosNoMoreFiles);
