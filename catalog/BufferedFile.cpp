@@ -84,9 +84,14 @@ long TBufferedFile::Fill(std::size_t consumed) {
     return got;
 }
 
-bool TBufferedFile::Close() {
+bool TBufferedFile::Close() { return CloseFile(false); }
+
+bool TBufferedFile::CloseDurably() { return CloseFile(true); }
+
+bool TBufferedFile::CloseFile(bool durably) {
     if (!IsOpen()) return true;
     bool ok = Flush();
+    if (ok && durably) ok = platform::FlushFile(m_file);
     if (platform::_lclose(m_file) != 0) ok = false;
     m_file = platform::HFILE_ERROR;
     m_size = 0;

@@ -56,9 +56,13 @@ public:
     // Writes out pending bytes and closes the file; false when a write, the flush or the close
     // failed. Closing a file that is not open gives true.
     bool Close();
+    // Close for a file that is about to replace a saved one: also forces the contents to the
+    // medium before closing, so a crash after the rename cannot leave an empty file.
+    bool CloseDurably();
 
 private:
     bool Adopt(platform::HFILE file);
+    bool CloseFile(bool durably);
 
     platform::HFILE m_file = platform::HFILE_ERROR;
     std::size_t m_capacity;

@@ -175,7 +175,7 @@ ResultCode TFileCommentList::SaveToFile(std::string_view path) {
             file.Write(platform::CutUtf8(record->Text, kMaxCommentText));
             file.Write("", 1);
         }
-        if (!file.Close())
+        if (!file.CloseDurably())
             result = ResultCode::CannotWrite;
         else if (!platform::RenameFile(temporary, path))
             result = ResultCode::CannotCreate;

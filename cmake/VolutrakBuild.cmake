@@ -62,7 +62,7 @@ function(volutrak_add_test target)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES
     TIMEOUT 900
-    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${VOLUTRAK_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${VOLUTRAK_TEST_RUNTIME_DIR};XDG_DATA_HOME=${VOLUTRAK_TEST_RUNTIME_DIR}/data;XDG_CONFIG_HOME=${VOLUTRAK_TEST_RUNTIME_DIR}/config;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # The test binary of one test folder: every .cpp file of the folder, linked with the given

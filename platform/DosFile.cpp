@@ -166,6 +166,14 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin) {
     return position;
 }
 
+bool FlushFile(HFILE file) {
+    if (::fdatasync(file) != 0) {
+        FailErrno();
+        return false;
+    }
+    return true;
+}
+
 int _lclose(HFILE file) {
     // The descriptor is gone even when close reports an error, so it is never retried.
     if (::close(file) != 0) return FailErrno();

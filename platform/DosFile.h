@@ -34,6 +34,9 @@ long _lread(HFILE file, void* buffer, std::size_t count);
 long _lwrite(HFILE file, const void* buffer, std::size_t count);
 // Moves the file position; returns the new position or -1.
 std::int64_t _llseek(HFILE file, std::int64_t offset, int origin);
+// Forces the written contents of the file to the medium (before a save renames it into place);
+// false when that fails.
+bool FlushFile(HFILE file);
 // Closes the handle; 0 on success, HFILE_ERROR when the close reports an error.
 int _lclose(HFILE file);
 // The size of an open file, or -1.

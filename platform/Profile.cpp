@@ -62,6 +62,7 @@ bool WriteProfileFile(std::string_view path, std::string_view bytes) {
             return false;
         }
         bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+        ok = ok && FlushFile(file);
         ok = _lclose(file) == 0 && ok;
         ok = ok && RenameFile(temp, path);
         if (!ok) DeleteFile(temp);
