@@ -6,6 +6,8 @@
 // tools are timed as processes; the cost of starting a process (timed with /bin/true) is taken
 // off their times, so the ratios are, if anything, strict against the core.
 //
+// volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
+//
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
 
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +118,18 @@ double BestProcess(int runs, const std::vector<std::string>& args, Output output
     return std::max(best - g_processStart, 1e-6);
 }
 
+// Like BestProcess, but the start of a process is timed alternating with the tool's runs: a
+// reference of a millisecond or two is then not shifted by a change of the machine's load since
+// the start of the benchmark (which could take its whole time off, or more).
+double BestProcessBesideStart(int runs, const std::vector<std::string>& args, Output output) {
+    double best = 1e300, start = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        start = std::min(start, RunProcess({"true"}, Output::DevNull));
+        best = std::min(best, RunProcess(args, output));
+    }
+    return std::max(best - start, 1e-6);
+}
+
 std::uint64_t HostFileSize(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) Fail("cannot stat " + path);
@@ -132,14 +147,20 @@ std::string ProgramDir() {
     return exe.substr(0, exe.rfind('/'));
 }
 
-// One line: what, our time, the reference's time, the ratio and its target.
+enum class TUnit { Seconds, Bytes };
+
+// One line: what, our figure, the reference's, the ratio and its target; times in seconds,
+// sizes in megabytes.
 void Figure(const std::string& what, double ours, double reference, const std::string& refName,
-            double target) {
+            double target, TUnit unit = TUnit::Seconds) {
     const double ratio = ours / reference;
     const bool ok = ratio <= target;
     if (!ok) ++g_failures;
-    std::printf("%-58s %9.4f s vs %-18s %9.4f s = %5.2f x (target <= %.2f)  %s\n", what.c_str(),
-                ours, refName.c_str(), reference, ratio, target, ok ? "ok" : "FAIL");
+    const double scale = unit == TUnit::Seconds ? 1.0 : 1e-6;
+    const char* name = unit == TUnit::Seconds ? "s" : "MB";
+    std::printf("%-58s %9.4f %s vs %-18s %9.4f %s = %5.2f x (target <= %.2f)  %s\n", what.c_str(),
+                ours * scale, name, refName.c_str(), reference * scale, name, ratio, target,
+                ok ? "ok" : "FAIL");
     std::fflush(stdout);
 }
 
@@ -385,12 +406,65 @@ double TimeRemarks(const std::string& host, int runs) {
     });
 }
 
+// The bytes of a host file written to a new file beside target in 256 KiB pieces and renamed
+// over target, with plain system calls: what a save of those bytes costs at the least here,
+// forced to disk before the rename (durably) or not.
+double WriteAndReplace(const std::string& bytes, const std::string& target, bool durably) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::string temporary = target + ".TMP";
+    const auto start = Clock::now();
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) Fail("cannot create " + temporary);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += kPiece) {
+        const std::size_t count = std::min(kPiece, bytes.size() - pos);
+        if (write(fd, bytes.data() + pos, count) != static_cast<ssize_t>(count))
+            Fail("cannot write " + temporary);
+    }
+    if ((durably && fdatasync(fd) != 0) || close(fd) != 0 ||
+        rename(temporary.c_str(), target.c_str()) != 0)
+        Fail("cannot replace " + target);
+    return Seconds(start);
+}
+
+void RemarksFigures(const std::string& work) {
+    std::printf("Loading and saving remarks\n");
+    const std::string remarks100k = MakeRemarksFile(work, 100000);
+    const std::string remarks200k = MakeRemarksFile(work, 200000);
+    const double ours100k = TimeRemarks(remarks100k, 7);
+    const double cat100k = BestProcessBesideStart(20, {"cat", remarks100k}, Output::DevNull);
+    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
+           ours100k, cat100k, "cat", 10.0);
+    {
+        std::ifstream in(remarks100k, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        double durable = 1e300, plain = 1e300;
+        for (int i = 0; i < 7; ++i) {
+            durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
+            plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
+        }
+        Info("the same bytes written and renamed over a file with plain system calls: " +
+             std::to_string(durable * 1000).substr(0, 5) +
+             " ms with fdatasync = " + std::to_string(durable / cat100k).substr(0, 4) + " x cat, " +
+             std::to_string(plain * 1000).substr(0, 5) + " ms without");
+    }
+    const double ours200k = TimeRemarks(remarks200k, 7);
+    Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
+}
+
+int Summary() {
+    std::printf("%d figure(s) missed their target\n", g_failures);
+    return g_failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PeakMemory(argv[2]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR\n");
+    // --only remarks: the remarks figures alone, which need no tree.
+    const bool remarksOnly =
+        argc == 4 && std::strcmp(argv[2], "--only") == 0 && std::strcmp(argv[3], "remarks") == 0;
+    if (argc != 2 && !remarksOnly) {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -430,6 +504,10 @@ int main(int argc, char** argv) {
         g_processStart = std::min(g_processStart, RunProcess({"true"}, Output::DevNull));
     Info("starting a process costs " + std::to_string(g_processStart * 1000).substr(0, 5) +
          " ms; taken off the reference tools' times");
+    if (remarksOnly) {
+        RemarksFigures(work);
+        return Summary();
+    }
 
     // Hot cache: every tree walked once before anything is timed.
     for (const TTree& tree : trees)
@@ -467,26 +545,11 @@ int main(int argc, char** argv) {
     std::printf("Peak memory of a medium read into memory\n");
     const double peak1m = MeasurePeakMemory(self, t1m);
     const double size1m = static_cast<double>(HostFileSize(t1m.DataHost));
-    {
-        const double ratio = peak1m / size1m;
-        const bool ok = ratio <= 2.5;
-        if (!ok) ++g_failures;
-        std::printf("%-58s %9s MB vs %-18s %9s MB = %5.2f x (target <= 2.50)  %s\n",
-                    "peak memory, 1 000 000 entries",
-                    std::to_string(peak1m / 1e6).substr(0, 6).c_str(), "data file size",
-                    std::to_string(size1m / 1e6).substr(0, 6).c_str(), ratio, ok ? "ok" : "FAIL");
-    }
+    Figure("peak memory, 1 000 000 entries", peak1m, size1m, "data file size", 2.5, TUnit::Bytes);
     const double peak100k = MeasurePeakMemory(self, t100k);
     const double peak200k = MeasurePeakMemory(self, t200k);
-    {
-        const double ratio = peak200k / peak100k;
-        const bool ok = ratio <= 2.2;
-        if (!ok) ++g_failures;
-        std::printf("%-58s %9s MB vs %-18s %9s MB = %5.2f x (target <= 2.20)  %s\n",
-                    "peak memory, 200 000 vs 100 000 entries",
-                    std::to_string(peak200k / 1e6).substr(0, 6).c_str(), "half the size",
-                    std::to_string(peak100k / 1e6).substr(0, 6).c_str(), ratio, ok ? "ok" : "FAIL");
-    }
+    Figure("peak memory, 200 000 vs 100 000 entries", peak200k, peak100k, "half the size", 2.2,
+           TUnit::Bytes);
 
     std::printf("Search across 10 media (names, without case)\n");
     const TSearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
@@ -508,16 +571,6 @@ int main(int argc, char** argv) {
                ours100k, "half the size", 2.2);
     }
 
-    std::printf("Loading and saving remarks\n");
-    const std::string remarks100k = MakeRemarksFile(work, 100000);
-    const std::string remarks200k = MakeRemarksFile(work, 200000);
-    const double ours100k = TimeRemarks(remarks100k, 7);
-    const double cat100k = BestProcess(15, {"cat", remarks100k}, Output::DevNull);
-    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
-           ours100k, cat100k, "cat", 10.0);
-    const double ours200k = TimeRemarks(remarks200k, 7);
-    Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
-
-    std::printf("%d figure(s) missed their target\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    RemarksFigures(work);
+    return Summary();
 }

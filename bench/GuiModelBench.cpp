@@ -1,9 +1,12 @@
 // volutrak-bench-gui DATAFILE (host path)
 //
 // Reads a data file into a TOutlineDirList and hands it to the window's tree (a shown TOutline,
-// offscreen), as opening a medium does; prints the best time of three runs in seconds.
+// offscreen), as opening a medium does, up to the tree's first layout and paint; prints the best
+// time of three runs in seconds. Any failure exits with 2, which the driver does not take for a
+// time.
 
 #include <QApplication>
+#include <QEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,25 @@
 #include "catalog/LongList.h"
 #include "platform/DosPath.h"
 #include "platform/vcl/TOutline.h"
+
+namespace {
+
+// Counts the paint events of a widget, so that a run can tell that the tree was drawn.
+class TPaintCounter : public QObject {
+public:
+    int Paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,23 +48,31 @@ int main(int argc, char** argv) {
     vcl::TOutline outline;
     outline.resize(400, 600);
     outline.show();
+    TPaintCounter painted;
+    outline.viewport()->installEventFilter(&painted);
     QApplication::processEvents();
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
         FreeOutlineFiles(outline);
         outline.Clear();
         QApplication::processEvents();
+        const int paintsBefore = painted.Paints();
         const auto start = std::chrono::steady_clock::now();
         TOutlineDirList dirs;
         dirs.Add(nullptr);
         if (ReadMedium(path, nullptr, dirs) != ResultCode::Ok) {
             std::fprintf(stderr, "volutrak-bench-gui: cannot read %s\n", argv[1]);
-            return 1;
+            return 2;
         }
         dirs.FillOutline(outline);
         QApplication::processEvents();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (outline.ItemCount() == 0 || painted.Paints() == paintsBefore) {
+            std::fprintf(stderr, "volutrak-bench-gui: the tree was not filled and painted\n");
+            return 2;
+        }
+        best = std::min(best, seconds);
     }
     FreeOutlineFiles(outline);
     std::printf("%.6f\n", best);

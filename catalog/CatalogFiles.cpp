@@ -10,85 +10,115 @@
 
 namespace {
 
-// Copies name lower-cased in ASCII into out, which has room for the name rounded up to eight
-// bytes; false when the name holds a byte beyond ASCII, which needs the Unicode-aware mapping.
-// Works on eight bytes at a time (a byte gets 0x20 added exactly when it lies in 'A'..'Z'),
-// reading whole words of the source as long as they end before readable.
-bool LowerAscii(std::string_view name, const char* readable, char* out) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    std::uint64_t seen = 0;
-    for (std::size_t i = 0; i < name.size(); i += 8) {
-        const char* in = name.data() + i;
-        const std::size_t left = name.size() - i;
-        std::uint64_t word = 0;
-        if (in + 8 <= readable) {
-            std::memcpy(&word, in, 8);
-            if (left < 8) word &= (std::uint64_t{1} << (8 * left)) - 1; // bytes behind the name
-        } else {
-            std::memcpy(&word, in, std::min<std::size_t>(left, 8));
-        }
-        seen |= word;
-        const std::uint64_t low7 = word & ~kHigh;
-        const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit: byte >= 'A'
-        const std::uint64_t beyondZ = low7 + (0x80 - 'Z' - 1) * kOnes; // high bit: byte > 'Z'
-        word |= ((fromA ^ beyondZ) & ~word & kHigh) >> 2;
-        std::memcpy(out + i, &word, 8);
-    }
-    return (seen & kHigh) == 0;
-}
+// The name of an entry as shown: lower case (Unicode-aware), or as stored. It is written
+// straight into the list that keeps it, so lowering a name allocates nothing.
+struct TShownName {
+    std::string_view Stored;
+    bool Lower;
 
-// The name as shown: lower case (Unicode-aware), or as stored. ASCII names, by far the most
-// common, are lowered into a fixed buffer without any allocation. readable is the end of the
-// buffer that holds name.
-class TDisplayName {
-public:
-    std::string_view Of(std::string_view name, const char* readable, bool lower) {
-        if (!lower) return name;
-        if (LowerAscii(name, readable, m_ascii)) return std::string_view(m_ascii, name.size());
-        m_unicode = platform::AnsiLower(name);
-        return m_unicode;
+    // The most bytes WriteTo writes.
+    std::size_t Room() const { return Lower ? 2 * Stored.size() : Stored.size(); }
+    // Writes the name to out, which has Room() bytes; returns its length.
+    std::size_t WriteTo(char* out) const {
+        if (Lower) return platform::AnsiLowerInto(Stored, out);
+        std::memcpy(out, Stored.data(), Stored.size());
+        return Stored.size();
     }
+};
+
+// Builds a TOutlineDirList from what ReadEntries delivers. The files of the directory being
+// read gather in one buffer that is reused from directory to directory; each directory then keeps
+// an exactly sized copy (see AppendDir).
+class TDirListSink {
+public:
+    explicit TDirListSink(TOutlineDirList& dirList) : m_dirList(dirList) {}
+
+    void Prepare(std::uint64_t, std::uint8_t) {}
+
+    void Dir(std::uint8_t level, std::uint8_t attr, platform::DosStamp time,
+             std::string_view name) {
+        if (m_started) AppendDir();
+        m_started = true;
+        m_level = level;
+        m_attr = attr;
+        m_time = time;
+        m_name.assign(name);
+    }
+    void File(const TShownName& name, const TEntryRecord& record) {
+        m_files.AddWritten(name.Room(), record.Size, record.Time, record.Attr,
+                           [&name](char* out) { return name.WriteTo(out); });
+    }
+    void End() { AppendDir(); }
 
 private:
-    char m_ascii[kMaxRecordName + 8];
-    std::string m_unicode;
+    // A directory whose files fill more than this keeps the gathering buffer itself (its spare
+    // room is at most a third); copying it would double the memory for a moment.
+    static constexpr std::size_t kCopiedBufferBytes = 1 << 20;
+
+    void AppendDir() {
+        std::unique_ptr<TFileList> files;
+        if (m_files.CapacityBytes() > kCopiedBufferBytes) {
+            files = std::make_unique<TFileList>(std::move(m_files)); // leaves m_files empty
+        } else if (m_files.Count() > 0) {
+            files = std::make_unique<TFileList>(m_files);
+            m_files.Clear();
+        }
+        if (TDirItem* item = m_dirList.Dir(m_dirList.AddDir(m_level, m_name, std::move(files)))) {
+            item->Attr = m_attr;
+            item->Time = m_time;
+        }
+    }
+
+    TOutlineDirList& m_dirList;
+    bool m_started = false;
+    std::uint8_t m_level = 0;
+    std::uint8_t m_attr = 0;
+    platform::DosStamp m_time = 0;
+    std::string m_name;
+    TFileList m_files;
 };
 
-// The directory whose files are being read. Its files gather in one buffer that is reused from
-// directory to directory; each directory then keeps an exactly sized copy (see AppendDir).
-struct TCurrentDir {
-    std::uint8_t Level = 0;
-    std::uint8_t Attr = kDirectoryAttr;
-    platform::DosStamp Time = 0;
-    std::string Name = "\\";
-    TFileList Files;
+// Fills a TMediumIndex from what ReadEntries delivers.
+class TIndexSink {
+public:
+    explicit TIndexSink(TMediumIndex& index) : m_index(index) {}
+
+    // Room at once for as many files as the entry bytes can hold and for all their names (each
+    // takes at most its record's bytes, lowered in a room of twice its length), so the index
+    // neither grows step by step nor copies itself while it is filled. Only a hint: without the
+    // room the index grows as it goes.
+    void Prepare(std::uint64_t entryBytes, std::uint8_t fixedPart) {
+        try {
+            m_index.ReserveFiles(entryBytes / (fixedPart + 1u), entryBytes + kMaxRecordName + 2);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    void Dir(std::uint8_t level, std::uint8_t, platform::DosStamp, std::string_view name) {
+        m_index.AddDir(level, name);
+    }
+    void File(const TShownName& name, const TEntryRecord& record) {
+        m_index.AddFile(name.Room(), record.Size, record.Time, record.Attr,
+                        [&name](char* out) { return name.WriteTo(out); });
+    }
+    void End() {}
+
+private:
+    TMediumIndex& m_index;
 };
 
-// A directory whose files fill more than this keeps the gathering buffer itself (its spare room
-// is at most a third); copying it would double the memory for a moment.
-constexpr std::size_t kCopiedBufferBytes = 1 << 20;
-
-void AppendDir(TOutlineDirList& dirList, TCurrentDir& dir) {
-    std::unique_ptr<TFileList> files;
-    if (dir.Files.CapacityBytes() > kCopiedBufferBytes) {
-        files = std::make_unique<TFileList>(std::move(dir.Files)); // leaves dir.Files empty
-    } else if (dir.Files.Count() > 0) {
-        files = std::make_unique<TFileList>(dir.Files);
-        dir.Files.Clear();
-    }
-    if (TDirItem* item = dirList.Dir(dirList.AddDir(dir.Level, dir.Name, std::move(files)))) {
-        item->Attr = dir.Attr;
-        item->Time = dir.Time;
-    }
-}
-
-// Parses the records of a data file into dirList. Returns Ok at the regular end of the file.
+// Parses the records of a data file into sink: Prepare with the size of the entries behind the
+// header first, Dir for the root (it has no record of its own), then Dir and File for every
+// directory and file in file order, and End at the regular end of the file, which gives Ok.
+template <class Sink>
 ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
-                       platform::IMessageTarget* window, TOutlineDirList& dirList,
-                       const TReadOptions& options) {
-    TCurrentDir current;
-    TDisplayName display;
+                       platform::IMessageTarget* window, Sink& sink, const TReadOptions& options) {
+    const std::int64_t fileSize = platform::FileSize(file.Handle());
+    if (fileSize > std::int64_t{kMediumHeaderSize})
+        sink.Prepare(static_cast<std::uint64_t>(fileSize) - kMediumHeaderSize, header.FixedPart);
+    char dirName[2 * kMaxRecordName];
+    sink.Dir(0, kDirectoryAttr, 0, "\\");
+    std::uint8_t level = 0; // of the directory whose files follow
     std::int32_t dirsRead = 0;
     std::size_t consumed = 0;
     for (;;) {
@@ -96,7 +126,6 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
         if (got < 0) return ResultCode::CannotRead;
         const auto* data = reinterpret_cast<const std::uint8_t*>(file.Data());
         const std::size_t size = file.Size();
-        const char* end = file.Data() + size;
         if (got == 0) {
             // Bytes left that form no record: the file ends inside a record.
             if (size != 0) return ResultCode::CannotRead;
@@ -109,28 +138,24 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
             if (record.Name.empty()) return ResultCode::BadFormat;
             if (record.Attr & kDirectoryAttr) {
                 // A directory lies at most one level below the one before it.
-                if (record.Level < 1 || record.Level > current.Level + 1)
-                    return ResultCode::BadFormat;
-                const std::string_view name = display.Of(record.Name, end, options.LowerDirNames);
-                AppendDir(dirList, current);
-                current.Level = record.Level;
-                current.Attr = record.Attr;
-                current.Time = record.Time;
-                current.Name.assign(name);
+                if (record.Level < 1 || record.Level > level + 1) return ResultCode::BadFormat;
+                const TShownName name{record.Name, options.LowerDirNames};
+                sink.Dir(record.Level, record.Attr, record.Time,
+                         std::string_view(dirName, name.WriteTo(dirName)));
+                level = record.Level;
                 ++dirsRead;
                 if (window && header.DirCount > 0 && dirsRead % 10 == 0)
                     platform::SendMessage(window, platform::WM_LOADPROGRESS, 0,
                                           static_cast<platform::LPARAM>(std::int64_t{dirsRead} *
                                                                         100 / header.DirCount));
             } else {
-                current.Files.Add(display.Of(record.Name, end, options.LowerFileNames), record.Size,
-                                  record.Time, record.Attr);
+                sink.File(TShownName{record.Name, options.LowerFileNames}, record);
             }
             p += length;
         }
         consumed = p;
     }
-    AppendDir(dirList, current);
+    sink.End();
     return ResultCode::Ok;
 }
 
@@ -184,10 +209,10 @@ ResultCode OpenDataFile(std::string_view path, TBufferedFile& file, TMediumHeade
     return ResultCode::Ok;
 }
 
-} // namespace
-
-ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
-                      TOutlineDirList& dirList, const TReadOptions& options) {
+// Opens the data file and reads its entries into sink; see ReadMedium for the codes.
+template <class Sink>
+ResultCode ReadInto(std::string_view path, platform::IMessageTarget* window, Sink& sink,
+                    const TReadOptions& options) {
     TBufferedFile file;
     TMediumHeader header;
     ResultCode result = ResultCode::Ok;
@@ -198,12 +223,27 @@ ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
     }
     if (result != ResultCode::Ok) return result;
     try {
-        result = ReadEntries(file, header, window, dirList, options);
+        result = ReadEntries(file, header, window, sink, options);
     } catch (const std::bad_alloc&) {
-        result = ResultCode::CannotRead; // the directories read so far stay
+        result = ResultCode::CannotRead; // what was read so far stays
     }
     file.Close();
     if (result == ResultCode::Ok && window)
         platform::SendMessage(window, platform::WM_LOADPROGRESS, 0, 100);
     return result;
+}
+
+} // namespace
+
+ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
+                      TOutlineDirList& dirList, const TReadOptions& options) {
+    TDirListSink sink(dirList);
+    return ReadInto(path, window, sink, options);
+}
+
+ResultCode ReadMediumIndex(std::string_view path, TMediumIndex& index,
+                           const TReadOptions& options) {
+    index.Clear();
+    TIndexSink sink(index);
+    return ReadInto(path, nullptr, sink, options);
 }

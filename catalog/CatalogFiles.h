@@ -5,6 +5,7 @@
 #include "catalog/EntryRecord.h"
 #include "catalog/LongList.h"
 #include "catalog/MediumHeader.h"
+#include "catalog/MediumIndex.h"
 #include "catalog/ResultCode.h"
 #include "platform/DosFile.h"
 #include "platform/Messages.h"
@@ -33,3 +34,8 @@ struct TReadOptions {
 // level out of sequence. After -3 and -6 the directories read so far stay in the list.
 ResultCode ReadMedium(std::string_view path, platform::IMessageTarget* window,
                       TOutlineDirList& dirList, const TReadOptions& options = {});
+
+// ReadMedium into a flat index (emptied first, its room kept), without progress messages: the
+// same entries, names and codes. After an error the index holds what was read so far.
+ResultCode ReadMediumIndex(std::string_view path, TMediumIndex& index,
+                           const TReadOptions& options = {});

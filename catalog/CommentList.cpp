@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
+#include <string>
 
 #include "catalog/BufferedFile.h"
 #include "catalog/LittleEndian.h"
@@ -15,60 +14,160 @@
 namespace {
 
 constexpr char kMagic[2] = {'V', 'T'};
+constexpr std::size_t kRecordsPerBlock = 4096;
+constexpr std::size_t kSaveBufferSize = 256 * 1024;
 
 void DisposeCommentRecord(void* item) {
-    delete static_cast<TCommentRecord*>(item);
+    auto* record = static_cast<TCommentRecord*>(item);
+    if (!record || !record->OwnStorage) return;
+    record->~TCommentRecord();
+    ::operator delete(record);
 }
 
-int CompareKeys(std::int32_t dirNoA, std::int32_t fileNoA, std::int32_t dirNoB,
-                std::int32_t fileNoB) {
-    if (dirNoA != dirNoB) return dirNoA < dirNoB ? -1 : 1;
-    if (fileNoA != fileNoB) return fileNoA < fileNoB ? -1 : 1;
+struct TRecordDisposer {
+    void operator()(TCommentRecord* record) const { DisposeCommentRecord(record); }
+};
+using TOwnRecord = std::unique_ptr<TCommentRecord, TRecordDisposer>;
+
+// A record allocated in one piece with a copy of its text and the zero byte behind it.
+TOwnRecord NewOwnRecord(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+    void* storage = ::operator new(sizeof(TCommentRecord) + text.size() + 1);
+    char* copy = static_cast<char*>(storage) + sizeof(TCommentRecord);
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return TOwnRecord(::new (storage) TCommentRecord{dirNo, fileNo, {copy, text.size()}, true});
+}
+
+bool KeyLess(const TCommentRecord& a, const TCommentRecord& b) {
+    return a.DirNo != b.DirNo ? a.DirNo < b.DirNo : a.FileNo < b.FileNo;
+}
+
+int CompareKeys(const TCommentRecord& record, std::int32_t dirNo, std::int32_t fileNo) {
+    if (record.DirNo != dirNo) return record.DirNo < dirNo ? -1 : 1;
+    if (record.FileNo != fileNo) return record.FileNo < fileNo ? -1 : 1;
     return 0;
 }
 
-bool KeyLess(const std::unique_ptr<TCommentRecord>& a, const std::unique_ptr<TCommentRecord>& b) {
-    return CompareKeys(a->DirNo, a->FileNo, b->DirNo, b->FileNo) < 0;
-}
+using TRecordBlocks = std::vector<std::vector<TCommentRecord>>;
+using TTextBlocks = std::vector<std::unique_ptr<char[]>>;
 
-using TRecords = std::vector<std::unique_ptr<TCommentRecord>>;
+// Appends the records of a load to arrays of kRecordsPerBlock, which never move once
+// reserved, and notes whether the records arrive in key order.
+class TRecordAppender {
+public:
+    explicit TRecordAppender(TRecordBlocks& blocks) : m_blocks(blocks) {}
 
-// Parses the complete records in bytes[pos, size) into records; returns the offset of the first
-// record that is not complete (size when every byte was used).
-std::size_t ParseRecords(const char* bytes, std::size_t size, std::size_t pos, TRecords& records,
-                         bool& ordered) {
+    void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+        if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
+            m_blocks.emplace_back().reserve(kRecordsPerBlock);
+        const TCommentRecord& record = m_blocks.back().emplace_back(dirNo, fileNo, text);
+        if (m_last && !KeyLess(*m_last, record)) m_ordered = false;
+        m_last = &record;
+        ++m_count;
+    }
+
+    std::size_t Count() const { return m_count; }
+    bool Ordered() const { return m_ordered; }
+
+private:
+    TRecordBlocks& m_blocks;
+    std::size_t m_count = 0;
+    const TCommentRecord* m_last = nullptr;
+    bool m_ordered = true;
+};
+
+// Parses the complete records in bytes[pos, size); returns the offset of the first record that
+// is not complete (size when every byte was used). A record ends at the first zero byte after
+// its key, within kMaxCommentRecord bytes; records with an empty text are skipped.
+std::size_t ParseRecords(const char* bytes, std::size_t size, std::size_t pos,
+                         TRecordAppender& records) {
     while (size - pos > kCommentRecordKeySize) {
         const char* text = bytes + pos + kCommentRecordKeySize;
-        const auto* end = static_cast<const char*>(std::memchr(text, 0, bytes + size - text));
+        const char* limit = bytes + std::min(size, pos + kMaxCommentRecord);
+        const auto* end = static_cast<const char*>(std::memchr(text, 0, limit - text));
         if (!end) break;
-        if (end != text) {
-            auto record = std::make_unique<TCommentRecord>();
-            record->DirNo = GetLE32Signed(bytes + pos);
-            record->FileNo = GetLE32Signed(bytes + pos + 4);
-            record->Text.assign(text, end);
-            if (!records.empty() && !KeyLess(records.back(), record)) ordered = false;
-            records.push_back(std::move(record));
-        }
+        if (end != text)
+            records.Append(GetLE32Signed(bytes + pos), GetLE32Signed(bytes + pos + 4),
+                           std::string_view(text, end));
         pos = static_cast<std::size_t>(end - bytes) + 1;
     }
     return pos;
 }
 
+// Reads a remarks file into blocks of at most blockSize bytes, kept in texts, and parses its
+// records. The record that is not complete at the end of a block is copied to the front of the
+// next block.
+ResultCode ReadRecords(platform::HFILE file, std::size_t blockSize, TTextBlocks& texts,
+                       TRecordAppender& records) {
+    // The file's size only chooses the block sizes; the reads alone decide where it ends.
+    std::uint64_t unread =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::FileSize(file)));
+    const char* carried = nullptr;
+    std::size_t carriedSize = 0;
+    bool header = true;
+    for (;;) {
+        std::size_t capacity = blockSize;
+        if (unread > 0 && unread < blockSize - carriedSize)
+            capacity = carriedSize + static_cast<std::size_t>(unread) + 1; // + 1 to meet the end
+        // A spare byte behind the data keeps the end of every record inside its block, so that
+        // records of different blocks never look like neighbours to the save.
+        texts.push_back(std::make_unique_for_overwrite<char[]>(capacity + 1));
+        char* block = texts.back().get();
+        if (carriedSize > 0) std::memcpy(block, carried, carriedSize);
+        const long got = platform::_lread(file, block + carriedSize, capacity - carriedSize);
+        if (got < 0) return ResultCode::CannotRead;
+        unread -= std::min(unread, static_cast<std::uint64_t>(got));
+        const std::size_t size = carriedSize + static_cast<std::size_t>(got);
+        std::size_t pos = 0;
+        if (header) {
+            if (size < kCommentFileHeaderSize) return ResultCode::CannotRead;
+            if (std::memcmp(block, kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
+            pos = kCommentFileHeaderSize;
+            header = false;
+        }
+        pos = ParseRecords(block, size, pos, records);
+        // No end of record within the longest record's length.
+        if (size - pos >= kMaxCommentRecord) return ResultCode::CannotRead;
+        // A block that is not full holds the end of the file: what is left there is a record
+        // cut short, which is dropped.
+        if (size < capacity) return ResultCode::Ok;
+        carried = block + pos;
+        carriedSize = size - pos;
+    }
+}
+
+void WriteRecord(TBufferedFile& file, const TCommentRecord& record) {
+    char key[kCommentRecordKeySize];
+    PutLE32Signed(key, record.DirNo);
+    PutLE32Signed(key + 4, record.FileNo);
+    file.Write(key, sizeof key);
+    file.Write(platform::CutUtf8(record.Text, kMaxCommentText));
+    file.Write("", 1);
+}
+
 // Sorts by key; of records with equal keys the one read last stays.
-void SortKeepingLast(TRecords& records) {
-    std::stable_sort(records.begin(), records.end(), KeyLess);
+void SortKeepingLast(std::vector<TCommentRecord*>& records) {
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const TCommentRecord* a, const TCommentRecord* b) { return KeyLess(*a, *b); });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + 1 < records.size() && !KeyLess(records[i], records[i + 1])) continue;
-        records[kept++] = std::move(records[i]);
+        if (i + 1 < records.size() && !KeyLess(*records[i], *records[i + 1])) continue;
+        records[kept++] = records[i];
     }
     records.resize(kept);
 }
 
 } // namespace
 
-TFileCommentList::TFileCommentList() {
+TFileCommentList::TFileCommentList(std::size_t loadBlockSize)
+    : m_loadBlockSize(std::max(loadBlockSize, kMaxCommentRecord)) {
     SetOnFreeItem(DisposeCommentRecord);
+}
+
+// The records of a load point into the storage, which must outlive them.
+TFileCommentList::~TFileCommentList() {
+    Clear();
 }
 
 bool TFileCommentList::FindComment(std::int32_t dirNo, std::int32_t fileNo,
@@ -77,8 +176,7 @@ bool TFileCommentList::FindComment(std::int32_t dirNo, std::int32_t fileNo,
     bool found = false;
     while (lo <= hi) {
         const std::int32_t mid = lo + (hi - lo) / 2;
-        const TCommentRecord* record = Comment(mid);
-        const int order = CompareKeys(record->DirNo, record->FileNo, dirNo, fileNo);
+        const int order = CompareKeys(*Comment(mid), dirNo, fileNo);
         if (order < 0) {
             lo = mid + 1;
         } else {
@@ -99,18 +197,20 @@ std::int32_t TFileCommentList::SetComment(std::int32_t dirNo, std::int32_t fileN
     m_modified = true;
     std::int32_t index = 0;
     try {
-        std::unique_ptr<TCommentRecord> record;
-        if (!text.empty()) record.reset(new TCommentRecord{dirNo, fileNo, std::string(text)});
+        TOwnRecord record;
+        if (!text.empty()) record = NewOwnRecord(dirNo, fileNo, text);
         const bool found = FindComment(dirNo, fileNo, index);
         if (found && !record) {
             Delete(index);
         } else if (found) {
-            const TCommentRecord* old = Comment(index);
+            void* old = At(index);
             Put(index, record.release());
-            delete old;
+            DisposeCommentRecord(old);
+            m_holdsOwnRecords = true;
         } else if (record) {
             Insert(index, record.get());
             record.release();
+            m_holdsOwnRecords = true;
         }
     } catch (const std::bad_alloc&) {
         SetStatus(kStatusCommentError);
@@ -119,42 +219,44 @@ std::int32_t TFileCommentList::SetComment(std::int32_t dirNo, std::int32_t fileN
     return Status() == kStatusOk ? index : -1;
 }
 
+void TFileCommentList::Clear() {
+    // Records of a load need no disposing one by one: their storage goes as a whole.
+    if (!m_holdsOwnRecords) SetOnFreeItem(nullptr);
+    TLongList::Clear();
+    SetOnFreeItem(DisposeCommentRecord);
+    m_holdsOwnRecords = false;
+    m_recordBlocks.clear();
+    m_textBlocks.clear();
+}
+
 ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     Clear();
     m_modified = false;
-    TRecords records;
-    bool ordered = true;
-    ResultCode result = ResultCode::Ok;
     try {
-        TBufferedFile file;
+        TBufferedFile file; // for opening and closing; the blocks are read directly
         if (!file.OpenRead(path)) return ResultCode::CannotOpen;
-        if (file.Fill(0) < 0 || file.Size() < kCommentFileHeaderSize) return ResultCode::CannotRead;
-        if (std::memcmp(file.Data(), kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
-        std::size_t pos = kCommentFileHeaderSize;
-        for (;;) {
-            pos = ParseRecords(file.Data(), file.Size(), pos, records, ordered);
-            // A buffer that is not full holds the end of the file: what is left there is a
-            // record cut short, which is dropped.
-            if (file.Size() < file.Capacity()) break;
-            if (pos == 0) {
-                result = ResultCode::CannotRead; // no end of record within a whole buffer
-                break;
-            }
-            if (file.Fill(pos) < 0) {
-                result = ResultCode::CannotRead;
-                break;
-            }
-            pos = 0;
+        TRecordAppender records(m_recordBlocks);
+        const ResultCode result =
+            ReadRecords(file.Handle(), m_loadBlockSize, m_textBlocks, records);
+        if (records.Ordered()) {
+            for (std::vector<TCommentRecord>& block : m_recordBlocks)
+                for (TCommentRecord& record : block)
+                    Add(&record);
+        } else {
+            std::vector<TCommentRecord*> sorted;
+            sorted.reserve(records.Count());
+            for (std::vector<TCommentRecord>& block : m_recordBlocks)
+                for (TCommentRecord& record : block)
+                    sorted.push_back(&record);
+            SortKeepingLast(sorted);
+            for (TCommentRecord* record : sorted)
+                Add(record);
         }
-        if (!ordered) SortKeepingLast(records);
-        for (auto& record : records) {
-            Add(record.get());
-            record.release();
-        }
+        return result;
     } catch (const std::bad_alloc&) {
+        Clear();
         return ResultCode::NoMemory;
     }
-    return result;
 }
 
 ResultCode TFileCommentList::SaveToFile(std::string_view path) {
@@ -162,19 +264,33 @@ ResultCode TFileCommentList::SaveToFile(std::string_view path) {
     ResultCode result = ResultCode::Ok;
     try {
         temporary = TemporaryPathOf(path);
-        TBufferedFile file;
+        TBufferedFile file(kSaveBufferSize);
         if (!CreateTemporaryFile(file, path)) return ResultCode::CannotCreate;
         char header[kCommentFileHeaderSize] = {kMagic[0], kMagic[1]};
         file.Write(header, sizeof header);
+        // The records of a load still lie in their blocks as the file had them (no text longer
+        // than kMaxCommentText): neighbours there are written as one span.
+        const char* spanBegin = nullptr;
+        const char* spanEnd = nullptr;
+        const auto writeSpan = [&] {
+            if (spanBegin != spanEnd) file.Write(spanBegin, spanEnd - spanBegin);
+            spanBegin = spanEnd = nullptr;
+        };
         for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
-            const TCommentRecord* record = Comment(i);
-            char key[kCommentRecordKeySize];
-            PutLE32Signed(key, record->DirNo);
-            PutLE32Signed(key + 4, record->FileNo);
-            file.Write(key, sizeof key);
-            file.Write(platform::CutUtf8(record->Text, kMaxCommentText));
-            file.Write("", 1);
+            const TCommentRecord& record = *Comment(i);
+            if (record.OwnStorage) {
+                writeSpan();
+                WriteRecord(file, record);
+                continue;
+            }
+            const char* bytes = record.Text.data() - kCommentRecordKeySize;
+            if (bytes != spanEnd) {
+                writeSpan();
+                spanBegin = bytes;
+            }
+            spanEnd = record.Text.data() + record.Text.size() + 1;
         }
+        writeSpan();
         if (!file.CloseDurably())
             result = ResultCode::CannotWrite;
         else if (!platform::RenameFile(temporary, path))

@@ -35,7 +35,7 @@ constexpr std::size_t kTextBufferSize = kMaxWholeText + 3;
 // A description file opened for reading: regular files only, no link followed, never blocking.
 class TDescriptionFile {
 public:
-    explicit TDescriptionFile(const std::string& path)
+    explicit TDescriptionFile(std::string_view path)
         : m_file(platform::OpenRegularForReading(path)),
           m_remaining(IsOpen() ? std::max<std::int64_t>(platform::FileSize(m_file), 0) : 0) {}
     ~TDescriptionFile() {

@@ -6,10 +6,6 @@
 #include <new>
 #include <utility>
 
-void DisposeFileEntry(void* item) {
-    delete static_cast<TFileEntry*>(item);
-}
-
 TFileList::TFileList(const TFileList& other)
     : m_entries(other.m_entries),
       m_names(std::make_unique_for_overwrite<char[]>(other.m_namesSize)),
@@ -33,37 +29,36 @@ TFileList& TFileList::operator=(TFileList&& other) noexcept {
     return *this;
 }
 
-TFileRef TFileList::Get(std::int32_t index) const {
-    const auto i = static_cast<std::size_t>(index);
-    const Slot& slot = m_entries[i];
-    // A name runs up to its zero, which lies before the next entry's attribute byte.
-    const std::size_t end =
-        i + 1 < m_entries.size() ? m_entries[i + 1].NameOffset - 2 : m_namesSize - 1;
-    return {std::string_view(m_names.get() + slot.NameOffset, end - slot.NameOffset), slot.Size,
-            slot.Time, static_cast<std::uint8_t>(m_names[slot.NameOffset - 1])};
-}
+namespace {
 
-void TFileList::Add(std::string_view name, std::uint64_t size, platform::DosStamp time,
-                    std::uint8_t attr) {
-    const std::size_t needed = m_namesSize + name.size() + 2;
-    if (needed > std::numeric_limits<std::uint32_t>::max() ||
-        m_entries.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw std::bad_alloc();
-    // All room first, doubling: a failing request leaves the list as it was.
-    if (m_entries.size() == m_entries.capacity()) m_entries.reserve(2 * m_entries.size() + 16);
-    if (needed > m_namesCapacity) {
-        const std::size_t capacity = std::max(needed, 2 * m_namesCapacity + 256);
-        auto names = std::make_unique_for_overwrite<char[]>(capacity);
+constexpr std::size_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kMaxNamesBytes = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
+
+void TFileList::Reserve(std::size_t entries, std::size_t nameBytes) {
+    if (entries > kMaxEntries || nameBytes > kMaxNamesBytes) throw std::bad_alloc();
+    if (entries > m_entries.capacity()) m_entries.reserve(entries);
+    if (nameBytes > m_namesCapacity) {
+        auto names = std::make_unique_for_overwrite<char[]>(nameBytes);
         if (m_namesSize > 0) std::memcpy(names.get(), m_names.get(), m_namesSize);
         m_names = std::move(names);
-        m_namesCapacity = capacity;
+        m_namesCapacity = nameBytes;
     }
-    char* out = m_names.get() + m_namesSize;
-    out[0] = static_cast<char>(attr);
-    std::memcpy(out + 1, name.data(), name.size());
-    out[1 + name.size()] = '\0';
-    m_entries.push_back({size, time, static_cast<std::uint32_t>(m_namesSize + 1)});
-    m_namesSize = needed;
+}
+
+void TFileList::Grow(std::size_t maxName) {
+    const std::size_t needed = m_namesSize + maxName + 2;
+    if (needed > kMaxNamesBytes || m_entries.size() >= kMaxEntries) throw std::bad_alloc();
+    // Doubling; all room is requested before anything changes.
+    const std::size_t entries = m_entries.size() < m_entries.capacity()
+                                    ? m_entries.capacity()
+                                    : std::min(2 * m_entries.size() + 16, kMaxEntries);
+    const std::size_t nameBytes =
+        needed <= m_namesCapacity
+            ? m_namesCapacity
+            : std::min(std::max(needed, 2 * m_namesCapacity + 256), kMaxNamesBytes);
+    Reserve(entries, nameBytes);
 }
 
 void TFileList::Clear() {

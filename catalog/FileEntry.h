@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,22 +10,19 @@
 #include "platform/DosDateTime.h"
 
 // One file or directory as a record of its own: the items of the scan list, where Name is the
-// full path with the drive ("E:\TOOLS\README.TXT", directories without a trailing backslash).
-// Level (number of backslashes in the path) and NameOffset (where the entry's own name starts
-// in Name) are kept beside the path, so nothing has to split the path again.
+// full path with the drive ("E:\TOOLS\README.TXT", directories without a trailing backslash),
+// held by the store of the list. Level (number of backslashes in the path) and NameOffset (where
+// the entry's own name starts in Name) are kept beside the path, so nothing has to split it again.
 struct TFileEntry {
-    std::string Name;
+    std::string_view Name;
     std::uint64_t Size = 0;      // bytes (0 for directories)
     platform::DosStamp Time = 0; // DOS packed date (high word) and time (low word)
     std::uint8_t Attr = 0;       // DOS attribute bits; 0x10 marks a directory
     std::uint32_t Level = 0;
     std::uint32_t NameOffset = 0;
 
-    std::string_view OwnName() const { return std::string_view(Name).substr(NameOffset); }
+    std::string_view OwnName() const { return Name.substr(NameOffset); }
 };
-
-// Disposer of TFileEntry items of a TLongList.
-void DisposeFileEntry(void* item);
 
 // A view of one entry of a TFileList. Name points into the list and stays valid as long as the
 // list lives and nothing is added to it; Name.data() is zero-terminated.
@@ -38,7 +36,8 @@ struct TFileRef {
 // The files of one directory in data-file order, with a 32-bit count. Entries are stored
 // compactly: size, time and the name's offset in one array, every attribute byte, name and
 // terminating zero in one buffer, so a directory costs two arrays however many files it has.
-// A copy holds exactly the room its entries need.
+// The names of consecutive entries thus lie in order in one run of bytes, each followed by its
+// zero and the next entry's attribute byte. A copy holds exactly the room its entries need.
 class TFileList {
 public:
     TFileList() = default;
@@ -49,15 +48,57 @@ public:
 
     std::int32_t Count() const { return static_cast<std::int32_t>(m_entries.size()); }
     // The entry at index (0 <= index < Count(); not checked).
-    TFileRef Get(std::int32_t index) const;
+    TFileRef Get(std::int32_t index) const {
+        const Slot& slot = m_entries[static_cast<std::size_t>(index)];
+        return {Name(index), slot.Size, slot.Time,
+                static_cast<std::uint8_t>(m_names[slot.NameOffset - 1])};
+    }
+    // The name of the entry at index (0 <= index < Count(); not checked), zero-terminated.
+    std::string_view Name(std::int32_t index) const {
+        const auto i = static_cast<std::size_t>(index);
+        const std::size_t start = m_entries[i].NameOffset;
+        // A name runs up to its zero, which lies before the next entry's attribute byte.
+        const std::size_t end =
+            i + 1 < m_entries.size() ? m_entries[i + 1].NameOffset - 2 : m_namesSize - 1;
+        return std::string_view(m_names.get() + start, end - start);
+    }
     // Appends an entry (std::bad_alloc leaves the list unchanged).
-    void Add(std::string_view name, std::uint64_t size, platform::DosStamp time, std::uint8_t attr);
+    void Add(std::string_view name, std::uint64_t size, platform::DosStamp time,
+             std::uint8_t attr) {
+        AddWritten(name.size(), size, time, attr, [name](char* out) {
+            std::memcpy(out, name.data(), name.size());
+            return name.size();
+        });
+    }
+    // Appends an entry whose name write(char* out) puts at out, where maxName bytes are free,
+    // and whose length (at most maxName) it returns; write must not throw. std::bad_alloc
+    // leaves the list unchanged.
+    template <class Write>
+    void AddWritten(std::size_t maxName, std::uint64_t size, platform::DosStamp time,
+                    std::uint8_t attr, Write&& write) {
+        if (m_entries.size() == m_entries.capacity() || maxName + 2 > m_namesCapacity - m_namesSize)
+            Grow(maxName);
+        char* out = m_names.get() + m_namesSize;
+        out[0] = static_cast<char>(attr);
+        const std::size_t length = write(out + 1);
+        out[1 + length] = '\0';
+        m_entries.push_back({size, time, static_cast<std::uint32_t>(m_namesSize + 1)});
+        m_namesSize += length + 2;
+    }
+    // Makes room for `entries` entries whose names take nameBytes bytes in all, each with its
+    // attribute byte and zero, so that adding them asks for no memory; never gives room back.
+    // std::bad_alloc (also beyond the 32-bit limits) leaves the entries as they are.
+    void Reserve(std::size_t entries, std::size_t nameBytes);
     // Removes every entry; the room stays for the next ones.
     void Clear();
     // Bytes held by the list's arrays (for memory measurements).
     std::size_t CapacityBytes() const;
 
 private:
+    // Makes room for one more entry with a name of up to maxName bytes, doubling; throws
+    // std::bad_alloc beyond the 32-bit limits.
+    void Grow(std::size_t maxName);
+
     struct Slot {
         std::uint64_t Size;
         platform::DosStamp Time;

@@ -14,6 +14,18 @@ void DisposeDirItem(void* item) {
     delete static_cast<TDirItem*>(item);
 }
 
+// Keeps an update of the outline open for its lifetime.
+class TOutlineUpdate {
+public:
+    explicit TOutlineUpdate(IOutline& outline) : m_outline(outline) { m_outline.BeginUpdate(); }
+    ~TOutlineUpdate() { m_outline.EndUpdate(); }
+    TOutlineUpdate(const TOutlineUpdate&) = delete;
+    TOutlineUpdate& operator=(const TOutlineUpdate&) = delete;
+
+private:
+    IOutline& m_outline;
+};
+
 } // namespace
 
 // ---- TBigCollection ----
@@ -244,53 +256,42 @@ std::int32_t TOutlineDirList::AddDir(std::uint8_t level, std::string_view name,
 }
 
 void TOutlineDirList::FillOutline(IOutline& outline) {
+    // However the filling ends, the list is empty afterwards: the file lists handed over belong
+    // to the outline, the others go with their directory items.
+    struct TClearAtEnd {
+        TOutlineDirList& List;
+        ~TClearAtEnd() { List.Clear(); }
+    } clearAtEnd{*this};
     const std::int32_t count = Count();
-    if (count >= 2) {
-        TDirItem* root = Dir(1);
-        outline.AddObject(root->Name, root->Files.release());
-        for (std::int32_t i = 2; i < count; ++i) {
-            TDirItem* dir = Dir(i);
-            if (dir->Level == 1) outline.AddChildObject(1, dir->Name, dir->Files.release());
-        }
-        // Level by level: every item of level L goes under the nearest earlier item of lower
-        // level. Items of lower levels are in the outline already and numbered like the list.
-        bool added = true;
-        for (int level = 2; added; ++level) {
-            added = false;
-            bool started = false;
-            bool runStarts = true;
-            bool updateOpen = false;
-            std::int32_t n = 0;
-            std::int32_t parent = 0;
-            for (std::int32_t i = 3; i < count; ++i) {
-                TDirItem* dir = Dir(i);
-                if (dir->Level == level) {
-                    if (!started) {
-                        n = i - 1;
-                        started = true;
-                    }
-                    if (runStarts) {
-                        parent = n;
-                        outline.BeginUpdate();
-                        updateOpen = true;
-                        runStarts = false;
-                    }
-                    outline.AddChildObject(parent, dir->Name, dir->Files.release());
-                    ++n;
-                    added = true;
-                } else if (dir->Level < level) {
-                    if (started) ++n;
-                    runStarts = true;
-                    if (updateOpen) {
-                        outline.EndUpdate();
-                        updateOpen = false;
-                    }
-                }
-            }
-            if (updateOpen) outline.EndUpdate();
-        }
+    if (count < 2) return;
+    const TOutlineUpdate update(outline);
+    // The directories are in tree order, so one pass places each under the nearest earlier
+    // directory of lower level and appends it behind every item so far: in an empty outline,
+    // item k is directory k. path holds that chain of ancestors with their item numbers; the
+    // root counts as below every level, so every other directory lies in its subtree.
+    struct TPathStep {
+        int Level;
+        std::int32_t Item;
+    };
+    std::vector<TPathStep> path;
+    TDirItem* root = Dir(1);
+    path.push_back({-1, outline.AddObject(root->Name, root->Files.get())});
+    root->Files.release();
+    for (std::int32_t i = 2; i < count; ++i) {
+        // The directory items lie scattered over the heap: ask for the next ones early.
+        if (i + 16 < count) __builtin_prefetch(Dir(i + 16));
+        if (i + 8 < count) __builtin_prefetch(Dir(i + 8)->Name.data());
+        TDirItem* dir = Dir(i);
+        while (path.back().Level >= dir->Level)
+            path.pop_back();
+        const std::int32_t item =
+            outline.AddChildObject(path.back().Item, dir->Name, dir->Files.get());
+        dir->Files.release(); // the outline item holds the file list now
+        path.push_back({dir->Level, item});
+        // Disposed of at once, while it is still in the cache, rather than by the final Clear.
+        delete dir;
+        Put(i, nullptr);
     }
-    Clear();
 }
 
 std::string TOutlineDirList::DirPath(std::int32_t index) const {

@@ -144,8 +144,9 @@ public:
     // The directory at index (nil when out of range or for the nil item 0).
     TDirItem* Dir(std::int32_t index) const { return static_cast<TDirItem*>(At(index)); }
 
-    // Builds the directory tree in outline (root, then level by level) and empties the list.
-    // The outline's items take over the file lists as their data.
+    // Builds the directory tree in outline, within one update, and empties the list: each
+    // directory goes under the nearest earlier one of lower level (the root under none), so an
+    // empty outline numbers them like the list. The outline's items take over the file lists.
     void FillOutline(IOutline& outline);
     // "\A\B\C" for directory C in B in A; empty for the root and for an index out of range.
     std::string DirPath(std::int32_t index) const;

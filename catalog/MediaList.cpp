@@ -127,7 +127,7 @@ ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numberin
         const std::string dir = WithBackslash(catalogDir);
         while (numbering.LastFileNo < kMaxDataFileNo) {
             ++numbering.LastFileNo;
-            char name[16];
+            char name[sizeof "CD-2147483648.DAT"]; // room for any int, so nothing is cut
             std::snprintf(name, sizeof name, "CD%06d.DAT", static_cast<int>(numbering.LastFileNo));
             std::string path = dir + name;
             if (!EntryExists(path) && !EntryExists(RemarksPathOf(path))) {

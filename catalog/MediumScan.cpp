@@ -18,11 +18,10 @@
 
 namespace {
 
-// Every file, hidden and system ones included; no directories, no volume label.
-constexpr int kFileMask =
-    platform::faReadOnly | platform::faHidden | platform::faSysFile | platform::faArchive;
-// Directories, hidden ones included (names beginning with "." are hidden here).
-constexpr int kDirectoryMask = platform::faDirectory | platform::faHidden | platform::faSysFile;
+// Every file, hidden and system ones included, and every directory (names beginning with "."
+// are hidden here); no volume label.
+constexpr int kEntryMask = platform::faReadOnly | platform::faHidden | platform::faSysFile |
+                           platform::faArchive | platform::faDirectory;
 
 // A record's level byte: entries deeper than this are not stored, so such directories are
 // cataloged but not descended into.
@@ -44,9 +43,7 @@ TMediumScan::~TMediumScan() = default;
 bool TMediumScan::EnsureScanList() {
     if (m_scanList) return true;
     try {
-        auto list = std::make_unique<TLongList>();
-        list->SetOnFreeItem(DisposeFileEntry);
-        m_scanList = std::move(list);
+        m_scanList = std::make_unique<TLongList>();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -66,6 +63,8 @@ bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dir
         if (level > kMaxLevel) return true;
         m_rootDevice = root.Device;
         m_walkPath.assign(1, root);
+        m_subdirs.clear();
+        m_subdirNames.clear();
         return WalkDirectory(window, prefix, level);
     } catch (const std::bad_alloc&) {
         return false;
@@ -74,58 +73,73 @@ bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dir
 
 // Files first, then each subdirectory's entry followed at once by everything below it: the
 // record order of the data file. prefix is the directory's path with a trailing backslash,
-// level the level of the entries in it; prefix is restored before returning.
+// level the level of the entries in it; prefix is restored before returning. The directory is
+// listed once: its subdirectories wait on m_subdirs (above those of the directories being
+// walked) until its files are stored.
 bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& prefix,
                                 std::uint32_t level) {
     const std::size_t prefixLength = prefix.size();
-    const std::string pattern = prefix + "*.*";
+    const std::size_t firstSubdir = m_subdirs.size();
+    const std::size_t subdirNamesLength = m_subdirNames.size();
     platform::TSearchRec rec;
-    int found = platform::FindFirst(pattern, kFileMask, rec);
+    prefix += "*.*";
+    int found = platform::FindFirst(prefix, kEntryMask, rec);
+    prefix.resize(prefixLength);
     bool ok = found != platform::kDosNotEnoughMemory;
-    for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec))
-        ok = AddEntry(prefix, rec.Name, rec.Size, rec.Time, rec.Attr, level);
-    platform::FindClose(rec);
-    if (!ok) return false;
-
-    platform::ProcessMessages();
-
-    found = platform::FindFirst(pattern, kDirectoryMask, rec);
-    ok = found != platform::kDosNotEnoughMemory;
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
-        if (!(rec.Attr & platform::faDirectory) || IsDotEntry(rec.Name)) continue;
+        if (!(rec.Attr & platform::faDirectory))
+            ok = AddEntry(prefix, rec.Name, rec.Size, rec.Time, rec.Attr, level);
+        else if (!IsDotEntry(rec.Name))
+            AddSubdir(rec);
+    }
+    platform::FindClose(rec);
+    if (ok) platform::ProcessMessages();
+
+    const std::size_t endSubdir = m_subdirs.size();
+    for (std::size_t i = firstSubdir; i < endSubdir && ok && !m_scanAborted; ++i) {
+        const TSubdir subdir = m_subdirs[i];
+        const std::string_view name =
+            std::string_view(m_subdirNames).substr(subdir.NameOffset, subdir.NameLength);
         platform::SendMessage(window, platform::WM_DIRFOUND, 0, 0);
-        if (!AddEntry(prefix, rec.Name, 0, rec.Time, rec.Attr, level)) {
+        if (!AddEntry(prefix, name, 0, subdir.Time, subdir.Attr, level)) {
             ok = false;
             break;
         }
         ++m_dirCounter;
-        const TIdentity directory{rec.Device, rec.Inode};
-        if (!MayDescend(directory, level)) continue;
-        m_walkPath.push_back(directory);
-        prefix.append(rec.Name).push_back('\\');
+        if (!MayDescend(subdir.Identity, level)) continue;
+        m_walkPath.push_back(subdir.Identity);
+        prefix.append(name).push_back('\\');
         ok = WalkDirectory(window, prefix, level + 1);
         prefix.resize(prefixLength);
         m_walkPath.pop_back();
     }
-    platform::FindClose(rec);
+    m_subdirs.resize(firstSubdir);
+    m_subdirNames.resize(subdirNamesLength);
     return ok;
+}
+
+void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
+    m_subdirs.reserve(m_subdirs.size() + 1);
+    const TSubdir subdir{{rec.Device, rec.Inode},
+                         static_cast<std::uint32_t>(m_subdirNames.size()),
+                         static_cast<std::uint32_t>(rec.Name.size()),
+                         rec.Time,
+                         rec.Attr};
+    m_subdirNames += rec.Name;
+    m_subdirs.push_back(subdir);
 }
 
 bool TMediumScan::AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
                            std::uint32_t time, std::uint8_t attr, std::uint32_t level) {
     try {
-        auto entry = std::make_unique<TFileEntry>();
-        entry->Name.reserve(prefix.size() + name.size());
-        entry->Name.append(prefix).append(name);
+        TFileEntry* entry = m_entries.Add(prefix, name);
         // Devices, pipes and sockets have no contents of their own.
         entry->Size = (attr & platform::faSysFile) ? 0 : size;
         entry->Time = time;
         entry->Attr = attr;
         entry->Level = level;
-        entry->NameOffset = static_cast<std::uint32_t>(prefix.size());
         m_largestSize = std::max(m_largestSize, entry->Size);
-        m_scanList->Add(entry.get());
-        entry.release();
+        m_scanList->Add(entry);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -165,7 +179,7 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
 
 ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
                                           std::string_view dataPath) {
-    m_scanList.reset();
+    FreeScanList();
     m_scanAborted = false;
     m_importPhase = false;
     m_dirCounter = 0;

@@ -9,9 +9,13 @@
 #include "catalog/LongList.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/ResultCode.h"
+#include "catalog/ScanEntryStore.h"
 #include "platform/Messages.h"
 
 class TBufferedFile;
+namespace platform {
+struct TSearchRec;
+}
 
 // One run of reading a medium into a new data file: the walk of the drive into the scan list,
 // the entry records written from it, and the description step that may write the remarks file.
@@ -45,9 +49,13 @@ public:
     ResultCode WriteEntries(platform::IMessageTarget* window, TBufferedFile& file);
 
     // The entries found, in walk order, each a TFileEntry with its full path; nil outside a run.
+    // The entries belong to the run, not to the list.
     TLongList* ScanList() const { return m_scanList.get(); }
-    // Disposes of the scan list.
-    void FreeScanList() { m_scanList.reset(); }
+    // Disposes of the scan list and its entries.
+    void FreeScanList() {
+        m_scanList.reset();
+        m_entries.Clear();
+    }
 
     bool ScanAborted() const { return m_scanAborted; }
     void SetScanAborted(bool aborted) { m_scanAborted = aborted; }
@@ -68,17 +76,27 @@ private:
         std::uint64_t Inode = 0;
         bool operator==(const TIdentity&) const = default;
     };
+    // A subdirectory of a directory being walked, waiting until the directory's files are stored.
+    struct TSubdir {
+        TIdentity Identity;
+        std::uint32_t NameOffset = 0; // in m_subdirNames
+        std::uint32_t NameLength = 0;
+        std::uint32_t Time = 0;
+        std::uint8_t Attr = 0;
+    };
 
     bool EnsureScanList();
     bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level);
     bool AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
                   std::uint32_t time, std::uint8_t attr, std::uint32_t level);
+    void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                            std::string_view dataPath);
     ResultCode DescriptionStep(platform::IMessageTarget* window, const std::string& remarksPath,
                                bool& written);
 
+    TScanEntryStore m_entries; // what the items of m_scanList point to
     std::unique_ptr<TLongList> m_scanList;
     bool m_scanAborted = false;
     bool m_importPhase = false;
@@ -87,4 +105,6 @@ private:
     std::uint64_t m_largestSize = 0; // decides the record form of the data file
     std::uint64_t m_rootDevice = 0;
     std::vector<TIdentity> m_walkPath;
+    std::vector<TSubdir> m_subdirs;
+    std::string m_subdirNames;
 };

@@ -21,8 +21,9 @@ public:
                               platform::LPARAM lParam) override {
         if (message == platform::WM_MEDIALISTERROR) {
             const char* path = reinterpret_cast<const char*>(lParam);
-            m_console.Message(kMediaListCaption,
-                              MediaListErrorText(ResultCodeFromWParam(wParam), path ? path : ""));
+            const int code = static_cast<int>(ResultCodeFromWParam(wParam));
+            m_console.Message(texts::kMediaListCaption,
+                              texts::MediaListErrorText(path ? path : "", code));
         }
         return 0;
     }
@@ -105,6 +106,16 @@ bool ReadContents(TConsole& console, const TMediumRecord& medium, TOutlineDirLis
     if (code == ResultCode::Ok) return true;
     console.CatalogError(TCatalogOperation::ReadContents, code, path);
     return false;
+}
+
+int OpenNamedMedium(TConsole& console, const CommandLine& line, TOpenedMedium& opened) {
+    bool complete = true; // a medium found in an incomplete list is shown all the same
+    if (const int status = OpenCatalog(console, line.CatalogDir, opened.Catalog, complete))
+        return status;
+    opened.Medium = FindNamedMedium(console, opened.Catalog.Media, line.Arguments.at(0));
+    if (!opened.Medium) return kExitUsage;
+    if (!ReadContents(console, *opened.Medium, opened.Dirs)) return kExitCatalogError;
+    return kExitOk;
 }
 
 std::string_view DataFileName(std::string_view dataPath) {

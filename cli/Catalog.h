@@ -7,6 +7,7 @@
 
 #include "catalog/LongList.h"
 #include "catalog/MediaList.h"
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
 
 namespace cli {
@@ -48,6 +49,18 @@ const TMediumRecord* FindNamedMedium(TConsole& console, const TMediaList& media,
 // the directories with their files), names lower-cased as the window shows them. A failure is
 // reported on the console as an error of reading the contents; false then.
 bool ReadContents(TConsole& console, const TMediumRecord& medium, TOutlineDirList& dirList);
+
+// A medium of the catalog with its contents read, for the commands that show one medium.
+struct TOpenedMedium {
+    TCatalog Catalog;
+    const TMediumRecord* Medium = nullptr; // one of Catalog.Media
+    TOutlineDirList Dirs;                  // filled by ReadContents
+};
+
+// Opens the catalog of a command line and reads the contents of the medium that its one
+// argument names into an empty opened. Returns kExitOk, else the exit status of the error it
+// reported (unknown or ambiguous name, unreadable data file).
+int OpenNamedMedium(TConsole& console, const CommandLine& line, TOpenedMedium& opened);
 
 // The name of a data file without its directory ("CD000007.DAT").
 std::string_view DataFileName(std::string_view dataPath);

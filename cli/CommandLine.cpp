@@ -6,20 +6,20 @@ namespace cli {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view Name;
     bool TakesValue;
     bool Repeatable;
 };
 
-struct CommandSpec {
+struct CommandRule {
     std::string_view Name;
     std::size_t Arguments;
-    std::vector<OptionSpec> Options;
+    std::vector<OptionRule> Options;
 };
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandRule>& Commands() {
+    static const std::vector<CommandRule> commands = {
         {"drives", 0, {}},
         {"list", 0, {}},
         {"add", 2, {{"--remark", true, false}, {"--descriptions", true, false}}},
@@ -38,14 +38,14 @@ const std::vector<CommandSpec>& Commands() {
     return commands;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-    for (const CommandSpec& spec : Commands())
-        if (spec.Name == name) return &spec;
+const CommandRule* FindCommand(std::string_view name) {
+    for (const CommandRule& command : Commands())
+        if (command.Name == name) return &command;
     return nullptr;
 }
 
-const OptionSpec* FindOption(const CommandSpec& spec, std::string_view name) {
-    for (const OptionSpec& option : spec.Options)
+const OptionRule* FindOption(const CommandRule& command, std::string_view name) {
+    for (const OptionRule& option : command.Options)
         if (option.Name == name) return &option;
     return nullptr;
 }
@@ -65,7 +65,7 @@ std::optional<std::string> CommandLine::Value(const std::string& option) const {
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
     line = CommandLine{};
     error.clear();
-    const CommandSpec* spec = nullptr;
+    const CommandRule* command = nullptr;
     bool optionsEnded = false;
     auto fail = [&error](std::string message) {
         error = std::move(message);
@@ -76,12 +76,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         const std::string& arg = args[i];
         const bool isOption = !optionsEnded && arg.size() >= 2 && arg[0] == '-';
         if (!isOption) {
-            if (spec || line.Command == "help") {
+            if (command || line.Command == "help") {
                 line.Arguments.push_back(arg);
             } else if (arg == "help") {
                 line.Command = arg;
                 line.Help = true;
-            } else if ((spec = FindCommand(arg))) {
+            } else if ((command = FindCommand(arg))) {
                 line.Command = arg;
             } else {
                 return fail("Unbekannter Befehl " + Quoted(arg) + ".");
@@ -101,12 +101,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         } else {
             const std::size_t eq = arg.find('=');
             const std::string name = arg.substr(0, eq);
-            const OptionSpec* option = spec ? FindOption(*spec, name) : nullptr;
+            const OptionRule* option = command ? FindOption(*command, name) : nullptr;
             if (!option) {
-                if (!spec)
+                if (!command)
                     return fail("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
                 return fail("Unbekannte Option " + Quoted(name) + " für den Befehl " +
-                            Quoted(spec->Name) + ".");
+                            Quoted(command->Name) + ".");
             }
             std::vector<std::string>& values = line.Options[name];
             if (!values.empty() && !option->Repeatable)
@@ -126,13 +126,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
 
     if (line.Help) return true;
-    if (!spec) return fail("Es wurde kein Befehl angegeben.");
-    if (line.Arguments.size() != spec->Arguments) {
-        return fail("Der Befehl " + Quoted(spec->Name) + " erwartet " +
-                    (spec->Arguments == 0   ? std::string("keine Argumente")
-                     : spec->Arguments == 1 ? std::string("ein Argument")
-                                            : std::to_string(spec->Arguments) + " Argumente") +
-                    ".");
+    if (!command) return fail("Es wurde kein Befehl angegeben.");
+    if (line.Arguments.size() != command->Arguments) {
+        const std::size_t count = command->Arguments;
+        const std::string expected = count == 0   ? "keine Argumente"
+                                     : count == 1 ? "ein Argument"
+                                                  : std::to_string(count) + " Argumente";
+        return fail("Der Befehl " + Quoted(command->Name) + " erwartet " + expected + ".");
     }
     return true;
 }

@@ -30,7 +30,8 @@ int TConsole::UsageError(std::string_view message) {
 }
 
 int TConsole::CatalogError(TCatalogOperation operation, ResultCode code, std::string_view path) {
-    Message(CatalogErrorCaption(operation, code), CatalogErrorText(code, path));
+    const int value = static_cast<int>(code);
+    Message(texts::CatalogErrorCaption(operation, value), texts::CatalogErrorText(path, value));
     return kExitCatalogError;
 }
 

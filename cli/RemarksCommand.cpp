@@ -13,13 +13,10 @@ namespace cli {
 // A remark whose key names no entry of the medium (a remarks file from another state of the
 // medium) is listed with an empty path rather than dropped.
 int RunRemarks(TConsole& console, const CommandLine& line) {
-    TCatalog catalog;
-    bool complete = true;
-    if (const int status = OpenCatalog(console, line.CatalogDir, catalog, complete)) return status;
-    const TMediumRecord* medium = FindNamedMedium(console, catalog.Media, line.Arguments[0]);
-    if (!medium) return kExitUsage;
-    TOutlineDirList dirs;
-    if (!ReadContents(console, *medium, dirs)) return kExitCatalogError;
+    TOpenedMedium opened;
+    if (const int status = OpenNamedMedium(console, line, opened)) return status;
+    const TMediumRecord* medium = opened.Medium;
+    const TOutlineDirList& dirs = opened.Dirs;
 
     TFileCommentList remarks;
     const std::string remarksPath = RemarksPathOf(medium->Info->FileName);

@@ -1,5 +1,8 @@
 #include "cli/TextFormat.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "platform/DosFind.h"
 
 namespace cli {
@@ -49,12 +52,19 @@ std::string FormatAttributes(std::uint8_t attr) {
 
 namespace {
 
-// Appends value with exactly `width` decimal digits (leading zeros).
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        digits[i] = static_cast<char>('0' + value % 10);
-    out.append(digits, static_cast<std::size_t>(width));
+// The numbers, each {value, width} with exactly width decimal digits (leading zeros), joined
+// by separator: "YYYY-MM-DD", "HH:MM:SS".
+std::string JoinDigits(char separator, std::initializer_list<std::pair<int, int>> fields) {
+    std::string text;
+    for (const auto& [value, width] : fields) {
+        if (!text.empty()) text += separator;
+        char digits[8];
+        int rest = value;
+        for (int i = width - 1; i >= 0; --i, rest /= 10)
+            digits[i] = static_cast<char>('0' + rest % 10);
+        text.append(digits, static_cast<std::size_t>(width));
+    }
+    return text;
 }
 
 } // namespace
@@ -62,27 +72,13 @@ void AppendDigits(std::string& out, int value, int width) {
 std::string FormatDate(platform::DosStamp stamp) {
     const auto dt = platform::UnpackDosDateTime(stamp);
     if (!dt) return {};
-    std::string text;
-    text.reserve(10);
-    AppendDigits(text, dt->Year, 4);
-    text += '-';
-    AppendDigits(text, dt->Month, 2);
-    text += '-';
-    AppendDigits(text, dt->Day, 2);
-    return text;
+    return JoinDigits('-', {{dt->Year, 4}, {dt->Month, 2}, {dt->Day, 2}});
 }
 
 std::string FormatTime(platform::DosStamp stamp) {
     const auto dt = platform::UnpackDosDateTime(stamp);
     if (!dt) return {};
-    std::string text;
-    text.reserve(8);
-    AppendDigits(text, dt->Hour, 2);
-    text += ':';
-    AppendDigits(text, dt->Minute, 2);
-    text += ':';
-    AppendDigits(text, dt->Second, 2);
-    return text;
+    return JoinDigits(':', {{dt->Hour, 2}, {dt->Minute, 2}, {dt->Second, 2}});
 }
 
 std::string OneLine(std::string_view message) {

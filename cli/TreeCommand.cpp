@@ -12,15 +12,11 @@ namespace cli {
 // Every entry of a medium in data-file order: PATH, SIZE, DATE, TIME, ATTR. The root has no
 // record of its own; every directory's line comes before its files and subdirectories.
 int RunTree(TConsole& console, const CommandLine& line) {
-    TCatalog catalog;
-    bool complete = true;
-    if (const int status = OpenCatalog(console, line.CatalogDir, catalog, complete)) return status;
-    const TMediumRecord* medium = FindNamedMedium(console, catalog.Media, line.Arguments[0]);
-    if (!medium) return kExitUsage;
-    TOutlineDirList dirs;
-    if (!ReadContents(console, *medium, dirs)) return kExitCatalogError;
+    TOpenedMedium opened;
+    if (const int status = OpenNamedMedium(console, line, opened)) return status;
+    const TOutlineDirList& dirs = opened.Dirs;
 
-    TDirPathBuilder paths(medium->Info->Drive);
+    TDirPathBuilder paths(opened.Medium->Info->Drive);
     std::string path;
     for (std::int32_t i = 1; i < dirs.Count(); ++i) {
         const TDirItem* dir = dirs.Dir(i);

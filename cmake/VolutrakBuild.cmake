@@ -1,6 +1,12 @@
 # Compiler settings shared by every target of the project.
 function(volutrak_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  # GCC 12 with optimisation reports a false -Wrestrict overlap inside std::string for every
+  # "literal" + std::string (a known fault of that release); real overlaps are left to ASan.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  endif()
   if(VOLUTRAK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -12,7 +12,7 @@ namespace {
 
 // The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
 // submenu's items follow it with Sub set. Handler nullptr: the command is not available yet.
-struct TMenuItemSpec {
+struct TMenuRow {
     enum Kind { Menu, Item, SubMenu, SubItem, Separator };
     Kind Type;
     QAction* TVolutrakForm::*Member;
@@ -26,7 +26,7 @@ struct TMenuItemSpec {
 
 // The tool buttons, left to right; the part of the hint before "|" is the tooltip, the part
 // after it the status text.
-struct TToolButtonSpec {
+struct TToolButtonRow {
     QToolButton* TVolutrakForm::*Member;
     const char* Name;
     int X;
@@ -62,7 +62,7 @@ QPixmap DisabledPicture(const QPixmap& picture) {
 } // namespace
 
 void TVolutrakForm::CreateMenus() {
-    using S = TMenuItemSpec;
+    using S = TMenuRow;
     using F = TVolutrakForm;
     const S items[] = {
         {S::Menu, nullptr, "MenuFile", "&Datenträger", 0, kNoKey, "", false},
@@ -138,34 +138,34 @@ void TVolutrakForm::CreateMenus() {
 
     QMenu* menu = nullptr;
     QMenu* subMenu = nullptr;
-    for (const S& spec : items) {
-        const QString caption = QString::fromUtf8(spec.Caption);
-        if (spec.Type == S::Menu) {
+    for (const S& row : items) {
+        const QString caption = QString::fromUtf8(row.Caption);
+        if (row.Type == S::Menu) {
             menu = menuBar()->addMenu(caption);
-            menu->setObjectName(QString::fromUtf8(spec.Name));
+            menu->setObjectName(QString::fromUtf8(row.Name));
             menu->installEventFilter(this);
             continue;
         }
-        QMenu* target = spec.Type == S::SubItem ? subMenu : menu;
+        QMenu* target = row.Type == S::SubItem ? subMenu : menu;
         QAction* action = nullptr;
-        if (spec.Type == S::Separator) {
+        if (row.Type == S::Separator) {
             action = target->addSeparator();
-        } else if (spec.Type == S::SubMenu) {
+        } else if (row.Type == S::SubMenu) {
             subMenu = target->addMenu(caption);
-            subMenu->setObjectName(QString::fromUtf8(spec.Name) + QStringLiteral("Menu"));
+            subMenu->setObjectName(QString::fromUtf8(row.Name) + QStringLiteral("Menu"));
             subMenu->installEventFilter(this);
             action = subMenu->menuAction();
         } else {
             action = target->addAction(caption);
         }
-        action->setObjectName(QString::fromUtf8(spec.Name));
-        if (spec.Type != S::Separator) {
-            action->setStatusTip(QString::fromUtf8(spec.Hint));
-            action->setProperty(kHelpContextProperty, spec.HelpContext);
-            action->setCheckable(spec.Checkable);
-            if (spec.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(spec.Shortcut));
+        action->setObjectName(QString::fromUtf8(row.Name));
+        if (row.Type != S::Separator) {
+            action->setStatusTip(QString::fromUtf8(row.Hint));
+            action->setProperty(kHelpContextProperty, row.HelpContext);
+            action->setCheckable(row.Checkable);
+            if (row.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(row.Shortcut));
         }
-        if (spec.Member) this->*spec.Member = action;
+        if (row.Member) this->*row.Member = action;
     }
 
     ConnectCommand(ItemContentsFile, &F::ItemContentsFileClick);
@@ -185,7 +185,7 @@ void TVolutrakForm::CreateMenus() {
 
 void TVolutrakForm::CreateToolButtons() {
     using F = TVolutrakForm;
-    const TToolButtonSpec buttons[] = {
+    const TToolButtonRow buttons[] = {
         {&F::SpeedButtonContents, "SpeedButtonContents", 12, "Übersicht der Datenträger|",
          "contents", false},
         {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
@@ -206,24 +206,24 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",
          "viewfilememo", true},
     };
-    for (const TToolButtonSpec& spec : buttons) {
+    for (const TToolButtonRow& row : buttons) {
         auto* button = new QToolButton(PanelToolbar);
-        button->setObjectName(QString::fromUtf8(spec.Name));
-        button->setGeometry(spec.X, 2, 25, 25);
+        button->setObjectName(QString::fromUtf8(row.Name));
+        button->setGeometry(row.X, 2, 25, 25);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         const QPixmap picture(
-            QStringLiteral(":/mainwin/images/%1.xpm").arg(QLatin1String(spec.Picture)));
+            QStringLiteral(":/mainwin/images/%1.xpm").arg(QLatin1String(row.Picture)));
         QIcon icon(picture);
         icon.addPixmap(DisabledPicture(picture), QIcon::Disabled);
         button->setIcon(icon);
-        const QString hint = QString::fromUtf8(spec.Hint);
+        const QString hint = QString::fromUtf8(row.Hint);
         button->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         button->setStatusTip(hint.section(QLatin1Char('|'), 1));
         // Sticky buttons stay down until pressed again; each is alone in its group.
-        button->setCheckable(spec.Sticky);
+        button->setCheckable(row.Sticky);
         button->installEventFilter(this);
-        this->*spec.Member = button;
+        this->*row.Member = button;
     }
 
     ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);

@@ -3,6 +3,11 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/Cp850Table.h"
 
 namespace platform {
@@ -37,25 +42,145 @@ char32_t MapCase(char32_t codePoint, bool upper) {
     return static_cast<char32_t>(upper ? towupper_l(wide, locale) : towlower_l(wide, locale));
 }
 
-std::string MapText(std::string_view text, bool upper) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) { // the common case, without decoding
-            out += static_cast<char>(MapAscii(byte, upper));
-            ++pos;
-            continue;
-        }
-        char32_t codePoint = 0;
-        bool valid = false;
-        const std::size_t length = DecodeUtf8(text, pos, codePoint, valid);
-        if (valid)
-            AppendUtf8(out, MapCase(codePoint, upper));
-        else
-            out += text[pos];
-        pos += length;
+// Writes the UTF-8 encoding of a code point to out (a surrogate or a value beyond U+10FFFF as
+// U+FFFD); returns the position behind it.
+char* EncodeUtf8(char32_t codePoint, char* out) {
+    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        codePoint = kReplacementCharacter;
+    if (codePoint < 0x80) {
+        *out++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+    return out;
+}
+
+// The case mapping of the two-byte characters (U+0080..U+07FF: the Latin, Greek and Cyrillic
+// letters of most names), looked up instead of asking the locale for each of them.
+constexpr char32_t kFirstTwoByte = 0x80;
+constexpr char32_t kFirstThreeByte = 0x800;
+
+struct TTwoByteCases {
+    std::array<char32_t, kFirstThreeByte - kFirstTwoByte> Lower, Upper;
+};
+
+const TTwoByteCases& TwoByteCases() {
+    static const TTwoByteCases cases = [] {
+        TTwoByteCases built{};
+        for (char32_t c = kFirstTwoByte; c < kFirstThreeByte; ++c) {
+            built.Lower[c - kFirstTwoByte] = MapCase(c, false);
+            built.Upper[c - kFirstTwoByte] = MapCase(c, true);
+        }
+        return built;
+    }();
+    return cases;
+}
+
+// Eight ASCII bytes mapped at once: 0x20 is flipped in exactly the letters of the case to map
+// (A-Z for lower case, a-z for upper case).
+template <bool kUpper> std::uint64_t MapAsciiWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    constexpr unsigned char kFirst = kUpper ? 'a' : 'A';
+    constexpr unsigned char kLast = kUpper ? 'z' : 'Z';
+    const std::uint64_t fromFirst = word + (0x80 - kFirst) * kOnes; // high bit: byte >= first
+    const std::uint64_t beyondLast = word + (0x7F - kLast) * kOnes; // high bit: byte > last
+    return word ^ (((fromFirst ^ beyondLast) & kHigh) >> 2);
+}
+
+template <bool kUpper> char MapAsciiByte(unsigned char byte) {
+    constexpr unsigned char kFirst = kUpper ? 'a' : 'A';
+    constexpr unsigned char kLast = kUpper ? 'z' : 'Z';
+    return static_cast<char>(byte >= kFirst && byte <= kLast ? byte ^ 0x20 : byte);
+}
+
+// Maps the character at text[pos], which starts with a byte beyond ASCII, to out; moves pos
+// behind it and returns the end of the output. Kept out of line, away from the ASCII loop.
+[[gnu::noinline]] char* MapNonAscii(std::string_view text, std::size_t& pos, char* out,
+                                    bool upper) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char byte = in[pos];
+    if (byte >= 0xC2 && byte <= 0xDF && text.size() - pos >= 2 && IsContinuation(in[pos + 1])) {
+        const char32_t codePoint = char32_t(byte & 0x1F) << 6 | char32_t(in[pos + 1] & 0x3F);
+        const TTwoByteCases& cases = TwoByteCases();
+        pos += 2;
+        return EncodeUtf8((upper ? cases.Upper : cases.Lower)[codePoint - kFirstTwoByte], out);
+    }
+    char32_t codePoint = 0;
+    bool valid = false;
+    pos += DecodeUtf8(text, pos, codePoint, valid);
+    if (valid) return EncodeUtf8(MapCase(codePoint, upper), out);
+    *out = static_cast<char>(byte);
+    return out + 1;
+}
+
+// Maps the eight bytes at in to out when they are all ASCII; false (nothing written) otherwise.
+template <bool kUpper> bool MapAsciiWordAt(const unsigned char* in, char* out) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, 8);
+    if ((word & kHigh) != 0) return false;
+    word = MapAsciiWord<kUpper>(word);
+    std::memcpy(out, &word, 8);
+    return true;
+}
+
+// The case mapping of text from pos on written to out (room for 2 * (text.size() - pos) bytes);
+// returns the end. Runs of ASCII go eight bytes at a time, the other characters one by one.
+template <bool kUpper> char* MapMixed(std::string_view text, std::size_t pos, char* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    while (pos < size) {
+        if (size - pos >= 8) {
+            if (MapAsciiWordAt<kUpper>(in + pos, out)) {
+                out += 8;
+                pos += 8;
+                continue;
+            }
+        } else if (size >= 8 && MapAsciiWordAt<kUpper>(in + size - 8, out - (pos - (size - 8)))) {
+            // The last eight bytes mapped again: being ASCII, those before pos were written one
+            // for one and come out the same.
+            return out + (size - pos);
+        }
+        if (in[pos] < 0x80)
+            *out++ = MapAsciiByte<kUpper>(in[pos++]);
+        else
+            out = MapNonAscii(text, pos, out, kUpper);
+    }
+    return out;
+}
+
+// The case mapping of text written to out (room for 2 * text.size() bytes); returns the end.
+// A text of ASCII only, the usual name, is mapped word by word without further tests.
+template <bool kUpper> char* MapInto(std::string_view text, char* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    if (size >= 8) {
+        while (size - pos >= 8 && MapAsciiWordAt<kUpper>(in + pos, out + pos))
+            pos += 8;
+        if (pos == size) return out + size;
+        // All ASCII so far, so out + pos stands for in + pos; the last eight bytes again.
+        if (size - pos < 8 && MapAsciiWordAt<kUpper>(in + size - 8, out + size - 8))
+            return out + size;
+    }
+    return MapMixed<kUpper>(text, pos, out + pos);
+}
+
+std::string MapText(std::string_view text, bool upper) {
+    std::string out(2 * text.size(), '\0');
+    char* end = upper ? MapInto<true>(text, out.data()) : MapInto<false>(text, out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
@@ -107,23 +232,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoi
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
-    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
-        codePoint = kReplacementCharacter;
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(EncodeUtf8(codePoint, bytes) - bytes));
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -146,6 +256,10 @@ std::string AnsiLower(std::string_view text) {
 
 std::string AnsiUpper(std::string_view text) {
     return MapText(text, true);
+}
+
+std::size_t AnsiLowerInto(std::string_view text, char* out) {
+    return static_cast<std::size_t>(MapInto<false>(text, out) - out);
 }
 
 std::string OemToAnsi(std::string_view text) {

@@ -14,6 +14,9 @@ bool IsValidUtf8(std::string_view text);
 // locale); bytes that are not valid UTF-8 stay as they are.
 std::string AnsiLower(std::string_view text);
 std::string AnsiUpper(std::string_view text);
+// AnsiLower written to out, which has room for 2 * text.size() bytes (no character's case
+// counterpart is longer than twice the character); returns the number of bytes written.
+std::size_t AnsiLowerInto(std::string_view text, char* out);
 // The contents of a description file in the program's character set: text that is valid
 // UTF-8 stays as it is, anything else is read as code page 850.
 std::string OemToAnsi(std::string_view text);

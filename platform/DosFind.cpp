@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -20,6 +20,7 @@
 #include "platform/DosError.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/DosStampCache.h"
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
 #include "platform/NameCompare.h"
@@ -104,32 +105,9 @@ bool IsCachedDirectory(const CachedListing& cache, const struct stat& dir) {
            cache.ZoneOffset == timezone;
 }
 
-// DOS stamps of the entries of one listing. Zone offsets and their changes fall on whole
-// minutes, so entries of the same minute differ only in their seconds and one local time
-// conversion per minute suffices (unless the zone counts leap seconds).
-class StampConverter {
-public:
-    DosStamp Convert(std::time_t t) {
-        const std::time_t minute = t >= 0 ? t / 60 : -((59 - t) / 60);
-        if (minute != m_minute) {
-            m_minute = minute;
-            m_minuteStamp = DosStampFromUnix(minute * 60);
-            m_exact = (m_minuteStamp & 0x1F) == 0;
-        }
-        if (!m_exact) return DosStampFromUnix(t);
-        return m_minuteStamp == 0 ? 0
-                                  : m_minuteStamp | static_cast<DosStamp>((t - minute * 60) / 2);
-    }
-
-private:
-    std::time_t m_minute = std::numeric_limits<std::time_t>::min();
-    DosStamp m_minuteStamp = 0;
-    bool m_exact = false;
-};
-
 // Appends the DOS form of a host name to names and fills the entry from its stat data.
 void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
-               const struct stat& st, StampConverter& stamps) {
+               const struct stat& st, DosStampCache& stamps) {
     entry.NameOffset = static_cast<std::uint32_t>(names.size());
     if (name.find('\\') == std::string_view::npos)
         names += name;
@@ -150,67 +128,114 @@ struct SortKey {
     std::uint32_t Index = 0;
 };
 
+// Eight bytes as a big-endian number, a-z taken as A-Z (all bytes at once: a byte is lower case
+// when its low seven bits lie in 'a'..'z' and its high bit is clear).
+std::uint64_t UpperWord(const unsigned char* bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        word = (word << 8) | bytes[i];
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t low = word & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = fromA & ~beyondZ & ~word & (0x80 * kOnes);
+    return word ^ (lower >> 2);
+}
+
 SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
     unsigned char bytes[16] = {};
     std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
-    for (unsigned char& c : bytes)
-        c = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-    SortKey key;
-    key.Index = index;
-    for (std::size_t i = 0; i < 8; ++i) {
-        key.High = (key.High << 8) | bytes[i];
-        key.Low = (key.Low << 8) | bytes[i + 8];
-    }
-    return key;
+    return {UpperWord(bytes), UpperWord(bytes + 8), index};
 }
 
-// Reads a directory in one pass: readdir and one fstatat per entry on the directory's
+// An open descriptor, closed however the reading ends (an allocation may fail on the way).
+class DirectoryFd {
+public:
+    explicit DirectoryFd(int fd) : m_fd(fd) {}
+    ~DirectoryFd() { ::close(m_fd); }
+    DirectoryFd(const DirectoryFd&) = delete;
+    DirectoryFd& operator=(const DirectoryFd&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Room for the raw entries of one getdents64 call, kept per thread between listings.
+constexpr std::size_t kDirentBufferSize = 32 * 1024;
+
+char* DirentBuffer() {
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kDirentBufferSize);
+    return buffer.get();
+}
+
+// The fields of one raw record of getdents64 (the layout of struct dirent64).
+struct RawEntry {
+    std::uint64_t Inode = 0;
+    std::string_view Name;
+};
+
+RawEntry ReadRawEntry(const char* record) {
+    RawEntry raw;
+    std::memcpy(&raw.Inode, record + offsetof(struct dirent64, d_ino), sizeof raw.Inode);
+    raw.Name = record + offsetof(struct dirent64, d_name);
+    return raw;
+}
+
+std::size_t RawEntryLength(const char* record) {
+    unsigned short length = 0;
+    std::memcpy(&length, record + offsetof(struct dirent64, d_reclen), sizeof length);
+    return length;
+}
+
+// Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
-std::shared_ptr<const DirectoryListing> ReadListing(int fd, const struct stat& dirStat,
-                                                    const std::string& hostDir) {
+// getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
+// directory more, and a walk lists many small directories.
+std::shared_ptr<const DirectoryListing>
+ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string& hostDir) {
     ++g_directoryReads;
     timespec readStart{};
     ::clock_gettime(CLOCK_REALTIME, &readStart);
-    // Closed however the reading ends (an allocation may fail on the way).
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        ::close(fd);
-        return nullptr;
-    }
+    char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
+    // The local offsets of whole days, kept between listings.
+    thread_local DosStampCache stamps;
+    stamps.Revalidate();
     names.clear();
     found.clear();
-    StampConverter stamps;
     DirectoryListing::Entry self;
     FillEntry(self, names, ".", dirStat, stamps);
     std::optional<DirectoryListing::Entry> parent;
     bool complete = true;
     struct stat st {};
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            complete = errno == 0;
+        const ssize_t got = ::getdents64(fd.Get(), buffer, kDirentBufferSize);
+        if (got <= 0) {
+            complete = got == 0;
             break;
         }
-        const std::string_view name = entry->d_name;
-        if (name == ".") continue;
-        if (name == "..") {
-            parent = self;
-            parent->NameOffset = static_cast<std::uint32_t>(names.size());
-            parent->NameLength = 2;
-            parent->Inode = entry->d_ino;
-            names += "..";
-            continue;
+        for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);
+             pos += RawEntryLength(buffer + pos)) {
+            const RawEntry entry = ReadRawEntry(buffer + pos);
+            if (entry.Name == ".") continue;
+            if (entry.Name == "..") {
+                parent = self;
+                parent->NameOffset = static_cast<std::uint32_t>(names.size());
+                parent->NameLength = 2;
+                parent->Inode = entry.Inode;
+                names += "..";
+                continue;
+            }
+            if (::fstatat(fd.Get(), entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            FillEntry(found.emplace_back(), names, entry.Name, st, stamps);
         }
-        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        FillEntry(found.emplace_back(), names, name, st, stamps);
     }
-    dir.reset();
 
     auto listing = std::make_shared<DirectoryListing>();
     listing->Names = names;
@@ -267,15 +292,11 @@ std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir
                 return std::exchange(cache.Listing, nullptr);
         }
     }
-    const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return nullptr;
+    const DirectoryFd fd(opened);
     struct stat dirStat {};
-    if (::fstat(fd, &dirStat) != 0) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return nullptr;
-    }
+    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
     return ReadListing(fd, dirStat, hostDir);
 }
 
@@ -287,8 +308,7 @@ WithLabel(const std::string& label, const std::string& hostDir, const DirectoryL
     if (entries) listing->Names = entries->Names;
     DirectoryListing::Entry entry;
     struct stat st {};
-    StampConverter stamps;
-    if (::stat(hostDir.c_str(), &st) == 0) entry.Time = stamps.Convert(st.st_mtime);
+    if (::stat(hostDir.c_str(), &st) == 0) entry.Time = DosStampFromUnix(st.st_mtime);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
     entry.NameOffset = static_cast<std::uint32_t>(listing->Names.size());

@@ -1,5 +1,6 @@
 #include "platform/DosPath.h"
 
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -109,22 +110,26 @@ const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view
     if (dosPath.size() < 2 || dosPath[1] != ':') return nullptr;
     const Drive* drive = CurrentDrives().Find(dosPath[0]);
     if (!drive) return nullptr;
-    std::size_t pos = 2;
-    while (pos <= dosPath.size()) {
-        std::size_t end = dosPath.find_first_of("\\/", pos);
-        if (end == std::string_view::npos) end = dosPath.size();
-        const std::string_view component = dosPath.substr(pos, end - pos);
+    // Components end at '\' or '/'; the next '/' is looked up only when the last one is passed.
+    std::size_t slash = dosPath.find('/', 2);
+    for (std::size_t start = 2; start <= dosPath.size();) {
+        if (slash < start) slash = dosPath.find('/', start);
+        const std::size_t end = std::min({dosPath.find('\\', start), slash, dosPath.size()});
+        const std::string_view component = dosPath.substr(start, end - start);
         if (component == "..") {
             if (!components.empty()) components.pop_back();
         } else if (!component.empty() && component != ".") {
             components.push_back(component);
         }
-        pos = end + 1;
+        start = end + 1;
     }
     return drive;
 }
 
-ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view>& components) {
+// The host path of the components taken as they are; standIns tells whether any of them may
+// hold the stand-in of a backslash.
+ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view>& components,
+                          bool standIns) {
     ResolvedDosPath exact;
     exact.DriveOf = drive;
     exact.IsRoot = components.empty();
@@ -136,12 +141,16 @@ ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view
     exact.Host = drive->HostDir;
     for (std::string_view component : components) {
         if (exact.Host.back() != '/') exact.Host += '/';
-        if (component.find(kBackslashStandIn) == std::string_view::npos)
-            exact.Host += component;
-        else
+        if (standIns && component.find(kBackslashStandIn) != std::string_view::npos)
             exact.Host += HostNameOf(component);
+        else
+            exact.Host += component;
     }
     return exact;
+}
+
+bool MayHoldStandIns(std::string_view dosPath) {
+    return dosPath.find(kBackslashStandIn[0]) != std::string_view::npos;
 }
 
 } // namespace
@@ -151,7 +160,7 @@ std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath) {
     components.clear();
     const Drive* drive = SplitDosPath(dosPath, components);
     if (!drive) return std::nullopt;
-    return ExactPath(drive, components);
+    return ExactPath(drive, components, MayHoldStandIns(dosPath));
 }
 
 std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory) {
@@ -160,7 +169,7 @@ std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool nam
     if (!drive) return std::nullopt;
 
     // Most paths name existing entries exactly: one stat settles them.
-    ResolvedDosPath resolved = ExactPath(drive, components);
+    ResolvedDosPath resolved = ExactPath(drive, components, MayHoldStandIns(dosPath));
     if (components.empty() || EntryExists(resolved.Host, namesDirectory)) return resolved;
 
     std::string host = drive->HostDir;

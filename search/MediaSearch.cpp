@@ -8,9 +8,8 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
-#include "catalog/FileEntry.h"
-#include "catalog/LongList.h"
 #include "catalog/MediaList.h"
+#include "catalog/MediumIndex.h"
 #include "platform/Messages.h"
 #include "search/SearchWalks.h"
 
@@ -18,14 +17,14 @@ namespace {
 
 enum class WalkEnd { Done, Stopped };
 
-// The temporary lists of one search: the directories of the medium being searched and, in
-// remark mode, its remarks.
+// The temporary lists of one search: the directories and files of the medium being searched
+// and, in remark mode, its remarks. Each medium is read into the memory of the one before.
 struct TSearchLists {
-    TOutlineDirList Dirs;
+    TMediumIndex Index;
     std::unique_ptr<TFileCommentList> Remarks;
 
     void Clear() {
-        Dirs.Clear();
+        Index.Clear();
         if (Remarks) Remarks->Clear();
     }
 };
@@ -33,8 +32,7 @@ struct TSearchLists {
 // Reads the medium into the lists; Ok, or the code and the path of the file that failed.
 ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::string& failed) {
     const std::string& dataPath = medium.Info->FileName;
-    lists.Dirs.Add(nullptr); // so that directory k stands at position k, the root at 1
-    ResultCode code = ReadMedium(dataPath, nullptr, lists.Dirs);
+    ResultCode code = ReadMediumIndex(dataPath, lists.Index);
     if (code != ResultCode::Ok) {
         failed = dataPath;
         return code;
@@ -50,12 +48,12 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
 }
 
 // Builds the path of each hit of a medium. Hits come in ascending directory order, so the
-// paths are built walking forward through the list: each directory's path is its nearest
+// paths are built walking forward through the directories: each directory's path is its nearest
 // earlier directory of lower level's path plus its name, and a whole medium costs no more than
 // its directory names, however many hits it has.
 class THitPaths {
 public:
-    THitPaths(char drive, const TOutlineDirList& dirs) : m_dirs(dirs) {
+    THitPaths(char drive, const TMediumIndex& index) : m_index(index) {
         if (drive != '\0') {
             m_path += drive;
             m_path += ':';
@@ -63,25 +61,24 @@ public:
         m_driveLength = m_path.size();
     }
 
-    // The path of the hit; empty when dirNo is not a directory of the list.
+    // The path of the hit; empty when dirNo is not a directory of the index.
     std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
-        if (dirNo < 1 || dirNo >= m_dirs.Count()) return {};
+        if (dirNo < 1 || dirNo > m_index.DirCount()) return {};
         if (dirNo < m_dirNo) m_dirNo = 0; // an earlier directory: start again at the root
         while (m_dirNo < dirNo)
             Step();
         m_path.resize(m_ends.back());
-        const TDirItem* dir = m_dirs.Dir(dirNo);
-        if (dir && dir->Files && fileNo >= 0 && fileNo < dir->Files->Count())
-            m_path += dir->Files->Get(fileNo).Name;
+        const std::int32_t first = m_index.FirstFile(dirNo);
+        if (fileNo >= 0 && fileNo < m_index.FirstFile(dirNo + 1) - first)
+            m_path += m_index.Files().Name(first + fileNo);
         return m_path;
     }
 
 private:
-    // Moves to the next directory of the list and makes its path the current one.
+    // Moves to the next directory and makes its path the current one.
     void Step() {
         ++m_dirNo;
-        const TDirItem* dir = m_dirs.Dir(m_dirNo);
-        std::size_t level = m_dirNo == 1 || !dir ? 0 : dir->Level;
+        std::size_t level = m_dirNo == 1 ? 0 : m_index.DirLevel(m_dirNo);
         if (level == 0) {
             m_path.resize(m_driveLength);
             m_path += '\\';
@@ -91,12 +88,12 @@ private:
         level = std::min(level, m_ends.size()); // levels rise by one at most
         m_ends.resize(level);
         m_path.resize(m_ends.back());
-        m_path += dir->Name;
+        m_path += m_index.DirName(m_dirNo);
         m_path += '\\';
         m_ends.push_back(m_path.size());
     }
 
-    const TOutlineDirList& m_dirs;
+    const TMediumIndex& m_index;
     std::string m_path;
     std::size_t m_driveLength = 0;
     std::vector<std::size_t> m_ends; // m_ends[L]: length of the path of the current level-L dir
@@ -106,14 +103,14 @@ private:
 // Walks one medium that has been read, from its first directory or remark to its last hit.
 WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists,
                    ISearchResults& results, TMediaSearchOutcome& outcome) {
-    THitPaths paths(medium.Info->Drive, lists.Dirs);
+    THitPaths paths(medium.Info->Drive, lists.Index);
     std::int32_t index = 1;
     std::int32_t subIndex = kDirName;
     bool found = false;
     do {
         std::int32_t textPos = -1;
         found = lists.Remarks ? SearchComments(*lists.Remarks, params, index, subIndex, textPos)
-                              : SearchDirList(lists.Dirs, params, index, subIndex);
+                              : SearchMediumIndex(lists.Index, params, index, subIndex);
         if (found) {
             const std::int32_t fileNo = subIndex < 0 ? -1 : subIndex;
             if (!results.AddResult(medium.Name, paths.PathOf(index, fileNo), index, fileNo,

@@ -6,6 +6,7 @@
 #include "catalog/CommentList.h"
 #include "catalog/FileEntry.h"
 #include "catalog/LongList.h"
+#include "catalog/MediumIndex.h"
 #include "search/TextMatcher.h"
 
 namespace {
@@ -18,33 +19,94 @@ std::int32_t StopOf(const TSearchParams& params) {
     return params.OnlyBelow && params.StopIndex >= 0 ? params.StopIndex : kMaxInt32;
 }
 
-bool MatchesName(const TMatchTerm& term, const char* name) {
-    return name != nullptr && term.Match(name) >= 0;
+// Files first .. end - 1 of one file list: the files of a directory.
+struct TFileRange {
+    const TFileList* List = nullptr;
+    std::int32_t First = 0;
+    std::int32_t End = 0;
+};
+
+// The directories of a name walk: a directory source, or a medium index.
+class TSourceDirs {
+public:
+    explicit TSourceDirs(const IDirSource& source) : m_source(source) {}
+    std::int32_t Count() const { return m_source.ItemCount(); }
+    bool NameMatches(const TMatchTerm& term, std::int32_t dir) const {
+        const char* name = m_source.ItemName(dir);
+        return name != nullptr && term.Match(name) >= 0;
+    }
+    TFileRange Files(std::int32_t dir) const {
+        const TFileList* files = m_source.ItemFiles(dir);
+        return {files, 0, files ? files->Count() : 0};
+    }
+
+private:
+    const IDirSource& m_source;
+};
+
+class TIndexDirs {
+public:
+    explicit TIndexDirs(const TMediumIndex& index) : m_index(index) {}
+    std::int32_t Count() const { return m_index.DirCount(); }
+    bool NameMatches(const TMatchTerm& term, std::int32_t dir) const {
+        return term.Match(m_index.DirName(dir)) >= 0;
+    }
+    TFileRange Files(std::int32_t dir) const {
+        return {&m_index.Files(), m_index.FirstFile(dir), m_index.FirstFile(dir + 1)};
+    }
+
+private:
+    const TMediumIndex& m_index;
+};
+
+// The first file of files.First .. files.End - 1 from `from` on whose name matches, or -1.
+// The names of consecutive entries lie in one buffer, each followed by its zero and the next
+// entry's attribute byte, so the whole run is scanned for candidates at once and only a name
+// that holds one is matched: a name without a candidate cannot match.
+std::int32_t FindFile(const TMatchTerm& term, const TFileRange& files, std::int32_t from) {
+    if (from >= files.End) return -1;
+    const TFileList& list = *files.List;
+    const std::string_view lastName = list.Name(files.End - 1);
+    const char* end = lastName.data() + lastName.size();
+    std::int32_t k = from;
+    std::string_view name = list.Name(k);
+    const char* scan = name.data();
+    while (const char* candidate = term.NextCandidate(scan, end)) {
+        while (candidate >= name.data() + name.size()) // behind name k: its zero or beyond
+            name = list.Name(++k);
+        if (candidate >= name.data()) { // inside name k
+            if (term.Match(name) >= 0) return k;
+            if (++k == files.End) return -1;
+            name = list.Name(k);
+        }
+        scan = name.data();
+    }
+    return -1;
 }
 
-} // namespace
-
-bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std::int32_t& index,
-                     std::int32_t& subIndex) {
+// The name walk of SearchDirSource over either kind of directories.
+template <class Dirs>
+bool WalkNames(const Dirs& dirs, const TSearchParams& params, std::int32_t& index,
+               std::int32_t& subIndex) {
     // Names are always compared without case, whatever the user chose.
     const TMatchTerm term(params.SearchText.c_str(), params.WholeWord, false);
-    const std::int32_t count = source.ItemCount();
+    const std::int32_t count = dirs.Count();
     const std::int32_t stop = StopOf(params);
     for (std::int32_t i = std::max(index, 1); i <= count && i < stop; ++i) {
-        if (params.SearchDirs && subIndex == kDirName && MatchesName(term, source.ItemName(i))) {
+        if (params.SearchDirs && subIndex == kDirName && dirs.NameMatches(term, i)) {
             index = i;
             subIndex = params.SearchFiles ? kDirNameThenFiles : kDirName;
             return true;
         }
         if (params.SearchFiles) {
-            if (const TFileList* files = source.ItemFiles(i)) {
-                const std::int32_t fileCount = files->Count();
-                for (std::int32_t j = std::max(subIndex, 0); j < fileCount; ++j) {
-                    if (term.Match(files->Get(j).Name) >= 0) {
-                        index = i;
-                        subIndex = j;
-                        return true;
-                    }
+            const TFileRange files = dirs.Files(i);
+            const std::int64_t from = std::int64_t{files.First} + std::max(subIndex, 0);
+            if (from < files.End) {
+                const std::int32_t hit = FindFile(term, files, static_cast<std::int32_t>(from));
+                if (hit >= 0) {
+                    index = i;
+                    subIndex = hit - files.First;
+                    return true;
                 }
             }
         }
@@ -53,9 +115,21 @@ bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std:
     return false;
 }
 
+} // namespace
+
+bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std::int32_t& index,
+                     std::int32_t& subIndex) {
+    return WalkNames(TSourceDirs(source), params, index, subIndex);
+}
+
 bool SearchDirList(const TOutlineDirList& dirList, const TSearchParams& params, std::int32_t& index,
                    std::int32_t& subIndex) {
     return SearchDirSource(TDirListSource(dirList), params, index, subIndex);
+}
+
+bool SearchMediumIndex(const TMediumIndex& mediumIndex, const TSearchParams& params,
+                       std::int32_t& index, std::int32_t& subIndex) {
+    return WalkNames(TIndexDirs(mediumIndex), params, index, subIndex);
 }
 
 bool SearchComments(const TFileCommentList& remarks, const TSearchParams& params,

@@ -6,6 +6,7 @@
 #include "search/SearchParams.h"
 
 class TFileCommentList;
+class TMediumIndex;
 class TOutlineDirList;
 
 // The name walk over a numbered directory source. From (index, subIndex) on it visits the
@@ -20,6 +21,11 @@ bool SearchDirSource(const IDirSource& source, const TSearchParams& params, std:
 // The name walk over a directory list read from a catalog file.
 bool SearchDirList(const TOutlineDirList& dirList, const TSearchParams& params, std::int32_t& index,
                    std::int32_t& subIndex);
+
+// The name walk over a medium index, whose directories are numbered like those of a directory
+// list read from the same data file.
+bool SearchMediumIndex(const TMediumIndex& mediumIndex, const TSearchParams& params,
+                       std::int32_t& index, std::int32_t& subIndex);
 
 // The remark walk: from the first remark whose key is at or after (dirKey, fileKey), in key
 // order, the first remark whose text matches (with the user's case option). On a hit the key

@@ -105,21 +105,39 @@ std::uint32_t LengthWithin(const char* text, std::uint32_t limit) {
     return zero ? std::uint32_t(static_cast<const char*>(zero) - text) : limit;
 }
 
-// Whether the pattern occurs at text + pos: every byte equal (or equal after folding) and the
-// occurrence ending where a character of the text ends. The bytes compared contain no zero.
-bool OccursAt(const Byte* text, std::uint32_t pos, const Byte* pattern, std::uint32_t patLen,
-              bool noCase) {
-    const Byte* t = text + pos;
-    for (std::uint32_t k = 0; k < patLen; ++k) {
+// Whether the pattern's bytes from the second on occur at t + 1: each equal, or equal after
+// folding. Character boundaries are not looked at.
+bool RestMatchesAt(const Byte* t, const Byte* pattern, std::uint32_t patLen, bool noCase) {
+    for (std::uint32_t k = 1; k < patLen; ++k) {
         const Byte tb = t[k];
         const Byte pb = pattern[k];
         if (tb == pb) continue;
         if (!noCase) return false;
-        const FoldTable& fold =
-            k > 0 && pattern[k - 1] == kUmlautLead ? kFoldAfterUmlautLead : kFold;
+        const FoldTable& fold = pattern[k - 1] == kUmlautLead ? kFoldAfterUmlautLead : kFold;
         if (fold[tb] != fold[pb]) return false;
     }
-    return StartsCharacter(text, pos + patLen);
+    return true;
+}
+
+// The first byte in [p, end) that is key or, with a mask of 0x20, key without 0x20 (key is a
+// lower-case letter then); null when there is none. Both cases are looked for with memchr,
+// window by window, so that a case that does not occur is not searched to the end again and
+// again: a window is searched anew at most once per candidate.
+const Byte* FirstKeyByte(const Byte* p, const Byte* end, Byte key, Byte mask) {
+    if (mask == 0) return static_cast<const Byte*>(std::memchr(p, key, std::size_t(end - p)));
+    constexpr std::ptrdiff_t kWindow = 256;
+    const Byte upper = key ^ mask;
+    while (p < end) {
+        const Byte* windowEnd = end - p > kWindow ? p + kWindow : end;
+        const auto* lower =
+            static_cast<const Byte*>(std::memchr(p, key, std::size_t(windowEnd - p)));
+        const auto* other = static_cast<const Byte*>(
+            std::memchr(p, upper, std::size_t((lower ? lower : windowEnd) - p)));
+        if (other) return other;
+        if (lower) return lower;
+        p = windowEnd;
+    }
+    return nullptr;
 }
 
 // FindExact and FindNoCase: the lengths bounded by the terminators, so the scan never meets one.
@@ -172,15 +190,24 @@ TMatchTerm::TMatchTerm(std::string_view pattern, bool wholeWord, bool matchCase)
     m_mayStartInside = IsContinuation(first);
 }
 
+const char* TMatchTerm::NextCandidate(const char* from, const char* end) const {
+    if (m_length == 0 || end - from < std::ptrdiff_t(m_length)) return nullptr;
+    const auto* p = reinterpret_cast<const Byte*>(from);
+    const auto* stop = reinterpret_cast<const Byte*>(end) - m_length + 1; // behind the last start
+    for (; (p = FirstKeyByte(p, stop, m_key, m_mask)) != nullptr; ++p)
+        if (RestMatchesAt(p, m_pattern, m_length, m_noCase))
+            return reinterpret_cast<const char*>(p);
+    return nullptr;
+}
+
 std::int32_t TMatchTerm::Find(std::string_view text) const {
     const auto* t = reinterpret_cast<const Byte*>(text.data());
-    const std::uint32_t length = Clamp(text.size());
-    if (m_length == 0 || m_length > length) return -1;
-    const std::uint32_t last = length - m_length;
-    for (std::uint32_t i = 0; i <= last; ++i) {
-        if ((t[i] | m_mask) == m_key && (!m_mayStartInside || StartsCharacter(t, i)) &&
-            OccursAt(t, i, m_pattern, m_length, m_noCase))
-            return std::int32_t(i);
+    const char* end = text.data() + Clamp(text.size());
+    for (const char* c = NextCandidate(text.data(), end); c != nullptr;
+         c = NextCandidate(c + 1, end)) {
+        const auto pos = std::uint32_t(c - text.data());
+        if ((!m_mayStartInside || StartsCharacter(t, pos)) && StartsCharacter(t, pos + m_length))
+            return std::int32_t(pos);
     }
     return -1;
 }

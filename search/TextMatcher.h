@@ -41,6 +41,10 @@ public:
 
     // The position of the leftmost occurrence in text, or -1; the whole-word rule not applied.
     std::int32_t Find(std::string_view text) const;
+    // The first position from `from` on where the term's bytes lie within [from, end), compared
+    // like Find compares them but without regard to character boundaries; null when there is
+    // none. Every occurrence Find reports starts at such a position. Reads only [from, end).
+    const char* NextCandidate(const char* from, const char* end) const;
     // MatchText for the text: Find, then the whole-word rule when the term has it.
     std::int32_t Match(std::string_view text) const;
 

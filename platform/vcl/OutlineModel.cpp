@@ -1,6 +1,7 @@
 #include "platform/vcl/OutlineModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vcl {
 
@@ -18,11 +19,10 @@ std::int32_t TOutlineModel::ItemCount() const {
 // ---- numbering -----------------------------------------------------------------------------
 
 TOutlineModel::NodeId TOutlineModel::PreorderNext(NodeId node) const {
-    if (!m_nodes[node].Children.empty()) return m_nodes[node].Children.front();
+    if (m_nodes[node].ChildCount > 0) return ChildAt(node, 0);
     while (node != kRoot) {
         const Node& n = m_nodes[node];
-        const Node& parent = m_nodes[n.Parent];
-        if (n.Row + 1 < parent.Children.size()) return parent.Children[n.Row + 1];
+        if (n.Row + 1 < m_nodes[n.Parent].ChildCount) return ChildAt(n.Parent, n.Row + 1);
         node = n.Parent;
     }
     return kNoNode;
@@ -40,6 +40,13 @@ void TOutlineModel::Renumber(std::size_t upTo) const {
         m_nodes[node].Number = static_cast<std::uint32_t>(i);
     }
     m_valid = upTo;
+}
+
+void TOutlineModel::NumberNext(NodeId node) {
+    if (m_order.size() <= m_valid) m_order.resize(m_valid + 1);
+    m_order[m_valid] = node;
+    m_nodes[node].Number = static_cast<std::uint32_t>(m_valid);
+    ++m_valid;
 }
 
 void TOutlineModel::Invalidate(std::int32_t from) {
@@ -62,15 +69,73 @@ std::int32_t TOutlineModel::NumberOf(NodeId node) const {
     return static_cast<std::int32_t>(m_nodes[node].Number);
 }
 
+// ---- storage -------------------------------------------------------------------------------
+
+std::string_view TOutlineModel::TextStore::Add(std::string_view text) {
+    const std::size_t bytes = text.size() + 1;
+    char* copy = nullptr;
+    if (bytes > kBlockBytes / 4) {
+        copy = m_large.emplace_back(std::make_unique_for_overwrite<char[]>(bytes)).get();
+    } else {
+        if (m_used + bytes > kBlockBytes) {
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+            m_used = 0;
+        }
+        copy = m_blocks.back().get() + m_used;
+        m_used += bytes;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return {copy, text.size()};
+}
+
+void TOutlineModel::TextStore::Clear() {
+    m_blocks.clear();
+    m_large.clear();
+    m_used = kBlockBytes;
+}
+
+void TOutlineModel::InsertChild(NodeId parent, std::uint32_t row, NodeId child) {
+    Node& p = m_nodes[parent];
+    if (p.ChildCount == p.ChildCapacity) {
+        const std::uint32_t capacity = std::max<std::uint32_t>(4, 2 * p.ChildCapacity);
+        const auto end = static_cast<std::uint32_t>(m_childSlots.size());
+        if (p.FirstChild + p.ChildCapacity == end) {
+            // The range ends the slots: it grows where it is.
+            m_childSlots.resize(p.FirstChild + capacity);
+        } else {
+            m_childSlots.resize(end + capacity);
+            std::copy_n(m_childSlots.begin() + p.FirstChild, p.ChildCount,
+                        m_childSlots.begin() + end);
+            p.FirstChild = end;
+        }
+        p.ChildCapacity = capacity;
+    }
+    NodeId* children = m_childSlots.data() + p.FirstChild;
+    std::copy_backward(children + row, children + p.ChildCount, children + p.ChildCount + 1);
+    children[row] = child;
+    ++p.ChildCount;
+    for (std::uint32_t r = row; r < p.ChildCount; ++r)
+        m_nodes[children[r]].Row = r;
+}
+
+void TOutlineModel::RemoveChild(NodeId parent, std::uint32_t row) {
+    Node& p = m_nodes[parent];
+    NodeId* children = m_childSlots.data() + p.FirstChild;
+    std::copy(children + row + 1, children + p.ChildCount, children + row);
+    --p.ChildCount;
+    for (std::uint32_t r = row; r < p.ChildCount; ++r)
+        m_nodes[children[r]].Row = r;
+}
+
 // ---- changes -------------------------------------------------------------------------------
 
 TOutlineModel::NodeId TOutlineModel::NewNode(NodeId parent, std::string_view text, void* data) {
     const auto id = static_cast<NodeId>(m_nodes.size());
     Node& node = m_nodes.emplace_back();
     node.Parent = parent;
-    node.Text = std::string(text);
+    node.Text = m_texts.Add(text);
     node.Data = data;
-    node.Number = 0;
     return id;
 }
 
@@ -93,13 +158,16 @@ std::int32_t TOutlineModel::AddChild(std::int32_t parentIndex, std::string_view 
     if (parent == kNoNode) return 0;
     // The new item follows the parent's whole subtree.
     const std::int32_t number = parentIndex + static_cast<std::int32_t>(m_nodes[parent].Size);
-    const int row = static_cast<int>(m_nodes[parent].Children.size());
-    if (!Updating()) beginInsertRows(ModelIndexOfNode(parent), row, row);
+    const std::uint32_t row = m_nodes[parent].ChildCount;
+    if (!Updating())
+        beginInsertRows(ModelIndexOfNode(parent), static_cast<int>(row), static_cast<int>(row));
     const NodeId id = NewNode(parent, text, data);
-    m_nodes[id].Row = static_cast<std::uint32_t>(row);
-    m_nodes[parent].Children.push_back(id);
+    InsertChild(parent, row, id);
     AddToSize(parent, 1);
-    Invalidate(number);
+    if (static_cast<std::size_t>(number) == m_valid)
+        NumberNext(id);
+    else
+        Invalidate(number);
     if (!Updating()) endInsertRows();
     return number;
 }
@@ -112,11 +180,7 @@ std::int32_t TOutlineModel::Insert(std::int32_t index, std::string_view text, vo
     const auto row = m_nodes[before].Row;
     if (!Updating())
         beginInsertRows(ModelIndexOfNode(parent), static_cast<int>(row), static_cast<int>(row));
-    const NodeId id = NewNode(parent, text, data);
-    auto& siblings = m_nodes[parent].Children;
-    siblings.insert(siblings.begin() + row, id);
-    for (auto r = row; r < siblings.size(); ++r)
-        m_nodes[siblings[r]].Row = r;
+    InsertChild(parent, row, NewNode(parent, text, data));
     AddToSize(parent, 1);
     Invalidate(index);
     if (!Updating()) endInsertRows();
@@ -130,18 +194,16 @@ bool TOutlineModel::Delete(std::int32_t index) {
     const auto row = m_nodes[node].Row;
     if (!Updating())
         beginRemoveRows(ModelIndexOfNode(parent), static_cast<int>(row), static_cast<int>(row));
-    auto& siblings = m_nodes[parent].Children;
-    siblings.erase(siblings.begin() + row);
-    for (auto r = row; r < siblings.size(); ++r)
-        m_nodes[siblings[r]].Row = r;
+    RemoveChild(parent, row);
     AddToSize(parent, -static_cast<std::int64_t>(m_nodes[node].Size));
     // The subtree's nodes stay in storage, unreachable, until the outline is cleared.
     std::vector<NodeId> pending{node};
     while (!pending.empty()) {
-        Node& dead = m_nodes[pending.back()];
+        const NodeId dead = pending.back();
         pending.pop_back();
-        dead.Alive = false;
-        pending.insert(pending.end(), dead.Children.begin(), dead.Children.end());
+        m_nodes[dead].Alive = false;
+        for (std::uint32_t r = 0; r < m_nodes[dead].ChildCount; ++r)
+            pending.push_back(ChildAt(dead, r));
     }
     Invalidate(index);
     if (!Updating()) endRemoveRows();
@@ -152,6 +214,8 @@ void TOutlineModel::Clear() {
     if (!Updating()) beginResetModel();
     m_nodes.clear();
     m_nodes.emplace_back();
+    m_childSlots.clear();
+    m_texts.Clear();
     m_order.assign(1, kRoot);
     m_valid = 1;
     m_expandedCount = 0;
@@ -172,18 +236,18 @@ void TOutlineModel::EndUpdate() {
 
 std::string TOutlineModel::Text(std::int32_t index) const {
     const NodeId node = NodeAt(index);
-    return node == kNoNode ? std::string() : m_nodes[node].Text;
+    return node == kNoNode ? std::string() : std::string(m_nodes[node].Text);
 }
 
-const std::string* TOutlineModel::TextOf(std::int32_t index) const {
+const char* TOutlineModel::TextOf(std::int32_t index) const {
     const NodeId node = NodeAt(index);
-    return node == kNoNode ? nullptr : &m_nodes[node].Text;
+    return node == kNoNode ? nullptr : m_nodes[node].Text.data();
 }
 
 void TOutlineModel::SetText(std::int32_t index, std::string_view text) {
     const NodeId node = NodeAt(index);
     if (node == kNoNode) return;
-    m_nodes[node].Text = std::string(text);
+    m_nodes[node].Text = m_texts.Add(text); // the old copy stays unused until Clear
     if (!Updating()) {
         const QModelIndex changed = ModelIndexOfNode(node);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
@@ -220,7 +284,7 @@ bool TOutlineModel::HasChildren(std::int32_t index) const {
 
 std::int32_t TOutlineModel::ChildCount(std::int32_t index) const {
     const NodeId node = NodeAt(index);
-    return node == kNoNode ? 0 : static_cast<std::int32_t>(m_nodes[node].Children.size());
+    return node == kNoNode ? 0 : static_cast<std::int32_t>(m_nodes[node].ChildCount);
 }
 
 std::int32_t TOutlineModel::SubtreeEnd(std::int32_t index) const {
@@ -231,8 +295,7 @@ std::int32_t TOutlineModel::SubtreeEnd(std::int32_t index) const {
 std::int32_t TOutlineModel::NextSibling(std::int32_t index) const {
     const NodeId node = NodeAt(index);
     if (node == kNoNode) return 0;
-    const Node& parent = m_nodes[m_nodes[node].Parent];
-    if (m_nodes[node].Row + 1 >= parent.Children.size()) return 0;
+    if (m_nodes[node].Row + 1 >= m_nodes[m_nodes[node].Parent].ChildCount) return 0;
     return SubtreeEnd(index);
 }
 
@@ -263,7 +326,7 @@ void TOutlineModel::SetExpanded(std::int32_t index, bool expanded) {
         ++m_expandedCount;
     else
         --m_expandedCount;
-    if (!Updating() && !m_nodes[node].Children.empty()) {
+    if (!Updating() && m_nodes[node].ChildCount > 0) {
         const QModelIndex changed = ModelIndexOfNode(node);
         Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole});
     }
@@ -274,7 +337,7 @@ std::vector<QModelIndex> TOutlineModel::ExpandedIndexes() const {
     if (m_expandedCount == 0) return indexes;
     for (NodeId id = 1; id < m_nodes.size(); ++id) {
         const Node& node = m_nodes[id];
-        if (node.Alive && node.Expanded && !node.Children.empty())
+        if (node.Alive && node.Expanded && node.ChildCount > 0)
             indexes.push_back(ModelIndexOfNode(id));
     }
     return indexes;
@@ -325,9 +388,9 @@ QModelIndex TOutlineModel::index(int row, int column, const QModelIndex& parent)
     if (column != 0 || row < 0) return {};
     const NodeId parentNode = parent.isValid() ? static_cast<NodeId>(parent.internalId()) : kRoot;
     if (parent.isValid() && parent.model() != this) return {};
-    const auto& children = m_nodes[parentNode].Children;
-    if (static_cast<std::size_t>(row) >= children.size()) return {};
-    return createIndex(row, 0, static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
+    if (static_cast<std::uint32_t>(row) >= m_nodes[parentNode].ChildCount) return {};
+    return createIndex(row, 0,
+                       static_cast<quintptr>(ChildAt(parentNode, static_cast<std::uint32_t>(row))));
 }
 
 QModelIndex TOutlineModel::parent(const QModelIndex& child) const {
@@ -338,7 +401,7 @@ QModelIndex TOutlineModel::parent(const QModelIndex& child) const {
 int TOutlineModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
     const NodeId node = parent.isValid() ? static_cast<NodeId>(parent.internalId()) : kRoot;
-    return static_cast<int>(m_nodes[node].Children.size());
+    return static_cast<int>(m_nodes[node].ChildCount);
 }
 
 int TOutlineModel::columnCount(const QModelIndex&) const {
@@ -356,7 +419,7 @@ QVariant TOutlineModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromUtf8(node.Text.data(), static_cast<qsizetype>(node.Text.size()));
     case Qt::DecorationRole:
-        if (node.Children.empty()) return PictureOf(Picture::Leaf);
+        if (node.ChildCount == 0) return PictureOf(Picture::Leaf);
         return PictureOf(node.Expanded ? Picture::Open : Picture::Closed);
     default:
         return {};

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ namespace vcl {
 // and an expanded flag. The numbering is kept lazily: an insertion invalidates the numbers
 // from the new item on, and a lookup renumbers only as far as it needs, so filling a tree in
 // tree order, or level by level with children appended in increasing positions, stays linear.
+// An item added right behind the numbered ones is numbered at once, so a tree filled in tree
+// order is numbered as it grows.
 // Between BeginUpdate and the matching EndUpdate the model announces nothing to its views and
 // resets them once at the end.
 class TOutlineModel : public QAbstractItemModel {
@@ -51,8 +54,9 @@ public:
     // Item properties; an index that is not an item gives an empty text, nullptr, level 0,
     // parent 0 and false.
     std::string Text(std::int32_t index) const;
-    // The stored text itself, valid until the item is changed or removed; nullptr for no item.
-    const std::string* TextOf(std::int32_t index) const;
+    // The stored text itself, NUL-terminated and valid until the outline is cleared; nullptr
+    // for no item.
+    const char* TextOf(std::int32_t index) const;
     void SetText(std::int32_t index, std::string_view text);
     void* Data(std::int32_t index) const;
     void SetData(std::int32_t index, void* data);
@@ -110,24 +114,54 @@ private:
         std::uint32_t Row = 0;            // position among the parent's children
         std::uint32_t Size = 1;           // items in the subtree, the node included
         mutable std::uint32_t Number = 0; // cached tree-order number, valid when m_order agrees
+        // The children are m_childSlots[FirstChild ..< FirstChild + ChildCount], in a range
+        // with room for ChildCapacity.
+        std::uint32_t FirstChild = 0;
+        std::uint32_t ChildCount = 0;
+        std::uint32_t ChildCapacity = 0;
         bool Expanded = false;
         bool Alive = true;
         void* Data = nullptr;
-        std::string Text;
-        std::vector<NodeId> Children;
+        std::string_view Text; // in m_texts, followed by a NUL
+    };
+
+    // Copies of the texts, each followed by a NUL, packed into blocks that stay in place until
+    // Clear, so that a text (but a long one) costs no allocation of its own.
+    class TextStore {
+    public:
+        std::string_view Add(std::string_view text);
+        void Clear();
+
+    private:
+        static constexpr std::size_t kBlockBytes = 64 * 1024;
+        std::vector<std::unique_ptr<char[]>> m_blocks; // the last one is being filled
+        std::size_t m_used = kBlockBytes;              // bytes used in the last block
+        std::vector<std::unique_ptr<char[]>> m_large;  // texts above a quarter block, one each
     };
 
     NodeId NodeAt(std::int32_t index) const;
     std::int32_t NumberOf(NodeId node) const;
     void Renumber(std::size_t upTo) const;
     NodeId PreorderNext(NodeId node) const;
+    // Numbers the node just added as item m_valid, right behind the numbered items.
+    void NumberNext(NodeId node);
     void Invalidate(std::int32_t from);
     NodeId NewNode(NodeId parent, std::string_view text, void* data);
+    NodeId ChildAt(NodeId parent, std::uint32_t row) const {
+        return m_childSlots[m_nodes[parent].FirstChild + row];
+    }
+    // Puts child at row among parent's children (moving the range to the end of m_childSlots,
+    // twice as large, when it is full) or takes the child at row out; renumbers the rows behind.
+    void InsertChild(NodeId parent, std::uint32_t row, NodeId child);
+    void RemoveChild(NodeId parent, std::uint32_t row);
     void AddToSize(NodeId node, std::int64_t delta);
     QModelIndex ModelIndexOfNode(NodeId node) const;
     void AnnouncePictures();
 
     std::vector<Node> m_nodes; // by id; id 0 is the invisible root
+    // The nodes' ranges of children; a range outgrown stays unused until Clear.
+    std::vector<NodeId> m_childSlots;
+    TextStore m_texts;
     // m_order[k] is item k (m_order[0] the invisible root) for k < m_valid.
     mutable std::vector<NodeId> m_order;
     mutable std::size_t m_valid = 1;

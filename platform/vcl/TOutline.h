@@ -70,10 +70,7 @@ public:
     void SetItemData(std::int32_t index, TFileList* itemData) override { SetData(index, itemData); }
 
     // IDirSource
-    const char* ItemName(std::int32_t index) const override {
-        const std::string* text = m_model->TextOf(index);
-        return text ? text->c_str() : nullptr;
-    }
+    const char* ItemName(std::int32_t index) const override { return m_model->TextOf(index); }
     const TFileList* ItemFiles(std::int32_t index) const override { return ItemData(index); }
     std::int32_t ItemLevel(std::int32_t index) const override { return Level(index) - 1; }
 

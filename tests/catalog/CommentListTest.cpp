@@ -26,11 +26,12 @@ std::vector<TKeyText> Contents(const TFileCommentList& list) {
     return contents;
 }
 
-// Keys strictly ascending and every text non-empty.
+// Keys strictly ascending and every text non-empty, with a zero byte behind it.
 void ExpectInvariant(const TFileCommentList& list) {
     for (std::int32_t i = 0; i < list.Count(); ++i) {
         const TCommentRecord* record = list.Comment(i);
         EXPECT_FALSE(record->Text.empty());
+        EXPECT_EQ(record->Text.data()[record->Text.size()], '\0') << "at " << i;
         if (i == 0) continue;
         const TCommentRecord* before = list.Comment(i - 1);
         EXPECT_TRUE(std::tie(before->DirNo, before->FileNo) <
@@ -136,21 +137,71 @@ TEST_F(CommentFileTest, TextsBeyond31991BytesAreCutOnACharacterBoundary) {
                                                        {1, 2, "after"}}));
 }
 
-TEST_F(CommentFileTest, RecordsCrossingChunkBoundariesAreReadWhole) {
-    TFileCommentList list;
-    // The first record ends 4 bytes before the end of the first chunk, so the next key crosses it.
-    list.SetComment(0, -1, std::string(32000 - 4 - 32 - 9, 'k'));
-    std::uint32_t seed = 1;
-    for (std::int32_t i = 0; i < 400; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        list.SetComment(i / 3 + 1, i % 3 - 1, std::string(1 + (seed >> 16) % 1200, 'a' + i % 26));
-    }
-    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
-    ASSERT_GT(fs::file_size(m_drive.Host("CD000001.CMT")), 5u * 32000u);
+// Loads with the smallest blocks, whose ends fall at every kind of place in a record: the first
+// record is sized so that the first block ends `left` bytes behind it (inside the next key, right
+// after it, inside the next text or exactly at the record's end). A save writes the file again.
+TEST_F(CommentFileTest, RecordsCrossingBlockEndsAreReadWholeAndSavedAgain) {
+    for (const std::size_t left : {0u, 4u, 8u, 9u, 20u}) {
+        SCOPED_TRACE(left);
+        std::string bytes =
+            kHeader + Record(0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k'));
+        std::vector<TKeyText> expected{
+            {0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k')}};
+        std::uint32_t seed = 1;
+        for (std::int32_t i = 0; i < 400; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::string text(1 + (seed >> 16) % 1200, static_cast<char>('a' + i % 26));
+            bytes += Record(i / 3 + 1, i % 3 - 1, text);
+            expected.emplace_back(i / 3 + 1, i % 3 - 1, text);
+        }
+        ASSERT_GT(bytes.size(), 5 * kMaxCommentRecord);
+        m_drive.WriteFile("CD000001.CMT", bytes);
 
-    TFileCommentList loaded;
-    ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
-    EXPECT_EQ(Contents(loaded), Contents(list));
+        TFileCommentList loaded(kMaxCommentRecord);
+        ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
+        EXPECT_EQ(Contents(loaded), expected);
+        ExpectInvariant(loaded);
+        ASSERT_EQ(loaded.SaveToFile(m_drive.Dos("COPY.CMT")), ResultCode::Ok);
+        EXPECT_EQ(m_drive.ReadFile("COPY.CMT"), bytes);
+    }
+}
+
+// After a load, the list holds records of the load and records of SetComment side by side; a save
+// writes both in key order and drops what the file had but the list no longer holds.
+TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
+    m_drive.WriteFile("CD000001.CMT", kHeader + Record(1, -1, "eins") + Record(1, 0, "") +
+                                          Record(1, 1, "zwei") + Record(2, -1, "drei") +
+                                          Record(3, -1, "vier") + Record(5, -1, "fünf") +
+                                          Record(6, -1, "sechs") + Record(7, -1, "sieben"));
+    TFileCommentList list;
+    ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(list.SetComment(3, -1, ""), 3);
+    EXPECT_EQ(list.SetComment(6, -1, "sechs, neu"), 4);
+    EXPECT_EQ(list.SetComment(5, 3, "neu"), 4);
+    list.Delete(6); // the list's own deletion disposes of loaded and set records alike
+    EXPECT_EQ(list.SetComment(8, -1, "acht"), 6);
+    list.Delete(6);
+    EXPECT_EQ(list.SetComment(0, -1, "null"), 0);
+    ExpectInvariant(list);
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
+              kHeader + Record(0, -1, "null") + Record(1, -1, "eins") + Record(1, 1, "zwei") +
+                  Record(2, -1, "drei") + Record(5, -1, "fünf") + Record(5, 3, "neu") +
+                  Record(6, -1, "sechs, neu"));
+
+    // Out of order with a key twice: saved sorted, the last of the key kept.
+    m_drive.WriteFile("CD000001.CMT", kHeader + Record(2, 0, "b") + Record(1, 0, "a") +
+                                          Record(2, 0, "c") + Record(3, 0, "d"));
+    ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
+              kHeader + Record(1, 0, "a") + Record(2, 0, "c") + Record(3, 0, "d"));
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.SetComment(7, -1, "sieben"), 0);
+    EXPECT_EQ(Contents(list), (std::vector<TKeyText>{{7, -1, "sieben"}}));
+    EXPECT_EQ(list.Status(), 0);
 }
 
 struct TLoadCase {
@@ -207,9 +258,9 @@ TEST_F(CommentFileTest, AFailedSaveKeepsTheOldFile) {
     const std::string before = m_drive.ReadFile("CD000001.CMT");
 
     TFileCommentList edited;
-    for (std::int32_t i = 0; i < 3000; ++i)
+    for (std::int32_t i = 0; i < 12000; ++i) // about 590 000 bytes: several write buffers
         edited.SetComment(i + 1, -1, std::string(40, 'n'));
-    for (const std::int64_t budget : {0, 20, 40000}) { // header, first buffer, a later buffer
+    for (const std::int64_t budget : {0, 20, 40000, 400000}) { // header, first and later buffer
         SCOPED_TRACE(budget);
         TWriteFailureAfter failure(budget);
         EXPECT_EQ(edited.SaveToFile(Path()), ResultCode::CannotWrite);
@@ -257,6 +308,7 @@ TEST_F(CommentFileTest, RunningOutOfMemoryGivesMinus5AndKeepsTheOldFile) {
             }
         }
         EXPECT_EQ(result, ResultCode::NoMemory);
+        EXPECT_EQ(loaded.Count(), 0);
     }
 }
 

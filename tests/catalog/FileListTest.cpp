@@ -29,6 +29,31 @@ TEST(FileList, KeepsEntriesInOrderWithZeroTerminatedNames) {
     EXPECT_EQ(third.Attr, 0x21);
 }
 
+// A name written in place may come out shorter than the room asked for; the next entry
+// follows right behind it, so the names lie in one run: each behind the zero of the one before
+// and its own attribute byte.
+TEST(FileList, NamesWrittenInPlaceLieInOneRun) {
+    TFileList files;
+    for (int i = 0; i < 300; ++i)
+        files.AddWritten(40, i, 7, 0x21, [i](char* out) {
+            const std::string name = "n" + std::to_string(i);
+            std::memcpy(out, name.data(), name.size());
+            return name.size();
+        });
+    files.Add("last", 1, 2, 0x20);
+    ASSERT_EQ(files.Count(), 301);
+    EXPECT_EQ(files.Get(299).Name, "n299");
+    EXPECT_EQ(files.Get(299).Size, 299u);
+    EXPECT_EQ(files.Get(299).Attr, 0x21);
+    for (std::int32_t i = 1; i < files.Count(); ++i) {
+        const std::string_view before = files.Name(i - 1);
+        ASSERT_EQ(before.data()[before.size()], '\0');
+        ASSERT_EQ(files.Name(i).data(), before.data() + before.size() + 2) << i;
+        ASSERT_EQ(files.Name(i).data()[-1], static_cast<char>(files.Get(i).Attr)) << i;
+    }
+    EXPECT_EQ(files.Name(300), "last");
+}
+
 TEST(FileList, HoldsMoreThan65535Files) {
     TFileList files;
     for (int i = 0; i < 70000; ++i)

@@ -333,7 +333,7 @@ TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirecto
         const bool walked = run.ScanDir(nullptr, "E:");
         std::vector<std::string> names;
         for (std::int32_t i = 0; run.ScanList() && i < run.ScanList()->Count(); ++i)
-            names.push_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->Name);
+            names.emplace_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->Name);
         const std::vector<std::string> expected = {"E:\\top.txt", "E:\\again", "E:\\other"};
         ::_exit(walked && names == expected && run.DirCounter() == 2 ? 0 : 1);
     }
@@ -361,7 +361,7 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     m_medium.WriteFile("sub/deeper/b.txt", "b");
     TAnswerYes window;
     const std::vector<TFileView> rootFiles = {{"A.TXT", 1, 0x20}, {"FILES.BBS", 12, 0x20}};
-    long failures = 0;
+    long failedRuns = 0, failedImports = 0;
     for (long k = 0;; ++k) {
         SCOPED_TRACE(k);
         TMediumScan run;
@@ -376,8 +376,8 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
                 break;
             }
         }
-        ++failures;
         if (result != ResultCode::Ok) {
+            ++failedRuns;
             EXPECT_EQ(result, ResultCode::NoMemory);
             EXPECT_TRUE(CatalogFiles().empty());
             continue;
@@ -394,12 +394,15 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
             EXPECT_EQ(remarks.Count(), 2);
         } else {
             EXPECT_EQ(run.ImportResult(), ResultCode::NoMemory);
+            ++failedImports;
             EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
         }
         for (const std::string& name : CatalogFiles())
             fs::remove(m_catalog.Host(name));
     }
-    EXPECT_GT(failures, 100);
+    // Allocations failed in the walk and the records as well as in the import.
+    EXPECT_GT(failedRuns, 20);
+    EXPECT_GT(failedImports, 5);
 }
 
 } // namespace

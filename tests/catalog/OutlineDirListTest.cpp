@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,6 +123,72 @@ TEST(OutlineDirList, OutlineNumbersEqualListNumbersOnADeepTree) {
     }
     EXPECT_EQ(outline.OpenUpdates(), 0);
     EXPECT_GT(outline.BeginUpdateCalls(), 0);
+    FreeOutlineFiles(outline);
+}
+
+// A list built by hand may hold levels that do not rise by one (a reader rejects such a file):
+// every directory still goes under the nearest earlier one of lower level, inside the root, and
+// keeps its list number.
+TEST(OutlineDirList, FillOutlinePlacesDirectoriesWhoseLevelsJump) {
+    struct Case {
+        std::uint8_t Level;
+        std::int32_t Parent;
+    };
+    const std::vector<Case> dirs = {
+        {3, 1}, // 2: deeper than a child of the root
+        {1, 1}, // 3
+        {4, 3}, // 4: three levels below its parent
+        {2, 3}, // 5: back up; under 3, passing the deeper 4
+        {0, 1}, // 6: level 0 again, still inside the root
+        {0, 1}, // 7
+        {2, 7}, // 8
+        {1, 7}, // 9
+    };
+    TOutlineDirList list;
+    list.Add(nullptr);
+    list.AddDir(0, "\\", FilesNamed("root"));
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        list.AddDir(dirs[i].Level, "d" + std::to_string(i + 2), FilesNamed("f"));
+    SimpleOutline outline;
+    list.FillOutline(outline);
+
+    EXPECT_EQ(list.Count(), 0);
+    ASSERT_EQ(outline.ItemCount(), 9);
+    EXPECT_EQ(outline.At(1).Parent, 0);
+    for (std::int32_t i = 2; i <= 9; ++i) {
+        EXPECT_EQ(outline.At(i).Text, "d" + std::to_string(i)) << "item " << i;
+        EXPECT_EQ(outline.At(i).Parent, dirs[static_cast<std::size_t>(i - 2)].Parent) << i;
+        EXPECT_NE(outline.ItemData(i), nullptr) << "item " << i;
+    }
+    FreeOutlineFiles(outline);
+}
+
+// An outline that runs out of memory at its n-th child.
+class FailingOutline : public SimpleOutline {
+public:
+    explicit FailingOutline(int failAt) : m_failAt(failAt) {}
+    std::int32_t AddChildObject(std::int32_t parent, std::string_view text,
+                                TFileList* data) override {
+        if (++m_children == m_failAt) throw std::bad_alloc();
+        return SimpleOutline::AddChildObject(parent, text, data);
+    }
+
+private:
+    int m_failAt;
+    int m_children = 0;
+};
+
+// The failure reaches the caller with the update closed and the list empty; the files handed
+// over stay with the outline, the others are freed with their directories (no leak).
+TEST_F(SmallDirList, FillOutlineThatFailsLeavesTheUpdateClosedAndTheListEmpty) {
+    const TFileList* aFiles = list.Dir(2)->Files.get();
+    FailingOutline outline(3); // the third child: C
+    EXPECT_THROW(list.FillOutline(outline), std::bad_alloc);
+    EXPECT_EQ(outline.OpenUpdates(), 0);
+    EXPECT_EQ(list.Count(), 0);
+    ASSERT_EQ(outline.ItemCount(), 3);
+    EXPECT_EQ(outline.At(3).Text, "B");
+    EXPECT_EQ(outline.ItemData(2), aFiles);
     FreeOutlineFiles(outline);
 }
 

@@ -95,6 +95,23 @@ std::vector<std::string> Dump(const TOutlineDirList& list) {
     return lines;
 }
 
+// The same lines for a medium index.
+std::vector<std::string> Dump(const TMediumIndex& index) {
+    std::vector<std::string> lines;
+    for (std::int32_t d = 1; d <= index.DirCount(); ++d) {
+        std::string line =
+            std::to_string(index.DirLevel(d)) + " " + std::string(index.DirName(d)) + ":";
+        if (index.FirstFile(d) == index.FirstFile(d + 1)) line += " nil";
+        for (std::int32_t f = index.FirstFile(d); f < index.FirstFile(d + 1); ++f) {
+            const TFileRef file = index.Files().Get(f);
+            line += " " + std::string(file.Name) + "/" + std::to_string(file.Size) + "/" +
+                    std::to_string(file.Attr);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 using Lines = std::vector<std::string>;
 
 class ReadMediumTest : public testing::Test {
@@ -105,8 +122,13 @@ protected:
         list.Add(nullptr);
         return ReadMedium(drive.Dos("CD000001.DAT"), &window, list, options);
     }
+    ResultCode ReadIndex(const std::string& bytes, const TReadOptions& options = {}) {
+        drive.WriteFile("CD000001.DAT", bytes);
+        return ReadMediumIndex(drive.Dos("CD000001.DAT"), index, options);
+    }
     TempDrive drive{'K'};
     TOutlineDirList list;
+    TMediumIndex index;
     Recorder window;
 };
 
@@ -124,6 +146,38 @@ TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
     EXPECT_EQ(list.Dir(2)->Files->Get(0).Time, 0x1C210000u);
     EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
     EXPECT_EQ(window.Messages.size(), 1u);
+}
+
+TEST_F(ReadMediumTest, AMediumIndexHoldsTheSameDirectoriesAndFiles) {
+    for (const TReadOptions options : {TReadOptions{true, true}, TReadOptions{false, false},
+                                       TReadOptions{true, false}, TReadOptions{false, true}}) {
+        ASSERT_EQ(Read(kGolden, options), ResultCode::Ok);
+        ASSERT_EQ(ReadIndex(kGolden, options), ResultCode::Ok);
+        EXPECT_EQ(Dump(index), Dump(list));
+        EXPECT_EQ(index.Files().Get(2).Time, 0x1C210000u);
+        EXPECT_STREQ(index.DirName(4).data(), list.Dir(4)->Name.c_str());
+    }
+}
+
+// The index is read medium after medium into the same memory: nothing of a larger medium read
+// before shows in a smaller one.
+TEST_F(ReadMediumTest, AMediumIndexReadAgainHoldsOnlyTheNewMedium) {
+    std::string large = Header(40);
+    for (int d = 0; d < 40; ++d) {
+        large += Dir(1, "DIR" + std::to_string(d));
+        for (int f = 0; f < 30; ++f)
+            large += Rec(2, "FILE" + std::to_string(f) + ".TXT", f);
+    }
+    ASSERT_EQ(ReadIndex(large), ResultCode::Ok);
+    EXPECT_EQ(index.DirCount(), 41);
+    EXPECT_EQ(index.Files().Count(), 1200);
+    EXPECT_EQ(index.Files().Get(1199).Name, "file29.txt");
+
+    ASSERT_EQ(ReadIndex(kGolden), ResultCode::Ok);
+    EXPECT_EQ(Dump(index),
+              Lines({"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
+                     "2 util: nil", "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
+    EXPECT_EQ(index.FirstFile(5), 4);
 }
 
 TEST_F(ReadMediumTest, NamesStayAsStoredWhenLoweringIsOff) {
@@ -213,6 +267,7 @@ TEST_P(BrokenFiles, AreRejectedWithoutLooping) {
     EXPECT_EQ(Read(broken.Bytes), broken.Expected) << broken.What;
     EXPECT_EQ(Dump(list), broken.Kept) << broken.What;
     EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>()) << "no 100 after a failure";
+    EXPECT_EQ(ReadIndex(broken.Bytes), broken.Expected) << broken.What << " into an index";
 }
 
 const std::string kStart = Header(2) + Rec(1, "A.TXT", 1) + Dir(1, "SUB");
@@ -275,6 +330,29 @@ TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadWithACode) {
         EXPECT_LT(dirs.Count(), 5) << "allocation " << k;
         for (std::int32_t i = 1; i < dirs.Count(); ++i)
             ASSERT_NE(dirs.Dir(i), nullptr);
+    }
+}
+
+TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadIntoAnIndexWithACode) {
+    drive.WriteFile("CD000001.DAT", kGolden);
+    const std::string path = drive.Dos("CD000001.DAT");
+    for (long k = 0;; ++k) {
+        TMediumIndex fresh;
+        ResultCode result = ResultCode::Ok;
+        bool failed = false;
+        {
+            testsupport::TFailingAllocation failing(k);
+            result = ReadMediumIndex(path, fresh);
+            failed = testsupport::AllocationFailed();
+        }
+        if (!failed) {
+            EXPECT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(fresh.DirCount(), 4);
+            EXPECT_EQ(fresh.Files().Count(), 4);
+            break;
+        }
+        EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
+            << "allocation " << k << ": " << static_cast<int>(result);
     }
 }
 

@@ -44,6 +44,8 @@ std::vector<CodeCase> Codes() {
         {-11, QString::fromUtf8("Daten können nicht erzeugt werden!"), false},
         {0, QString::fromUtf8("Daten können nicht erzeugt werden!"), false},
         {5, QString::fromUtf8("Daten können nicht erzeugt werden!"), false},
+        // Beyond the 8-bit range: must not wrap onto -2.
+        {254, QString::fromUtf8("Daten können nicht erzeugt werden!"), false},
     };
 }
 

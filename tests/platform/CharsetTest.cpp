@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using platform::AnsiLower;
+using platform::AnsiLowerInto;
 using platform::AnsiUpper;
 using platform::AppendUtf8;
 using platform::CutUtf8;
@@ -42,6 +46,64 @@ TEST(CharsetTest, CaseMappingWorksOnCodePointsAndLeavesInvalidBytesAlone) {
     for (const CaseCase& c : cases) {
         EXPECT_EQ(AnsiLower(c.text), c.lower) << c.text;
         EXPECT_EQ(AnsiUpper(c.text), c.upper) << c.text;
+    }
+}
+
+std::string Utf8(char32_t codePoint) {
+    std::string encoded;
+    AppendUtf8(encoded, codePoint);
+    return encoded;
+}
+
+// AnsiLowerInto into a buffer of exactly the room it promises to need, so that the address
+// sanitizer catches any byte written beyond it.
+std::string LowerIntoExactRoom(const std::string& text) {
+    const auto out = std::make_unique<char[]>(2 * text.size() + (text.empty() ? 1 : 0));
+    return std::string(out.get(), AnsiLowerInto(text, out.get()));
+}
+
+// Every character of the planes that hold letters with case (the last ones in plane 1).
+TEST(CharsetTest, EveryCharacterMapsAsTheLocaleMapsIt) {
+    const locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t{});
+    ASSERT_NE(locale, locale_t{});
+    for (char32_t cp = 0; cp <= 0x1FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string text = Utf8(cp);
+        const std::string lower = Utf8(char32_t(towlower_l(wint_t(cp), locale)));
+        // Behind a run of ASCII, where whole words are mapped at once.
+        ASSERT_EQ(LowerIntoExactRoom("ABCDEFGH" + text), "abcdefgh" + lower)
+            << std::hex << unsigned(cp);
+        ASSERT_EQ(AnsiUpper(text), Utf8(char32_t(towupper_l(wint_t(cp), locale))))
+            << std::hex << unsigned(cp);
+    }
+    freelocale(locale);
+}
+
+// Texts of every length up to 26 bytes with one character beyond ASCII (or none) at every
+// position: each maps like its characters one by one. The ASCII runs are mapped eight bytes at
+// a time and the end of a text again with its last eight bytes, so every cut is tried.
+TEST(CharsetTest, MappingATextEqualsMappingItsCharacters) {
+    // Keeps its length, grows (U+023A to U+2C65), shrinks (U+0130 to "i"), an invalid byte.
+    const std::string others[] = {"", "\xC3\x84", "\xC8\xBA", "\xC4\xB0", "\xFF", "\xE2\x84\xAA"};
+    const std::string ascii = "Az@[`{09 AbcdEfghIJKLmnopQRSTuvwXYZ";
+    for (const std::string& other : others) {
+        for (std::size_t length = 0; length <= 26; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string text =
+                    ascii.substr(0, at) + other + ascii.substr(at, length - at);
+                std::string lower, upper;
+                for (std::size_t pos = 0; pos < text.size();) {
+                    const std::size_t piece =
+                        pos == at ? std::max<std::size_t>(other.size(), 1) : 1;
+                    lower += AnsiLower(text.substr(pos, piece));
+                    upper += AnsiUpper(text.substr(pos, piece));
+                    pos += piece;
+                }
+                ASSERT_EQ(LowerIntoExactRoom(text), lower) << text;
+                ASSERT_EQ(AnsiLower(text), lower) << text;
+                ASSERT_EQ(AnsiUpper(text), upper) << text;
+            }
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <vector>
+
 #include "platform/DosDateTime.h"
+#include "platform/DosStampCache.h"
 #include "tests/platform/ScopedTimeZone.h"
 
 using platform::DosDateTime;
@@ -100,6 +104,83 @@ TEST(DosDateTimeTest, ReadsTheTimeZoneSetByTheCaller) {
         ScopedTimeZone tokyo("Asia/Tokyo");
         EXPECT_EQ(platform::DosStampFromUnix(noonUtc), Stamp(2024, 7, 1, 21, 0, 0));
         EXPECT_EQ(platform::UnixFromDosStamp(Stamp(2024, 7, 1, 21, 0, 0)), noonUtc);
+    }
+}
+
+// The cached conversion against the direct one, in zones with summer time, a change at one
+// minute past a quarter hour (St John's), changes of the standard offset (Kathmandu, Apia's
+// skipped day), half-hour summer time (Lord Howe), extreme offsets at the ends of the DOS range,
+// and rules given as TZ strings. Every UTC day of the range is met, and the minutes around each
+// change second by second.
+TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
+    const char* const zones[] = {
+        "Europe/Berlin",
+        "America/St_Johns",
+        "Asia/Kathmandu",
+        "Pacific/Apia",
+        "Australia/Lord_Howe",
+        "Pacific/Kiritimati",
+        "Etc/GMT+12",
+        "UTC",
+        "CET-1CEST,M3.5.0,M10.5.0/3",
+        "<+0545>-5:45",
+    };
+    const std::time_t changes[] = {
+        1711846800, // 2024-03-31 01:00 UTC, Berlin into summer time
+        1729990800, // 2024-10-27 01:00 UTC, and out again
+        638940660,  // 1990-04-01 03:31 UTC, St John's at 00:01 local
+        504901800,  // 1985-12-31 18:30 UTC, Kathmandu from +05:30 to +05:45
+        1325239200, // 2011-12-30 10:00 UTC, Apia from -10 to +14
+        1712415600, // 2024-04-06 15:00 UTC, Lord Howe from +11 to +10:30
+        315529200,  // 1979-12-31 23:00 UTC, 1980 begins in Berlin
+        315482400,  // 1979-12-31 10:00 UTC, 1980 begins in Kiritimati
+        4354815600, // 2107-12-31 23:00 UTC, 2108 begins in Berlin
+    };
+    std::vector<std::time_t> times;
+    for (std::time_t t = 315230400; t < 4354992000; t += 86400 + 3607) // 1979-12-28 .. 2108-01-03
+        times.push_back(t);
+    for (const std::time_t change : changes) {
+        for (std::time_t t = change - 2 * 86400; t < change + 2 * 86400; t += 1801)
+            times.push_back(t);
+        for (std::time_t t = change - 120; t <= change + 120; ++t)
+            times.push_back(t);
+    }
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone scoped(zone);
+        platform::DosStampCache cache;
+        cache.Revalidate();
+        int mismatches = 0;
+        for (const std::time_t t : times) {
+            const DosStamp expected = platform::DosStampFromUnix(t);
+            if (cache.Convert(t) == expected) continue;
+            if (++mismatches <= 3) ADD_FAILURE() << "at " << t;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// A zone set later must not be served from the offsets of the earlier one, even when only its
+// rule differs (same names, same standard offset).
+TEST(DosStampCacheTest, ForgetsTheOffsetsWhenTheZoneChanges) {
+    const std::time_t noon = 1712145600; // 2024-04-03 12:00 UTC
+    platform::DosStampCache cache;
+    struct Case {
+        const char* Zone;
+        DosStamp Expected;
+    };
+    const Case cases[] = {
+        {"AAA-1BBB,M3.5.0,M10.5.0/3", Stamp(2024, 4, 3, 14, 0, 0)}, // summer time since 31 March
+        {"AAA-1BBB,M4.1.0,M10.5.0/3", Stamp(2024, 4, 3, 13, 0, 0)}, // from 7 April only
+        {"Asia/Tokyo", Stamp(2024, 4, 3, 21, 0, 0)},
+        {"AAA-1BBB,M3.5.0,M10.5.0/3", Stamp(2024, 4, 3, 14, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Zone);
+        ScopedTimeZone scoped(c.Zone);
+        cache.Revalidate();
+        EXPECT_EQ(cache.Convert(noon), c.Expected);
+        EXPECT_EQ(cache.Convert(noon + 3600), c.Expected + (1u << 11));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "tests/platform/ScopedTimeZone.h"
+#include "tests/platform/Unprivileged.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -271,13 +272,17 @@ TEST_F(DosFileTest, GetsAndSetsTheDateAndTimeOfAnOpenFile) {
 }
 
 TEST_F(DosFileTest, ReportsPermissionErrorsAsAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
     m_drive.WriteFile("LOCKED.TXT", "x");
     ::chmod(m_drive.Host("LOCKED.TXT").c_str(), 0444);
-    EXPECT_EQ(_lopen("F:\\LOCKED.TXT", OF_WRITE), HFILE_ERROR);
-    EXPECT_EQ(LastDosError(), kDosAccessDenied);
-    EXPECT_EQ(_lcreat("F:\\LOCKED.TXT", 0), HFILE_ERROR);
-    EXPECT_EQ(LastDosError(), kDosAccessDenied);
+    const TUnprivileged outcome = RunUnprivileged(m_drive.HostDir(), [] {
+        EXPECT_EQ(_lopen("F:\\LOCKED.TXT", OF_WRITE), HFILE_ERROR);
+        EXPECT_EQ(LastDosError(), kDosAccessDenied);
+        EXPECT_EQ(_lcreat("F:\\LOCKED.TXT", 0), HFILE_ERROR);
+        EXPECT_EQ(LastDosError(), kDosAccessDenied);
+    });
+    if (outcome == TUnprivileged::Impossible) GTEST_SKIP() << "cannot act as an unprivileged user";
+    EXPECT_EQ(outcome, TUnprivileged::Passed);
+    EXPECT_EQ(m_drive.ReadFile("LOCKED.TXT"), "x");
 }
 
 } // namespace

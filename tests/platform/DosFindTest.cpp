@@ -19,6 +19,7 @@
 #include "tests/platform/IsoImage.h"
 #include "tests/platform/ScopedTimeZone.h"
 #include "tests/platform/ScratchDir.h"
+#include "tests/platform/Unprivileged.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +148,30 @@ TEST_F(DosFindTest, ListsEntriesSortedWithTheirDosAttributes) {
         {"_under", faArchive, 1},
     };
     EXPECT_EQ(Search("G:\\*.*", faAnyFile & ~faVolumeID), expected);
+}
+
+// Only a-z count as A-Z: neighbours of both ranges, bytes above 0x7F whose low seven bits
+// spell a lower-case letter, and names that differ only beyond their sixteenth byte.
+TEST(DosFindOrderTest, SortsByUpperCaseBytesThenByByteOrder) {
+    testsupport::TempDrive drive('H');
+    const std::vector<std::string> sorted = {
+        "@x",
+        "abcdefghijklmnop",
+        "abcdefghijklmnopQ",
+        "ABCDEFGHIJKLMNOPr",
+        "Ax",
+        "ax",
+        "[x",
+        "_x",
+        "`x",
+        "{x",
+        "\xC3\xA4rger",
+        "\xE1\x88\xB4",
+        "\xFAz.z",
+    };
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        drive.WriteFile(*name, "");
+    EXPECT_EQ(Names("H:\\*.*", 0), sorted);
 }
 
 TEST_F(DosFindTest, SelectsEntriesByTheDosAttributeRules) {
@@ -310,11 +335,17 @@ TEST_F(DosFindTest, ResolvesTheDirectoryAndMatchesTheLastComponent) {
 }
 
 TEST_F(DosFindTest, AnUnreadableDirectoryYieldsNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     ::chmod(m_drive.Host("Tools").c_str(), 0);
-    TSearchRec rec;
-    EXPECT_EQ(FindFirst("G:\\Tools\\*.*", faAnyFile, rec), kDosPathNotFound);
+    const TUnprivileged outcome = RunUnprivileged(m_drive.HostDir(), [] {
+        TSearchRec rec;
+        EXPECT_EQ(FindFirst("G:\\Tools\\*.*", faAnyFile, rec), kDosPathNotFound);
+        EXPECT_EQ(FindFirst("G:\\Tools\\x.txt", faAnyFile, rec), kDosPathNotFound);
+        EXPECT_EQ(Names("G:\\T*", faDirectory),
+                  (std::vector<std::string>{"TOOLS", "Tools", "tools.txt"}));
+    });
     ::chmod(m_drive.Host("Tools").c_str(), 0755);
+    if (outcome == TUnprivileged::Impossible) GTEST_SKIP() << "cannot act as an unprivileged user";
+    EXPECT_EQ(outcome, TUnprivileged::Passed);
 }
 
 TEST_F(DosFindTest, ServesTheSecondSearchOfASettledDirectoryFromTheFirstListing) {

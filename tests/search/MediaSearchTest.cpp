@@ -225,6 +225,24 @@ TEST_F(MediaSearch, OnlyBelowDoesNotApplyAcrossMedia) {
     EXPECT_EQ(m_results.rows.size(), 6u);
 }
 
+// Each medium is read into the memory of the one before: a smaller medium after a larger one
+// shows only its own directories and files.
+TEST_F(MediaSearch, AMediumAfterALargerOneShowsOnlyItsOwnEntries) {
+    std::vector<DirSpec> large{{0, "\\", {"NEEDLE.1"}}};
+    for (int d = 0; d < 30; ++d)
+        large.push_back({1, "NEEDLES" + std::to_string(d), {"A.TXT", "NEEDLE.2", "B.TXT"}});
+    AddMedium("Large", 'd', large);
+    AddMedium("Small", 'e', {{0, "\\", {"A.TXT"}}, {1, "SUB", {"B.TXT", "NEEDLE.3"}}});
+    AddMedium("Empty", 'f', {{0, "\\", {}}});
+    TSearchParams params = Names("needle");
+    params.SearchDirs = false;
+    const TMediaSearchOutcome outcome = Run(params);
+    ASSERT_EQ(outcome.Hits, 32);
+    EXPECT_EQ(m_results.rows[0], (Row{"Large", "d:\\needle.1", 1, 0, -1}));
+    EXPECT_EQ(m_results.rows[30], (Row{"Large", "d:\\needles29\\needle.2", 31, 1, -1}));
+    EXPECT_EQ(m_results.rows[31], (Row{"Small", "e:\\sub\\needle.3", 2, 1, -1}));
+}
+
 TEST_F(MediaSearch, RunsThroughAHundredMedia) {
     // Medium k holds 20 directories of 50 files; one file is named after the medium.
     constexpr int kMedia = 100;

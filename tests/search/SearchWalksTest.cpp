@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "catalog/CommentList.h"
 #include "catalog/FileEntry.h"
 #include "catalog/LongList.h"
+#include "catalog/MediumIndex.h"
 
 namespace {
 
@@ -59,6 +61,21 @@ void FillDirList(TOutlineDirList& list, const std::vector<DirSpec>& dirs) {
         list.AddDir(std::uint8_t(d.level), d.name, MakeFiles(d.files));
 }
 
+void AddIndexFile(TMediumIndex& index, const std::string& name, std::uint8_t attr = 0x20) {
+    index.AddFile(name.size(), 1, 0, attr, [&name](char* out) {
+        std::memcpy(out, name.data(), name.size());
+        return name.size();
+    });
+}
+
+void FillIndex(TMediumIndex& index, const std::vector<DirSpec>& dirs) {
+    for (const DirSpec& d : dirs) {
+        index.AddDir(std::uint8_t(d.level), d.name);
+        for (const std::string& file : d.files)
+            AddIndexFile(index, file);
+    }
+}
+
 // The tree of most tests: directory numbers on the left.
 const std::vector<DirSpec> kTree = {
     {0, "\\", {"readme.txt", "setup.exe"}}, // 1
@@ -98,6 +115,15 @@ Hits CollectHits(Walk walk, const TSearchParams& params, std::int32_t index = 1)
 Hits TreeHits(const IDirSource& source, const TSearchParams& params, std::int32_t index = 1) {
     return CollectHits(
         [&](std::int32_t& i, std::int32_t& s) { return SearchDirSource(source, params, i, s); },
+        params, index);
+}
+
+Hits IndexHits(const TMediumIndex& mediumIndex, const TSearchParams& params,
+               std::int32_t index = 1) {
+    return CollectHits(
+        [&](std::int32_t& i, std::int32_t& s) {
+            return SearchMediumIndex(mediumIndex, params, i, s);
+        },
         params, index);
 }
 
@@ -150,6 +176,60 @@ TEST(NameWalk, DirectoryListWalkEqualsTheTreeWalk) {
             [&](std::int32_t& i, std::int32_t& s) { return SearchDirList(list, params, i, s); },
             params);
         EXPECT_EQ(listHits, TreeHits(tree, params)) << term;
+    }
+}
+
+TEST(NameWalk, MediumIndexWalkEqualsTheTreeWalk) {
+    const TestTree tree(kTree);
+    TMediumIndex index;
+    FillIndex(index, kTree);
+    for (const char* term : {"readme", "util", "d", "o", "TXT", "e", "utility.txt", "x"}) {
+        for (const bool wholeWord : {false, true}) {
+            for (const auto& [dirs, files] :
+                 {std::pair{true, true}, {true, false}, {false, true}}) {
+                TSearchParams params = NameParams(term, dirs, files);
+                params.WholeWord = wholeWord;
+                EXPECT_EQ(IndexHits(index, params), TreeHits(tree, params))
+                    << "'" << term << "' dirs " << dirs << " files " << files << " whole word "
+                    << wholeWord;
+                params.OnlyBelow = true;
+                params.StopIndex = SubtreeStopIndex(tree, 2);
+                EXPECT_EQ(IndexHits(index, params, 2), TreeHits(tree, params, 2))
+                    << "'" << term << "' only below dos";
+            }
+        }
+    }
+}
+
+// A directory's file names are scanned as one run of bytes, in which each name stands behind
+// its entry's attribute byte: an attribute byte that looks like the start of the term neither
+// makes a hit of the name behind it nor hides a hit later in that name.
+TEST(NameWalk, AttributeBytesBetweenTheNamesAreNoPartOfThem) {
+    const std::vector<std::pair<std::uint8_t, std::string>> entries = {{'R', "eadme.1"},
+                                                                       {' ', "readme"},
+                                                                       {'X', "a readme"},
+                                                                       {'r', "eadme"},
+                                                                       {'R', "eadme readme"}};
+    TMediumIndex index;
+    index.AddDir(0, "\\");
+    auto files = std::make_unique<TFileList>();
+    for (const auto& [attr, name] : entries) {
+        AddIndexFile(index, name, attr);
+        files->Add(name, 1, 0, attr);
+    }
+    TOutlineDirList list;
+    list.Add(nullptr);
+    list.AddDir(0, "\\", std::move(files));
+    for (const auto& [term, expected] :
+         {std::pair<const char*, Hits>{"readme", {{1, 1}, {1, 2}, {1, 4}}},
+          {" readme", {{1, 2}, {1, 4}}}}) {
+        const TSearchParams params = NameParams(term, true, true);
+        EXPECT_EQ(IndexHits(index, params), expected) << "'" << term << "'";
+        EXPECT_EQ(CollectHits([&](std::int32_t& i,
+                                  std::int32_t& s) { return SearchDirList(list, params, i, s); },
+                              params),
+                  expected)
+            << "'" << term << "'";
     }
 }
 
@@ -214,10 +294,14 @@ TEST(NameWalk, HitsBeyondSixteenBitFileIndexesNeitherRepeatNorSkip) {
     std::vector<std::string> names(65540, "hay.txt");
     for (std::size_t i : {65534u, 65535u, 65537u})
         names[i] = "needle.txt";
-    const TestTree tree({{0, "\\", {}}, {1, "big", names}, {1, "needle", {}}});
+    const std::vector<DirSpec> dirs = {{0, "\\", {}}, {1, "big", names}, {1, "needle", {}}};
+    const TestTree tree(dirs);
+    TMediumIndex index;
+    FillIndex(index, dirs);
     const TSearchParams params = NameParams("needle", true, true);
-    EXPECT_EQ(TreeHits(tree, params),
-              (Hits{{2, 65534}, {2, 65535}, {2, 65537}, {3, kDirNameThenFiles}}));
+    const Hits expected = {{2, 65534}, {2, 65535}, {2, 65537}, {3, kDirNameThenFiles}};
+    EXPECT_EQ(TreeHits(tree, params), expected);
+    EXPECT_EQ(IndexHits(index, params), expected);
 }
 
 class RemarkWalk : public testing::Test {

@@ -90,6 +90,60 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"smile 😀 now", "NOW", true, false, 11},
         MatchCase{"😀now", "now", true, false, 4}));
 
+// Long texts: the first byte of the term is looked for in both cases, 256 bytes at a time,
+// and every candidate that fails must lead on to the next one, in whichever case it comes.
+TEST(MatchText, FindsTheLeftmostOccurrenceInLongTexts) {
+    const std::string x(300, 'x');
+    const std::string x100(100, 'x');
+    std::string alternating;
+    for (int i = 0; i < 300; ++i)
+        alternating += "rR";
+    std::string partials;
+    for (int i = 0; i < 200; ++i)
+        partials += "Readm";
+    const struct {
+        std::string text;
+        const char* pattern;
+        bool wholeWord;
+        std::int32_t expected;
+    } cases[] = {
+        {std::string(300, 'R') + "eadme", "readme", false, 299},
+        {std::string(300, 'r') + "EADME", "readme", false, 299},
+        {x + "README", "readme", false, 300},                     // only the other case, far away
+        {std::string(255, 'x') + "README", "readme", false, 255}, // across the first window end
+        {x100 + "r" + x100 + "README", "readme", false, 201},
+        {x100 + "R" + x100 + "readme", "readme", false, 201},
+        {x100 + "README" + x100 + "r" + x100, "readme", false, 100},
+        {alternating + "rEADME", "Readme", false, 600},
+        {partials, "readme", false, -1},
+        {partials + "E", "readme", false, 995},
+        {x + "\xC3\x84pfel", "\xC3\xA4PFEL", false, 300},
+        {x + " readme.txt", "readme", true, 301},
+        {x + "xreadme readme", "readme", true, -1}, // only the leftmost occurrence is judged
+        {x + "readme", "readmex", false, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchText(c.text.c_str(), c.pattern, c.wholeWord, false), c.expected)
+            << c.pattern << " in " << c.text.size() << " bytes";
+}
+
+TEST(TMatchTerm, CandidatesMatchTheBytesWithinTheRangeWithoutCharacterBoundaries) {
+    const std::string text = "x\xE4\xB8\xAD"
+                             "aBy"; // x 中 a B y
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const TMatchTerm inside("\xB8\xAD", false, true);
+    EXPECT_EQ(inside.NextCandidate(begin, end), begin + 2); // though no character starts there
+    EXPECT_EQ(inside.Find(text), -1);
+    const TMatchTerm ab("ab", false, false);
+    EXPECT_EQ(ab.NextCandidate(begin, end), begin + 4);
+    EXPECT_EQ(ab.NextCandidate(begin, begin + 5), nullptr); // "aB" must end within the range
+    EXPECT_EQ(ab.NextCandidate(begin, begin + 6), begin + 4);
+    EXPECT_EQ(ab.NextCandidate(begin + 5, end), nullptr);
+    EXPECT_EQ(TMatchTerm("ab", false, true).NextCandidate(begin, end), nullptr);
+    EXPECT_EQ(TMatchTerm("", false, false).NextCandidate(begin, end), nullptr);
+}
+
 TEST(UpCaseChar, FoldsAsciiLettersAndThreeUmlautsOnly) {
     EXPECT_EQ(UpCaseChar(U'a'), U'A');
     EXPECT_EQ(UpCaseChar(U'z'), U'Z');

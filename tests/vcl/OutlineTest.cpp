@@ -170,6 +170,115 @@ TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
         m_outline.SetItemData(i, nullptr);
 }
 
+// The items as a plain list in tree order, each with its level: the structure every edit must
+// leave behind.
+class TreeOrderList {
+public:
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
+    const std::string& Text(std::int32_t i) const { return At(i).Text; }
+    int Level(std::int32_t i) const { return At(i).Level; }
+    std::int32_t Parent(std::int32_t i) const {
+        for (std::int32_t p = i - 1; p >= 1; --p)
+            if (Level(p) < Level(i)) return p;
+        return 0;
+    }
+    std::int32_t SubtreeEnd(std::int32_t i) const {
+        std::int32_t end = i + 1;
+        while (end <= Count() && Level(end) > Level(i))
+            ++end;
+        return end;
+    }
+    std::int32_t ChildCount(std::int32_t i) const {
+        std::int32_t children = 0;
+        for (std::int32_t c = i + 1; c < SubtreeEnd(i); ++c)
+            if (Level(c) == Level(i) + 1) ++children;
+        return children;
+    }
+    std::int32_t Add(const std::string& text) { return Put(Count() + 1, text, 0); }
+    std::int32_t AddChild(std::int32_t parent, const std::string& text) {
+        return Put(SubtreeEnd(parent), text, Level(parent) + 1);
+    }
+    std::int32_t Insert(std::int32_t i, const std::string& text) { return Put(i, text, Level(i)); }
+    void Delete(std::int32_t i) {
+        m_items.erase(m_items.begin() + (i - 1), m_items.begin() + (SubtreeEnd(i) - 1));
+    }
+    void SetText(std::int32_t i, const std::string& text) { m_items[Slot(i)].Text = text; }
+
+private:
+    struct Item {
+        std::string Text;
+        int Level;
+    };
+    static std::size_t Slot(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
+    const Item& At(std::int32_t i) const { return m_items.at(Slot(i)); }
+    std::int32_t Put(std::int32_t i, const std::string& text, int level) {
+        m_items.insert(m_items.begin() + (i - 1), {text, level});
+        return i;
+    }
+    std::vector<Item> m_items;
+};
+
+// Random edits of every kind, with texts from empty to longer than the outline's text blocks,
+// leave the outline shaped like the plain list, inside and outside updates; a text handed out
+// stays readable until the outline is cleared.
+TEST_F(OutlineTest, RandomEditsMatchATreeOrderList) {
+    TreeOrderList reference;
+    std::mt19937 random(1994);
+    struct Handed {
+        const char* Text;
+        std::string Expected;
+    };
+    std::vector<Handed> handed;
+    for (int step = 0; step < 1200; ++step) {
+        if (step % 150 == 0) m_outline.BeginUpdate();
+        const auto length = random() % 40 == 0 ? 20000 + random() % 50000 : random() % 300;
+        const std::string text = std::to_string(step) + std::string(length, 'a' + step % 26);
+        const std::int32_t count = reference.Count();
+        const auto pick = [&] { return 1 + static_cast<std::int32_t>(random() % count); };
+        const auto kind = count == 0 ? 0 : random() % 10;
+        if (kind == 0) {
+            ASSERT_EQ(m_outline.Add(text, nullptr), reference.Add(text));
+        } else if (kind <= 5) {
+            // Towards the end, so that deep branches grow as well as wide ones.
+            const std::int32_t parent =
+                random() % 2 ? count - static_cast<std::int32_t>(random() % std::min(count, 4))
+                             : pick();
+            ASSERT_EQ(m_outline.AddChild(parent, text, nullptr), reference.AddChild(parent, text));
+        } else if (kind <= 7) {
+            const std::int32_t before = pick();
+            ASSERT_EQ(m_outline.Insert(before, text, nullptr), reference.Insert(before, text));
+        } else if (kind == 8) {
+            const std::int32_t gone = pick();
+            ASSERT_TRUE(m_outline.Delete(gone));
+            reference.Delete(gone);
+        } else {
+            const std::int32_t changed = pick();
+            m_outline.Model().SetText(changed, text);
+            reference.SetText(changed, text);
+        }
+        if (step % 150 == 100) m_outline.EndUpdate();
+        if (step == 900)
+            for (std::int32_t i = 1; i <= reference.Count(); ++i)
+                handed.push_back({m_outline.Model().TextOf(i), reference.Text(i)});
+    }
+    ASSERT_FALSE(m_outline.Model().Updating());
+    ASSERT_EQ(m_outline.ItemCount(), reference.Count());
+    for (std::int32_t i = 1; i <= reference.Count(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(m_outline.Text(i), reference.Text(i));
+        ASSERT_STREQ(m_outline.ItemName(i), reference.Text(i).c_str());
+        ASSERT_EQ(m_outline.Level(i), reference.Level(i) + 1);
+        ASSERT_EQ(m_outline.Parent(i), reference.Parent(i));
+        ASSERT_EQ(m_outline.SubtreeEnd(i), reference.SubtreeEnd(i));
+        ASSERT_EQ(m_outline.Model().ChildCount(i), reference.ChildCount(i));
+        ASSERT_EQ(m_outline.IndexOf(m_outline.ModelIndexOf(i)), i);
+    }
+    for (const Handed& text : handed)
+        ASSERT_STREQ(text.Text, text.Expected.c_str());
+    m_outline.Clear();
+    EXPECT_EQ(m_outline.Model().rowCount(), 0);
+}
+
 TEST_F(OutlineTest, InsertAndDeleteRenumberTheItemsBehind) {
     for (const char* name : {"alpha", "delta", "omega"})
         m_outline.Add(name, nullptr);

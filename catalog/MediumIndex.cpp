@@ -1,0 +1,27 @@
+#include "catalog/MediumIndex.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+void TMediumIndex::AddDir(std::uint8_t level, std::string_view name) {
+    const std::size_t offset = m_dirNames.size();
+    const std::size_t needed = offset + name.size() + 1;
+    if (needed > std::numeric_limits<std::uint32_t>::max() ||
+        m_dirs.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::bad_alloc();
+    // All room first, doubling: a failing request leaves the index as it was.
+    if (m_dirs.size() == m_dirs.capacity()) m_dirs.reserve(2 * m_dirs.size() + 16);
+    if (needed > m_dirNames.capacity())
+        m_dirNames.reserve(std::max(needed, 2 * m_dirNames.capacity()));
+    m_dirNames.append(name);
+    m_dirNames += '\0';
+    m_dirs.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(name.size()),
+                      m_files.Count(), level});
+}
+
+void TMediumIndex::Clear() {
+    m_dirs.clear();
+    m_dirNames.clear();
+    m_files.Clear();
+}
