@@ -7,6 +7,7 @@
 // off their times, so the ratios are, if anything, strict against the core.
 //
 // volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
+// volutrak-bench BENCHDIR --only add: only the figures of adding a medium.
 //
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
@@ -460,11 +461,12 @@ int Summary() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PeakMemory(argv[2]);
-    // --only remarks: the remarks figures alone, which need no tree.
-    const bool remarksOnly =
-        argc == 4 && std::strcmp(argv[2], "--only") == 0 && std::strcmp(argv[3], "remarks") == 0;
-    if (argc != 2 && !remarksOnly) {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks]\n");
+    // --only remarks: the remarks figures alone, which need no tree; --only add: the figures of
+    // adding a medium alone.
+    const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
+    const bool remarksOnly = only == "remarks";
+    if (argc != 2 && !remarksOnly && only != "add") {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -524,6 +526,7 @@ int main(int argc, char** argv) {
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const TAddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
+    if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");
     const double read1m = TimeRead(t1m, 7);

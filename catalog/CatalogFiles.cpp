@@ -83,10 +83,10 @@ class TIndexSink {
 public:
     explicit TIndexSink(TMediumIndex& index) : m_index(index) {}
 
-    // Room at once for as many files as the entry bytes can hold and for all their names (each
-    // takes at most its record's bytes, lowered in a room of twice its length), so the index
-    // neither grows step by step nor copies itself while it is filled. Only a hint: without the
-    // room the index grows as it goes.
+    // Room at once for as many files as the entry bytes can hold and for their names, which with
+    // attribute byte and zero take no more than their records (unless lowering lengthens one),
+    // so the index neither grows step by step nor copies itself while it is filled. A hint only:
+    // without the room the index grows as it goes.
     void Prepare(std::uint64_t entryBytes, std::uint8_t fixedPart) {
         try {
             m_index.ReserveFiles(entryBytes / (fixedPart + 1u), entryBytes + kMaxRecordName + 2);

@@ -79,7 +79,7 @@ const TFileEntry& EntryAt(const TLongList& list, std::int32_t index) {
 // Takes a whole text as the directory's remark (an empty text removes an earlier one). False
 // when the file could not be read.
 bool ImportWholeText(TImportPass& pass, const TFileEntry& entry) {
-    TDescriptionFile file(entry.Name);
+    TDescriptionFile file(entry.FullName());
     if (!file.IsOpen()) return false;
     const long got = file.Read(pass.Buffer.get(), kTextBufferSize);
     if (got < 0) return false;
@@ -92,7 +92,7 @@ bool ImportWholeText(TImportPass& pass, const TFileEntry& entry) {
 // Takes the description of every line that names a file of the directory; a file named on
 // several lines keeps the last one.
 void ImportLineList(TImportPass& pass, const TFileEntry& entry) {
-    TDescriptionFile file(entry.Name);
+    TDescriptionFile file(entry.FullName());
     if (!file.IsOpen()) return;
     const auto takeLine = [&](std::string_view line) {
         const auto parsed = ParseDescriptionLine(line);
@@ -135,12 +135,12 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
                 ++pass.DirNo;
                 pass.DirEntryIndex = i;
                 pass.DirTextSeen = false;
-            } else if (TDescriptionKind kind = DescriptionKindOf(entry.OwnName());
+            } else if (TDescriptionKind kind = DescriptionKindOf(entry.Name);
                        kind != TDescriptionKind::None &&
                        !(kind == TDescriptionKind::FileIdDiz && pass.DirTextSeen)) {
                 if (!importing) {
                     found =
-                        kind != TDescriptionKind::LineList || TDescriptionFile(entry.Name).IsOpen();
+                        kind != TDescriptionKind::LineList || TDescriptionFile(entry.FullName()).IsOpen();
                 } else {
                     if (kind == TDescriptionKind::LineList)
                         ImportLineList(pass, entry);
@@ -173,7 +173,7 @@ std::int32_t FindFileIndex(const TLongList& scanList, std::string_view name,
     for (std::int32_t i = dirEntryIndex + 1; i < scanList.Count(); ++i) {
         const TFileEntry& entry = EntryAt(scanList, i);
         if (entry.Attr & platform::faDirectory) break;
-        const std::string_view own = entry.OwnName();
+        const std::string_view own = entry.Name;
         if (own == converted) return i - dirEntryIndex - 1;
         if (caseless < 0 && EqualsAsciiNoCase(own, converted)) caseless = i - dirEntryIndex - 1;
     }

@@ -9,19 +9,20 @@
 
 #include "platform/DosDateTime.h"
 
-// One file or directory as a record of its own: the items of the scan list, where Name is the
-// full path with the drive ("E:\TOOLS\README.TXT", directories without a trailing backslash),
-// held by the store of the list. Level (number of backslashes in the path) and NameOffset (where
-// the entry's own name starts in Name) are kept beside the path, so nothing has to split it again.
+// One file or directory as a record of its own: the items of the scan list. Dir is the path of
+// the directory that holds the entry, with the drive and a trailing backslash ("E:\TOOLS\"), Name
+// the entry's own name ("README.TXT"); both point into the store of the list, which holds each
+// directory's path once. Level is the number of backslashes in the full path.
 struct TFileEntry {
+    std::string_view Dir;
     std::string_view Name;
     std::uint64_t Size = 0;      // bytes (0 for directories)
     platform::DosStamp Time = 0; // DOS packed date (high word) and time (low word)
     std::uint8_t Attr = 0;       // DOS attribute bits; 0x10 marks a directory
     std::uint32_t Level = 0;
-    std::uint32_t NameOffset = 0;
 
-    std::string_view OwnName() const { return Name.substr(NameOffset); }
+    // The full path ("E:\TOOLS\README.TXT", directories without a trailing backslash).
+    std::string FullName() const { return std::string(Dir).append(Name); }
 };
 
 // A view of one entry of a TFileList. Name points into the list and stays valid as long as the

@@ -86,9 +86,10 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     int found = platform::FindFirst(prefix, kEntryMask, rec);
     prefix.resize(prefixLength);
     bool ok = found != platform::kDosNotEnoughMemory;
+    const std::string_view dir = found == 0 ? m_entries.Keep(prefix) : std::string_view();
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory))
-            ok = AddEntry(prefix, rec.Name, rec.Size, rec.Time, rec.Attr, level);
+            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level);
         else if (!IsDotEntry(rec.Name))
             AddSubdir(rec);
     }
@@ -101,7 +102,7 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
         const std::string_view name =
             std::string_view(m_subdirNames).substr(subdir.NameOffset, subdir.NameLength);
         platform::SendMessage(window, platform::WM_DIRFOUND, 0, 0);
-        if (!AddEntry(prefix, name, 0, subdir.Time, subdir.Attr, level)) {
+        if (!AddEntry(dir, name, 0, subdir.Time, subdir.Attr, level)) {
             ok = false;
             break;
         }
@@ -129,10 +130,10 @@ void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
     m_subdirs.push_back(subdir);
 }
 
-bool TMediumScan::AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
+bool TMediumScan::AddEntry(std::string_view dir, std::string_view name, std::uint64_t size,
                            std::uint32_t time, std::uint8_t attr, std::uint32_t level) {
     try {
-        TFileEntry* entry = m_entries.Add(prefix, name);
+        TFileEntry* entry = m_entries.Add(dir, name);
         // Devices, pipes and sockets have no contents of their own.
         entry->Size = (attr & platform::faSysFile) ? 0 : size;
         entry->Time = time;
@@ -163,8 +164,8 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         for (std::int32_t i = 0; i < count; ++i) {
             const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
-                                      platform::CutUtf8(entry->OwnName(), kMaxRecordName),
-                                      entry->Size, entry->Time, entry->Attr};
+                                      platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
+                                      entry->Time, entry->Attr};
             if (!file.Write(record, EncodeEntryRecord(fields, fixedPart, record)))
                 return ResultCode::CannotWrite;
             if (i % 10 == 0 && count > 1)

@@ -48,7 +48,7 @@ public:
     // write failed.
     ResultCode WriteEntries(platform::IMessageTarget* window, TBufferedFile& file);
 
-    // The entries found, in walk order, each a TFileEntry with its full path; nil outside a run.
+    // The entries found, in walk order, each a TFileEntry with its path; nil outside a run.
     // The entries belong to the run, not to the list.
     TLongList* ScanList() const { return m_scanList.get(); }
     // Disposes of the scan list and its entries.
@@ -87,7 +87,7 @@ private:
 
     bool EnsureScanList();
     bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level);
-    bool AddEntry(const std::string& prefix, std::string_view name, std::uint64_t size,
+    bool AddEntry(std::string_view dir, std::string_view name, std::uint64_t size,
                   std::uint32_t time, std::uint8_t attr, std::uint32_t level);
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;

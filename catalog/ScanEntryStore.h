@@ -7,25 +7,27 @@
 
 #include "catalog/FileEntry.h"
 
-// The room of the scan list's entries: the records in blocks of fixed size and their full paths
-// one after the other in blocks of characters, so that storing an entry allocates nothing most
-// of the time. Entries keep their place until Clear, which frees everything at once.
+// The room of the scan list's entries: the records in blocks of fixed size, their names and the
+// paths of their directories one after the other in blocks of characters, so that storing an
+// entry allocates nothing most of the time. Everything stays in place until Clear.
 class TScanEntryStore {
 public:
     TScanEntryStore() = default;
     TScanEntryStore(const TScanEntryStore&) = delete;
     TScanEntryStore& operator=(const TScanEntryStore&) = delete;
 
-    // A new entry whose Name is prefix + name (and NameOffset the length of prefix); the other
-    // fields are left at their defaults. std::bad_alloc when there is no room.
-    TFileEntry* Add(std::string_view prefix, std::string_view name);
-    // Drops every entry.
+    // A copy of text that stays valid until Clear (a directory's path for the entries in it).
+    std::string_view Keep(std::string_view text);
+    // A new entry in dir (from Keep) with a copy of name; the other fields are left at their
+    // defaults. Both throw std::bad_alloc when there is no room.
+    TFileEntry* Add(std::string_view dir, std::string_view name);
+    // Drops everything.
     void Clear();
 
 private:
     std::vector<std::unique_ptr<TFileEntry[]>> m_entryBlocks;
     std::size_t m_entriesLeft = 0; // unused records in the last block
-    std::vector<std::unique_ptr<char[]>> m_nameBlocks;
-    char* m_nameSpace = nullptr; // unused characters of the last block
-    std::size_t m_nameSpaceLeft = 0;
+    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    char* m_textSpace = nullptr; // unused characters of the last block
+    std::size_t m_textSpaceLeft = 0;
 };

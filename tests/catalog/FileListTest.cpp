@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "catalog/FileEntry.h"
@@ -52,6 +53,23 @@ TEST(FileList, NamesWrittenInPlaceLieInOneRun) {
         ASSERT_EQ(files.Name(i).data()[-1], static_cast<char>(files.Get(i).Attr)) << i;
     }
     EXPECT_EQ(files.Name(300), "last");
+}
+
+TEST(FileList, ReservedRoomTakesItsEntriesWithoutGrowing) {
+    TFileList files;
+    files.Add("first", 1, 2, 0x20);
+    files.Reserve(101, 7 + 100 * 12);
+    const std::size_t reserved = files.CapacityBytes();
+    EXPECT_EQ(reserved, 101 * 16 + 7 + 100 * 12);
+    for (int i = 0; i < 100; ++i)
+        files.Add("name-" + std::to_string(1000 + i), i, 0, 0x20); // 10 bytes each
+    EXPECT_EQ(files.CapacityBytes(), reserved);
+    files.Reserve(1, 1); // never gives room back
+    EXPECT_EQ(files.CapacityBytes(), reserved);
+    EXPECT_THROW(files.Reserve(std::size_t{1} << 32, 0), std::bad_alloc);
+    ASSERT_EQ(files.Count(), 101);
+    EXPECT_EQ(files.Get(0).Name, "first");
+    EXPECT_EQ(files.Get(100).Name, "name-1099");
 }
 
 TEST(FileList, HoldsMoreThan65535Files) {

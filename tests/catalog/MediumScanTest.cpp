@@ -333,7 +333,7 @@ TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirecto
         const bool walked = run.ScanDir(nullptr, "E:");
         std::vector<std::string> names;
         for (std::int32_t i = 0; run.ScanList() && i < run.ScanList()->Count(); ++i)
-            names.emplace_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->Name);
+            names.push_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->FullName());
         const std::vector<std::string> expected = {"E:\\top.txt", "E:\\again", "E:\\other"};
         ::_exit(walked && names == expected && run.DirCounter() == 2 ? 0 : 1);
     }

@@ -137,6 +137,10 @@ const std::string kGolden = Header(3) + Rec(1, "IO.SYS", 40566, 0x07) +
                             Rec(2, "EDIT.COM", 413, 0x21, 0x1C210000) + Dir(2, "UTIL") +
                             Dir(1, "G\xC3\x84MES") + Rec(2, "\xC3\x84RGER.EXE", 1);
 
+// kGolden as read with the names lowered.
+const Lines kGoldenLowered = {"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
+                              "2 util: nil", "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"};
+
 TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
     ASSERT_EQ(Read(kGolden), ResultCode::Ok);
     EXPECT_EQ(list.At(0), nullptr);
@@ -174,9 +178,7 @@ TEST_F(ReadMediumTest, AMediumIndexReadAgainHoldsOnlyTheNewMedium) {
     EXPECT_EQ(index.Files().Get(1199).Name, "file29.txt");
 
     ASSERT_EQ(ReadIndex(kGolden), ResultCode::Ok);
-    EXPECT_EQ(Dump(index),
-              Lines({"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
-                     "2 util: nil", "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
+    EXPECT_EQ(Dump(index), kGoldenLowered);
     EXPECT_EQ(index.FirstFile(5), 4);
 }
 
@@ -345,11 +347,12 @@ TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadIntoAnIndexWithACode) {
             result = ReadMediumIndex(path, fresh);
             failed = testsupport::AllocationFailed();
         }
-        if (!failed) {
-            EXPECT_EQ(result, ResultCode::Ok);
-            EXPECT_EQ(fresh.DirCount(), 4);
-            EXPECT_EQ(fresh.Files().Count(), 4);
-            break;
+        if (!failed || result == ResultCode::Ok) {
+            // The room asked for in advance is a hint only: without it the index just grows.
+            EXPECT_EQ(result, ResultCode::Ok) << "allocation " << k;
+            EXPECT_EQ(Dump(fresh), kGoldenLowered) << "allocation " << k;
+            if (!failed) break;
+            continue;
         }
         EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
             << "allocation " << k << ": " << static_cast<int>(result);
