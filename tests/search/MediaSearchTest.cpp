@@ -16,14 +16,14 @@
 
 namespace {
 
-struct DirSpec {
+struct FixtureDir {
     int level; // 0 for the root
     std::string name;
     std::vector<std::string> files;
 };
 
 // The bytes of a data file holding the tree: header, then the records in tree order.
-std::string DataFileBytes(char drive, const std::string& name, const std::vector<DirSpec>& tree) {
+std::string DataFileBytes(char drive, const std::string& name, const std::vector<FixtureDir>& tree) {
     TMediumHeader header = NewMediumHeader(drive);
     header.Name = name;
     header.DirCount = std::int32_t(tree.size()) - 1;
@@ -35,7 +35,7 @@ std::string DataFileBytes(char drive, const std::string& name, const std::vector
         const std::size_t length = EncodeEntryRecord(entry, kClassicFixedPart, record);
         bytes.append(reinterpret_cast<const char*>(record), length);
     };
-    for (const DirSpec& dir : tree) {
+    for (const FixtureDir& dir : tree) {
         if (dir.level > 0) append(dir.level, dir.name, kDirectoryAttr);
         for (const std::string& file : dir.files)
             append(dir.level + 1, file, 0x20);
@@ -73,7 +73,7 @@ class MediaSearch : public testing::Test {
 protected:
     // Adds a medium to the list of media to search; without a tree its data file is missing.
     const TMediumRecord& AddMedium(const std::string& name, char drive,
-                                   const std::vector<DirSpec>& tree = {}) {
+                                   const std::vector<FixtureDir>& tree = {}) {
         char fileName[24];
         std::snprintf(fileName, sizeof fileName, "CD%06d.DAT", int(m_media.size()) + 1);
         if (!tree.empty()) m_drive.WriteFile(fileName, DataFileBytes(drive, name, tree));
@@ -228,7 +228,7 @@ TEST_F(MediaSearch, OnlyBelowDoesNotApplyAcrossMedia) {
 // Each medium is read into the memory of the one before: a smaller medium after a larger one
 // shows only its own directories and files.
 TEST_F(MediaSearch, AMediumAfterALargerOneShowsOnlyItsOwnEntries) {
-    std::vector<DirSpec> large{{0, "\\", {"NEEDLE.1"}}};
+    std::vector<FixtureDir> large{{0, "\\", {"NEEDLE.1"}}};
     for (int d = 0; d < 30; ++d)
         large.push_back({1, "NEEDLES" + std::to_string(d), {"A.TXT", "NEEDLE.2", "B.TXT"}});
     AddMedium("Large", 'd', large);
@@ -247,9 +247,9 @@ TEST_F(MediaSearch, RunsThroughAHundredMedia) {
     // Medium k holds 20 directories of 50 files; one file is named after the medium.
     constexpr int kMedia = 100;
     for (int k = 0; k < kMedia; ++k) {
-        std::vector<DirSpec> tree{{0, "\\", {"INDEX.TXT"}}};
+        std::vector<FixtureDir> tree{{0, "\\", {"INDEX.TXT"}}};
         for (int d = 0; d < 20; ++d) {
-            DirSpec dir{1 + d % 2, "DIR" + std::to_string(d), {}};
+            FixtureDir dir{1 + d % 2, "DIR" + std::to_string(d), {}};
             for (int f = 0; f < 50; ++f)
                 dir.files.push_back("F" + std::to_string(f) + ".DAT");
             if (d == k % 20) dir.files[std::size_t(k % 50)] = "NEEDLE" + std::to_string(k) + ".TXT";

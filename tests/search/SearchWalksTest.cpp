@@ -15,7 +15,7 @@
 
 namespace {
 
-struct DirSpec {
+struct FixtureDir {
     int level;
     std::string name;
     std::vector<std::string> files;
@@ -32,8 +32,8 @@ std::unique_ptr<TFileList> MakeFiles(const std::vector<std::string>& names) {
 // A small tree as the tree view would offer it: items 1.. in tree order.
 class TestTree final : public IDirSource {
 public:
-    explicit TestTree(const std::vector<DirSpec>& dirs) {
-        for (const DirSpec& d : dirs)
+    explicit TestTree(const std::vector<FixtureDir>& dirs) {
+        for (const FixtureDir& d : dirs)
             m_items.push_back({d.level, d.name, MakeFiles(d.files)});
     }
     std::int32_t ItemCount() const override { return std::int32_t(m_items.size()); }
@@ -55,9 +55,9 @@ private:
     std::vector<Entry> m_items;
 };
 
-void FillDirList(TOutlineDirList& list, const std::vector<DirSpec>& dirs) {
+void FillDirList(TOutlineDirList& list, const std::vector<FixtureDir>& dirs) {
     list.Add(nullptr);
-    for (const DirSpec& d : dirs)
+    for (const FixtureDir& d : dirs)
         list.AddDir(std::uint8_t(d.level), d.name, MakeFiles(d.files));
 }
 
@@ -68,8 +68,8 @@ void AddIndexFile(TMediumIndex& index, const std::string& name, std::uint8_t att
     });
 }
 
-void FillIndex(TMediumIndex& index, const std::vector<DirSpec>& dirs) {
-    for (const DirSpec& d : dirs) {
+void FillIndex(TMediumIndex& index, const std::vector<FixtureDir>& dirs) {
+    for (const FixtureDir& d : dirs) {
         index.AddDir(std::uint8_t(d.level), d.name);
         for (const std::string& file : d.files)
             AddIndexFile(index, file);
@@ -77,7 +77,7 @@ void FillIndex(TMediumIndex& index, const std::vector<DirSpec>& dirs) {
 }
 
 // The tree of most tests: directory numbers on the left.
-const std::vector<DirSpec> kTree = {
+const std::vector<FixtureDir> kTree = {
     {0, "\\", {"readme.txt", "setup.exe"}}, // 1
     {1, "dos", {"edit.com", "readme.doc"}}, // 2
     {2, "util", {}},                        // 3
@@ -294,7 +294,7 @@ TEST(NameWalk, HitsBeyondSixteenBitFileIndexesNeitherRepeatNorSkip) {
     std::vector<std::string> names(65540, "hay.txt");
     for (std::size_t i : {65534u, 65535u, 65537u})
         names[i] = "needle.txt";
-    const std::vector<DirSpec> dirs = {{0, "\\", {}}, {1, "big", names}, {1, "needle", {}}};
+    const std::vector<FixtureDir> dirs = {{0, "\\", {}}, {1, "big", names}, {1, "needle", {}}};
     const TestTree tree(dirs);
     TMediumIndex index;
     FillIndex(index, dirs);

@@ -19,17 +19,17 @@ namespace {
 using vcl::TOutline;
 using vcl::TOutlineModel;
 
-struct DirSpec {
+struct FixtureDir {
     std::uint8_t Level;
     const char* Name;
     int Files; // number of files in the directory's list (0: no list)
 };
 
 // A directory list as a catalog reader leaves it: nil item 0, then the directories in tree order.
-std::unique_ptr<TOutlineDirList> DirList(const std::vector<DirSpec>& dirs) {
+std::unique_ptr<TOutlineDirList> DirList(const std::vector<FixtureDir>& dirs) {
     auto list = std::make_unique<TOutlineDirList>();
     list->Add(nullptr);
-    for (const DirSpec& dir : dirs) {
+    for (const FixtureDir& dir : dirs) {
         std::unique_ptr<TFileList> files;
         if (dir.Files > 0) {
             files = std::make_unique<TFileList>();
