@@ -1,22 +1,24 @@
 #include "catalog/ScanEntryStore.h"
 
-#include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
+
+// Records are made in place and never destroyed one by one.
+static_assert(std::is_trivially_destructible_v<TFileEntry>);
 
 namespace {
 
-constexpr std::size_t kEntriesPerBlock = 4096;
-constexpr std::size_t kTextBlockSize = 256 * 1024;
+constexpr std::size_t kEntriesPerBlock = platform::LargeBlock::kUnit / sizeof(TFileEntry);
 
 } // namespace
 
 std::string_view TScanEntryStore::Keep(std::string_view text) {
     if (m_textSpaceLeft < text.size() || !m_textSpace) {
-        const std::size_t size = std::max(kTextBlockSize, text.size());
         m_textBlocks.reserve(m_textBlocks.size() + 1);
-        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_textSpace = m_textBlocks.back().get();
-        m_textSpaceLeft = size;
+        m_textBlocks.emplace_back(text.size());
+        m_textSpace = m_textBlocks.back().Data();
+        m_textSpaceLeft = m_textBlocks.back().Size();
     }
     std::memcpy(m_textSpace, text.data(), text.size());
     const std::string_view kept(m_textSpace, text.size());
@@ -29,11 +31,13 @@ TFileEntry* TScanEntryStore::Add(std::string_view dir, std::string_view name) {
     // Room for the record first: a failing request changes nothing.
     if (m_entriesLeft == 0) {
         m_entryBlocks.reserve(m_entryBlocks.size() + 1);
-        m_entryBlocks.push_back(std::make_unique<TFileEntry[]>(kEntriesPerBlock));
+        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(TFileEntry));
         m_entriesLeft = kEntriesPerBlock;
     }
     const std::string_view kept = Keep(name);
-    TFileEntry* entry = &m_entryBlocks.back()[kEntriesPerBlock - m_entriesLeft--];
+    void* slot =
+        m_entryBlocks.back().Data() + (kEntriesPerBlock - m_entriesLeft--) * sizeof(TFileEntry);
+    TFileEntry* entry = new (slot) TFileEntry;
     entry->Dir = dir;
     entry->Name = kept;
     return entry;

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "catalog/FileEntry.h"
+#include "platform/LargeBlock.h"
 
-// The room of the scan list's entries: the records in blocks of fixed size, their names and the
-// paths of their directories one after the other in blocks of characters, so that storing an
-// entry allocates nothing most of the time. Everything stays in place until Clear.
+// The room of the scan list's entries: the records one after the other in large blocks, their
+// names and the paths of their directories likewise in blocks of characters, so that storing an
+// entry allocates nothing most of the time and a large medium costs few page faults. Everything
+// stays in place until Clear.
 class TScanEntryStore {
 public:
     TScanEntryStore() = default;
@@ -25,9 +26,9 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<TFileEntry[]>> m_entryBlocks;
+    std::vector<platform::LargeBlock> m_entryBlocks;
     std::size_t m_entriesLeft = 0; // unused records in the last block
-    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    std::vector<platform::LargeBlock> m_textBlocks;
     char* m_textSpace = nullptr; // unused characters of the last block
     std::size_t m_textSpaceLeft = 0;
 };

@@ -189,6 +189,24 @@ std::size_t RawEntryLength(const char* record) {
     return length;
 }
 
+// A listing to fill: the one the cache keeps when nobody else holds it any more, so that its room
+// serves again, else a new one.
+std::shared_ptr<DirectoryListing> FreshListing() {
+    {
+        const std::lock_guard lock(g_cacheMutex);
+        CachedListing& cache = Cache();
+        if (cache.Listing && cache.Listing.use_count() == 1) {
+            auto listing = std::const_pointer_cast<DirectoryListing>(std::move(cache.Listing));
+            cache.Listing = nullptr;
+            listing->Names.clear();
+            listing->Entries.clear();
+            listing->DotEntries = 0;
+            return listing;
+        }
+    }
+    return std::make_shared<DirectoryListing>();
+}
+
 // Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
@@ -237,8 +255,8 @@ ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string
         }
     }
 
-    auto listing = std::make_shared<DirectoryListing>();
-    listing->Names = names;
+    std::shared_ptr<DirectoryListing> listing = FreshListing();
+    listing->Names.swap(names);
     order.clear();
     for (std::uint32_t i = 0; i < found.size(); ++i)
         order.push_back(MakeSortKey(listing->NameOf(found[i]), i));

@@ -126,14 +126,13 @@ const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view
     return drive;
 }
 
-// The host path of the components taken as they are; standIns tells whether any of them may
-// hold the stand-in of a backslash.
+// The host path of the components taken as they are (LastComponent left empty); standIns tells
+// whether any of them may hold the stand-in of a backslash.
 ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view>& components,
                           bool standIns) {
     ResolvedDosPath exact;
     exact.DriveOf = drive;
     exact.IsRoot = components.empty();
-    if (!components.empty()) exact.LastComponent = std::string(components.back());
     std::size_t length = drive->HostDir.size();
     for (std::string_view component : components)
         length += component.size() + 1;
@@ -170,7 +169,9 @@ std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool nam
 
     // Most paths name existing entries exactly: one stat settles them.
     ResolvedDosPath resolved = ExactPath(drive, components, MayHoldStandIns(dosPath));
-    if (components.empty() || EntryExists(resolved.Host, namesDirectory)) return resolved;
+    if (components.empty()) return resolved;
+    resolved.LastComponent = std::string(components.back());
+    if (EntryExists(resolved.Host, namesDirectory)) return resolved;
 
     std::string host = drive->HostDir;
     std::size_t i = 0;

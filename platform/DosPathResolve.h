@@ -23,7 +23,7 @@ std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath,
                                               bool namesDirectory = false);
 
 // The host path a DOS path names when every component exists as given, without looking at
-// the disk; empty like ResolveDosPath.
+// the disk (LastComponent stays empty); empty like ResolveDosPath.
 std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath);
 
 // A host name in its DOS form and back: the backslash that a host name may contain is shown as

@@ -21,18 +21,13 @@ public:
     DosStamp Convert(std::time_t t);
 
 private:
-    // What is kept of one UTC day: the DOS dates of the local day in which it begins and of the
-    // next one (0 outside the DOS range), and the local second of the day at which it begins.
-    struct Day {
-        std::uint16_t FirstDate = 0;
-        std::uint16_t NextDate = 0;
-        std::int32_t StartSecond = 0; // or kUnknown, kChanging
-    };
-    // The day counted from 1970-01-01 as kept; StartSecond is kChanging when the offsets at its
-    // first and last second differ (or cannot be found).
-    static Day Keep(std::int64_t day);
+    // What is kept of the day counted from 1970-01-01, as in m_days.
+    static std::uint32_t Keep(std::int64_t day);
 
-    std::unique_ptr<Day[]> m_days;
+    // Per UTC day: 0 not looked at yet, kDirect when each time is converted on its own, else the
+    // DOS date of the local day in which the UTC day begins (low 16 bits) and the local minute of
+    // that day at which it begins (the bits above).
+    std::unique_ptr<std::uint32_t[]> m_days;
     std::string m_zone; // TZ as last seen
     bool m_zoneSet = false;
     const char* m_zoneNames[2] = {nullptr, nullptr};

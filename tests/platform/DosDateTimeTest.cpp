@@ -137,7 +137,7 @@ TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
         4354815600, // 2107-12-31 23:00 UTC, 2108 begins in Berlin
     };
     std::vector<std::time_t> times;
-    for (std::time_t t = 315230400; t < 4354992000; t += 86400 + 3607) // 1979-12-28 .. 2108-01-03
+    for (std::time_t t = 315230400; t < 4354992000; t += 86400 - 3607) // 1979-12-28 .. 2108-01-03
         times.push_back(t);
     for (const std::time_t change : changes) {
         for (std::time_t t = change - 2 * 86400; t < change + 2 * 86400; t += 1801)

@@ -375,6 +375,28 @@ TEST_F(DosFindTest, ServesTheSecondSearchOfASettledDirectoryFromTheFirstListing)
     EXPECT_EQ(DirectoryReadCount(), before + 3);
 }
 
+// Listings are reused for later searches only once no search holds them any more.
+TEST_F(DosFindTest, OpenSearchesKeepTheirEntriesWhileOthersAreRead) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // let the fixture settle
+    TSearchRec root, tools;
+    ASSERT_EQ(FindFirst("G:\\*.*", faDirectory, root), 0);
+    ASSERT_EQ(FindFirst("G:\\Tools\\*.*", faDirectory, tools), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Names("G:\\Tools\\inner\\*.*", faDirectory),
+                  (std::vector<std::string>{".", ".."}));
+        EXPECT_EQ(Names("G:\\Tools\\*.*", 0), std::vector<std::string>{"x.txt"});
+    }
+    std::vector<std::string> rootNames{root.Name}, toolsNames{tools.Name};
+    while (FindNext(root) == 0)
+        rootNames.push_back(root.Name);
+    while (FindNext(tools) == 0)
+        toolsNames.push_back(tools.Name);
+    FindClose(root);
+    FindClose(tools);
+    EXPECT_EQ(rootNames, Names("G:\\*.*", faDirectory));
+    EXPECT_EQ(toolsNames, (std::vector<std::string>{".", "..", "inner", "x.txt"}));
+}
+
 TEST_F(DosFindTest, ReadsADirectoryThatJustChangedAgain) {
     const std::uint64_t before = DirectoryReadCount();
     EXPECT_EQ(Names("G:\\new*", 0), std::vector<std::string>{});

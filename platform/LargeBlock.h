@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Room for a large array that is filled from its start and dropped as a whole: an anonymous
+// mapping of whole 2 MiB units, aligned to them and offered to the kernel for huge pages, so that
+// filling it takes one page fault per unit rather than one per 4 KiB page where the kernel has
+// such pages. The memory starts zeroed. Throws std::bad_alloc when there is no room.
+class LargeBlock {
+public:
+    static constexpr std::size_t kUnit = std::size_t{2} << 20;
+
+    LargeBlock() = default;
+    explicit LargeBlock(std::size_t size); // rounded up to whole units, one at least
+    ~LargeBlock();
+    LargeBlock(LargeBlock&& other) noexcept;
+    LargeBlock& operator=(LargeBlock&& other) noexcept;
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+
+    char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+} // namespace platform
