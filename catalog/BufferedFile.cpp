@@ -84,9 +84,13 @@ long TBufferedFile::Fill(std::size_t consumed) {
     return got;
 }
 
-bool TBufferedFile::Close() { return CloseFile(false); }
+bool TBufferedFile::Close() {
+    return CloseFile(false);
+}
 
-bool TBufferedFile::CloseDurably() { return CloseFile(true); }
+bool TBufferedFile::CloseDurably() {
+    return CloseFile(true);
+}
 
 bool TBufferedFile::CloseFile(bool durably) {
     if (!IsOpen()) return true;

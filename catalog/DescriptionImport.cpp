@@ -139,8 +139,8 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
                        kind != TDescriptionKind::None &&
                        !(kind == TDescriptionKind::FileIdDiz && pass.DirTextSeen)) {
                 if (!importing) {
-                    found =
-                        kind != TDescriptionKind::LineList || TDescriptionFile(entry.FullName()).IsOpen();
+                    found = kind != TDescriptionKind::LineList ||
+                            TDescriptionFile(entry.FullName()).IsOpen();
                 } else {
                     if (kind == TDescriptionKind::LineList)
                         ImportLineList(pass, entry);

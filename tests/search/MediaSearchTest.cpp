@@ -23,7 +23,8 @@ struct FixtureDir {
 };
 
 // The bytes of a data file holding the tree: header, then the records in tree order.
-std::string DataFileBytes(char drive, const std::string& name, const std::vector<FixtureDir>& tree) {
+std::string DataFileBytes(char drive, const std::string& name,
+                          const std::vector<FixtureDir>& tree) {
     TMediumHeader header = NewMediumHeader(drive);
     header.Name = name;
     header.DirCount = std::int32_t(tree.size()) - 1;

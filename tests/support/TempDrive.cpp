@@ -80,7 +80,9 @@ void TempDrive::WriteFile(std::string_view relative, std::string_view contents) 
     if (!out) throw std::runtime_error("cannot write fixture " + path.string());
 }
 
-void TempDrive::MakeDir(std::string_view relative) const { fs::create_directories(Host(relative)); }
+void TempDrive::MakeDir(std::string_view relative) const {
+    fs::create_directories(Host(relative));
+}
 
 std::string TempDrive::ReadFile(std::string_view relative) const {
     std::ifstream in(Host(relative), std::ios::binary);
