@@ -81,7 +81,7 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     const std::size_t prefixLength = prefix.size();
     const std::size_t firstSubdir = m_subdirs.size();
     const std::size_t subdirNamesLength = m_subdirNames.size();
-    platform::TSearchRec rec;
+    platform::TSearchRec& rec = m_search; // closed before any subdirectory is walked
     prefix += "*.*";
     int found = platform::FindFirst(prefix, kEntryMask, rec);
     prefix.resize(prefixLength);

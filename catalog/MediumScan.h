@@ -10,12 +10,10 @@
 #include "catalog/MediumHeader.h"
 #include "catalog/ResultCode.h"
 #include "catalog/ScanEntryStore.h"
+#include "platform/DosFind.h"
 #include "platform/Messages.h"
 
 class TBufferedFile;
-namespace platform {
-struct TSearchRec;
-}
 
 // One run of reading a medium into a new data file: the walk of the drive into the scan list,
 // the entry records written from it, and the description step that may write the remarks file.
@@ -107,4 +105,5 @@ private:
     std::vector<TIdentity> m_walkPath;
     std::vector<TSubdir> m_subdirs;
     std::string m_subdirNames;
+    platform::TSearchRec m_search; // the search of the directory being listed
 };

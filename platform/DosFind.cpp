@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -130,10 +131,10 @@ struct SortKey {
 
 // Eight bytes as a big-endian number, a-z taken as A-Z (all bytes at once: a byte is lower case
 // when its low seven bits lie in 'a'..'z' and its high bit is clear).
-std::uint64_t UpperWord(const unsigned char* bytes) {
+std::uint64_t UpperWord(const char* bytes) {
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        word = (word << 8) | bytes[i];
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     const std::uint64_t low = word & (0x7F * kOnes);
     const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
@@ -142,10 +143,16 @@ std::uint64_t UpperWord(const unsigned char* bytes) {
     return word ^ (lower >> 2);
 }
 
+// A big-endian word with only its first count bytes (0..8) kept.
+std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
+    return count == 0 ? 0 : word & (~std::uint64_t{0} << (64 - 8 * count));
+}
+
+// name.data() must be followed by at least 16 readable bytes, so that two fixed loads suffice.
 SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
-    return {UpperWord(bytes), UpperWord(bytes + 8), index};
+    const std::size_t length = std::min<std::size_t>(name.size(), 16);
+    return {FirstBytes(UpperWord(name.data()), std::min<std::size_t>(length, 8)),
+            FirstBytes(UpperWord(name.data() + 8), length > 8 ? length - 8 : 0), index};
 }
 
 // An open descriptor, closed however the reading ends (an allocation may fail on the way).
@@ -257,9 +264,12 @@ ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string
 
     std::shared_ptr<DirectoryListing> listing = FreshListing();
     listing->Names.swap(names);
+    const std::size_t namesLength = listing->Names.size();
+    listing->Names.append(16, '\0'); // what MakeSortKey may read beyond the last name
     order.clear();
     for (std::uint32_t i = 0; i < found.size(); ++i)
         order.push_back(MakeSortKey(listing->NameOf(found[i]), i));
+    listing->Names.resize(namesLength);
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.High != b.High) return a.High < b.High;
         if (a.Low != b.Low) return a.Low < b.Low;
@@ -378,8 +388,9 @@ std::uint64_t DirectoryReadCount() {
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     FindClose(rec);
     if (pattern.size() < 2 || pattern[1] != ':') return Finish(kDosPathNotFound);
-    const std::size_t separator = pattern.find_last_of("\\/");
-    const std::size_t nameStart = separator == std::string_view::npos ? 2 : separator + 1;
+    std::size_t nameStart = pattern.size(); // behind the last separator, or behind "E:"
+    while (nameStart > 2 && pattern[nameStart - 1] != '\\' && pattern[nameStart - 1] != '/')
+        --nameStart;
     const std::string_view dirPath = pattern.substr(0, nameStart);
     std::optional<ResolvedDosPath> dir = ExactDosPath(dirPath);
     if (!dir) return Finish(kDosPathNotFound);

@@ -151,11 +151,16 @@ TEST_F(DosFindTest, ListsEntriesSortedWithTheirDosAttributes) {
 }
 
 // Only a-z count as A-Z: neighbours of both ranges, bytes above 0x7F whose low seven bits
-// spell a lower-case letter, and names that differ only beyond their sixteenth byte.
+// spell a lower-case letter, names that begin with others, and names that differ only beyond
+// their sixteenth byte.
 TEST(DosFindOrderTest, SortsByUpperCaseBytesThenByByteOrder) {
     testsupport::TempDrive drive('H');
     const std::vector<std::string> sorted = {
         "@x",
+        "a",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
         "abcdefghijklmnop",
         "abcdefghijklmnopQ",
         "ABCDEFGHIJKLMNOPr",
