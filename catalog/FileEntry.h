@@ -9,20 +9,31 @@
 
 #include "platform/DosDateTime.h"
 
-// One file or directory as a record of its own: the items of the scan list. Dir is the path of
-// the directory that holds the entry, with the drive and a trailing backslash ("E:\TOOLS\"), Name
-// the entry's own name ("README.TXT"); both point into the store of the list, which holds each
-// directory's path once. Level is the number of backslashes in the full path.
+// One file or directory as a record of its own: the items of the scan list. Name is the entry's
+// own name ("README.TXT"), Parent the entry of the directory that holds it; the chain of parents
+// ends at a record that names the walked directory ("E:") and has no parent. Names and records
+// belong to the store of the list. Level is the number of backslashes in the full path.
 struct TFileEntry {
-    std::string_view Dir;
     std::string_view Name;
+    const TFileEntry* Parent = nullptr;
     std::uint64_t Size = 0;      // bytes (0 for directories)
     platform::DosStamp Time = 0; // DOS packed date (high word) and time (low word)
     std::uint8_t Attr = 0;       // DOS attribute bits; 0x10 marks a directory
-    std::uint32_t Level = 0;
+    std::uint8_t Level = 0;
 
     // The full path ("E:\TOOLS\README.TXT", directories without a trailing backslash).
-    std::string FullName() const { return std::string(Dir).append(Name); }
+    std::string FullName() const {
+        std::size_t length = Name.size();
+        for (const TFileEntry* dir = Parent; dir; dir = dir->Parent)
+            length += dir->Name.size() + 1;
+        std::string path(length, '\\');
+        for (const TFileEntry* entry = this; entry; entry = entry->Parent) {
+            length -= entry->Name.size();
+            path.replace(length, entry->Name.size(), entry->Name);
+            --length; // the backslash before it
+        }
+        return path;
+    }
 };
 
 // A view of one entry of a TFileList. Name points into the list and stays valid as long as the

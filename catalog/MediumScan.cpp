@@ -65,7 +65,7 @@ bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dir
         m_walkPath.assign(1, root);
         m_subdirs.clear();
         m_subdirNames.clear();
-        return WalkDirectory(window, prefix, level);
+        return WalkDirectory(window, prefix, level, m_entries.Add(nullptr, dirPath));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -77,7 +77,7 @@ bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dir
 // listed once: its subdirectories wait on m_subdirs (above those of the directories being
 // walked) until its files are stored.
 bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& prefix,
-                                std::uint32_t level) {
+                                std::uint32_t level, const TFileEntry* dir) {
     const std::size_t prefixLength = prefix.size();
     const std::size_t firstSubdir = m_subdirs.size();
     const std::size_t subdirNamesLength = m_subdirNames.size();
@@ -86,10 +86,9 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     int found = platform::FindFirst(prefix, kEntryMask, rec);
     prefix.resize(prefixLength);
     bool ok = found != platform::kDosNotEnoughMemory;
-    const std::string_view dir = found == 0 ? m_entries.Keep(prefix) : std::string_view();
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory))
-            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level);
+            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level) != nullptr;
         else if (!IsDotEntry(rec.Name))
             AddSubdir(rec);
     }
@@ -102,7 +101,8 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
         const std::string_view name =
             std::string_view(m_subdirNames).substr(subdir.NameOffset, subdir.NameLength);
         platform::SendMessage(window, platform::WM_DIRFOUND, 0, 0);
-        if (!AddEntry(dir, name, 0, subdir.Time, subdir.Attr, level)) {
+        const TFileEntry* entry = AddEntry(dir, name, 0, subdir.Time, subdir.Attr, level);
+        if (!entry) {
             ok = false;
             break;
         }
@@ -110,7 +110,7 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
         if (!MayDescend(subdir.Identity, level)) continue;
         m_walkPath.push_back(subdir.Identity);
         prefix.append(name).push_back('\\');
-        ok = WalkDirectory(window, prefix, level + 1);
+        ok = WalkDirectory(window, prefix, level + 1, entry);
         prefix.resize(prefixLength);
         m_walkPath.pop_back();
     }
@@ -130,20 +130,21 @@ void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
     m_subdirs.push_back(subdir);
 }
 
-bool TMediumScan::AddEntry(std::string_view dir, std::string_view name, std::uint64_t size,
-                           std::uint32_t time, std::uint8_t attr, std::uint32_t level) {
+const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view name,
+                                        std::uint64_t size, std::uint32_t time, std::uint8_t attr,
+                                        std::uint32_t level) {
     try {
         TFileEntry* entry = m_entries.Add(dir, name);
         // Devices, pipes and sockets have no contents of their own.
         entry->Size = (attr & platform::faSysFile) ? 0 : size;
         entry->Time = time;
         entry->Attr = attr;
-        entry->Level = level;
+        entry->Level = static_cast<std::uint8_t>(level);
         m_largestSize = std::max(m_largestSize, entry->Size);
         m_scanList->Add(entry);
-        return true;
+        return entry;
     } catch (const std::bad_alloc&) {
-        return false;
+        return nullptr;
     }
 }
 
@@ -159,18 +160,24 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 0);
     const std::int32_t count = m_scanList->Count();
     const std::uint8_t fixedPart = FixedPartFor(m_largestSize);
-    std::uint8_t record[kMaxEntryRecord];
+    // Records are encoded one after the other into a block that goes to the file when full.
+    std::uint8_t block[64 * kMaxEntryRecord];
+    std::size_t used = 0;
     try {
         for (std::int32_t i = 0; i < count; ++i) {
+            if (used + kMaxEntryRecord > sizeof block) {
+                if (!file.Write(block, used)) return ResultCode::CannotWrite;
+                used = 0;
+            }
             const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
-            if (!file.Write(record, EncodeEntryRecord(fields, fixedPart, record)))
-                return ResultCode::CannotWrite;
+            used += EncodeEntryRecord(fields, fixedPart, block + used);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
+        if (!file.Write(block, used)) return ResultCode::CannotWrite;
     } catch (const std::bad_alloc&) { // the file's buffer
         return ResultCode::NoMemory;
     }

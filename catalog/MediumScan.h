@@ -84,9 +84,11 @@ private:
     };
 
     bool EnsureScanList();
-    bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level);
-    bool AddEntry(std::string_view dir, std::string_view name, std::uint64_t size,
-                  std::uint32_t time, std::uint8_t attr, std::uint32_t level);
+    bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level,
+                       const TFileEntry* dir);
+    // The new entry, nil when it cannot be stored.
+    const TFileEntry* AddEntry(const TFileEntry* dir, std::string_view name, std::uint64_t size,
+                               std::uint32_t time, std::uint8_t attr, std::uint32_t level);
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,

@@ -27,7 +27,7 @@ std::string_view TScanEntryStore::Keep(std::string_view text) {
     return kept;
 }
 
-TFileEntry* TScanEntryStore::Add(std::string_view dir, std::string_view name) {
+TFileEntry* TScanEntryStore::Add(const TFileEntry* parent, std::string_view name) {
     // Room for the record first: a failing request changes nothing.
     if (m_entriesLeft == 0) {
         m_entryBlocks.reserve(m_entryBlocks.size() + 1);
@@ -38,7 +38,7 @@ TFileEntry* TScanEntryStore::Add(std::string_view dir, std::string_view name) {
     void* slot =
         m_entryBlocks.back().Data() + (kEntriesPerBlock - m_entriesLeft--) * sizeof(TFileEntry);
     TFileEntry* entry = new (slot) TFileEntry;
-    entry->Dir = dir;
+    entry->Parent = parent;
     entry->Name = kept;
     return entry;
 }

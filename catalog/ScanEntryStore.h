@@ -7,25 +7,24 @@
 #include "catalog/FileEntry.h"
 #include "platform/LargeBlock.h"
 
-// The room of the scan list's entries: the records one after the other in large blocks, their
-// names and the paths of their directories likewise in blocks of characters, so that storing an
-// entry allocates nothing most of the time and a large medium costs few page faults. Everything
-// stays in place until Clear.
+// The room of the scan list's entries: the records one after the other in large blocks and their
+// names likewise in blocks of characters, so that storing an entry allocates nothing most of the
+// time and a large medium costs few page faults. Everything stays in place until Clear.
 class TScanEntryStore {
 public:
     TScanEntryStore() = default;
     TScanEntryStore(const TScanEntryStore&) = delete;
     TScanEntryStore& operator=(const TScanEntryStore&) = delete;
 
-    // A copy of text that stays valid until Clear (a directory's path for the entries in it).
-    std::string_view Keep(std::string_view text);
-    // A new entry in dir (from Keep) with a copy of name; the other fields are left at their
-    // defaults. Both throw std::bad_alloc when there is no room.
-    TFileEntry* Add(std::string_view dir, std::string_view name);
+    // A new entry in parent (nil for the record of the walked directory) with a copy of name;
+    // the other fields are left at their defaults. Throws std::bad_alloc when there is no room.
+    TFileEntry* Add(const TFileEntry* parent, std::string_view name);
     // Drops everything.
     void Clear();
 
 private:
+    std::string_view Keep(std::string_view text);
+
     std::vector<platform::LargeBlock> m_entryBlocks;
     std::size_t m_entriesLeft = 0; // unused records in the last block
     std::vector<platform::LargeBlock> m_textBlocks;

@@ -392,12 +392,13 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     while (nameStart > 2 && pattern[nameStart - 1] != '\\' && pattern[nameStart - 1] != '/')
         --nameStart;
     const std::string_view dirPath = pattern.substr(0, nameStart);
-    std::optional<ResolvedDosPath> dir = ExactDosPath(dirPath);
-    if (!dir) return Finish(kDosPathNotFound);
     const std::string_view name = pattern.substr(nameStart);
-    if (name.empty()) return Finish(kDosNoMoreFiles);
-
     try {
+        thread_local ResolvedDosPath exact; // its room serves every search of the thread
+        if (!ExactDosPath(dirPath, exact)) return Finish(kDosPathNotFound);
+        if (name.empty()) return Finish(kDosNoMoreFiles);
+        const ResolvedDosPath* dir = &exact;
+        std::optional<ResolvedDosPath> resolved;
         const bool labelOnly = (attr & kSelectingBits) == faVolumeID;
         std::shared_ptr<const DirectoryListing> listing;
         const auto read = [&] {
@@ -408,9 +409,9 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         if (!read()) {
             // Not there as given: resolve the names case-insensitively and try once more.
             if (errno != ENOENT && errno != ENOTDIR) return Finish(kDosPathNotFound);
-            std::optional<ResolvedDosPath> resolved = ResolveDosPath(dirPath, true);
+            resolved = ResolveDosPath(dirPath, true);
             if (resolved->Host == dir->Host) return Finish(kDosPathNotFound);
-            dir = std::move(resolved);
+            dir = &*resolved;
             if (!read()) return Finish(kDosPathNotFound);
         }
         if ((attr & faVolumeID) && dir->IsRoot) {

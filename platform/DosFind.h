@@ -49,8 +49,8 @@ struct TSearchRec {
 // then byte order); links are reported, never followed.
 // Returns 0 and fills rec with the first entry, or a DOS error (kDosNoMoreFiles when nothing
 // matches, kDosPathNotFound when the directory is missing or cannot be read).
-// The listing read for a search is kept for the next search of the same directory (a walk
-// lists each directory twice) while the directory and the time zone stay unchanged and the
+// The listing read for a search is kept for the next search of the same directory (files
+// first, then directories) while the directory and the time zone stay unchanged and the
 // layer writes nothing; a file that another program changed in between shows its former
 // size and time in that one search.
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);

@@ -105,47 +105,32 @@ std::string DosNameOf(std::string_view hostName) {
 
 namespace {
 
-// The drive of a DOS path and its components with "." and ".." applied.
-const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view>& components) {
-    if (dosPath.size() < 2 || dosPath[1] != ':') return nullptr;
-    const Drive* drive = CurrentDrives().Find(dosPath[0]);
-    if (!drive) return nullptr;
-    // Components end at '\' or '/'; the next '/' is looked up only when the last one is passed.
+// Calls step(component) for each component behind the drive ("E:"), left to right; components
+// end at '\\' or '/', and empty ones and "." are left out.
+template <typename Step> void ForEachComponent(std::string_view dosPath, Step step) {
+    // The next '/' is looked up only when the last one is passed.
     std::size_t slash = dosPath.find('/', 2);
     for (std::size_t start = 2; start <= dosPath.size();) {
         if (slash < start) slash = dosPath.find('/', start);
         const std::size_t end = std::min({dosPath.find('\\', start), slash, dosPath.size()});
         const std::string_view component = dosPath.substr(start, end - start);
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
         start = end + 1;
+        if (!component.empty() && component != ".") step(component);
     }
-    return drive;
 }
 
-// The host path of the components taken as they are (LastComponent left empty); standIns tells
-// whether any of them may hold the stand-in of a backslash.
-ResolvedDosPath ExactPath(const Drive* drive, const std::vector<std::string_view>& components,
-                          bool standIns) {
-    ResolvedDosPath exact;
-    exact.DriveOf = drive;
-    exact.IsRoot = components.empty();
-    std::size_t length = drive->HostDir.size();
-    for (std::string_view component : components)
-        length += component.size() + 1;
-    exact.Host.reserve(length);
-    exact.Host = drive->HostDir;
-    for (std::string_view component : components) {
-        if (exact.Host.back() != '/') exact.Host += '/';
-        if (standIns && component.find(kBackslashStandIn) != std::string_view::npos)
-            exact.Host += HostNameOf(component);
-        else
-            exact.Host += component;
-    }
-    return exact;
+// The drive of a DOS path and its components with "." and ".." applied.
+const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view>& components) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') return nullptr;
+    const Drive* drive = CurrentDrives().Find(dosPath[0]);
+    if (!drive) return nullptr;
+    ForEachComponent(dosPath, [&](std::string_view component) {
+        if (component != "..")
+            components.push_back(component);
+        else if (!components.empty())
+            components.pop_back();
+    });
+    return drive;
 }
 
 bool MayHoldStandIns(std::string_view dosPath) {
@@ -154,26 +139,48 @@ bool MayHoldStandIns(std::string_view dosPath) {
 
 } // namespace
 
-std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath) {
-    thread_local std::vector<std::string_view> components;
-    components.clear();
-    const Drive* drive = SplitDosPath(dosPath, components);
-    if (!drive) return std::nullopt;
-    return ExactPath(drive, components, MayHoldStandIns(dosPath));
+bool ExactDosPath(std::string_view dosPath, ResolvedDosPath& resolved) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') return false;
+    const Drive* drive = CurrentDrives().Find(dosPath[0]);
+    if (!drive) return false;
+    const bool standIns = MayHoldStandIns(dosPath);
+    std::string& host = resolved.Host;
+    host.assign(drive->HostDir);
+    // The length of host before each component taken so far, so that ".." can take it back.
+    thread_local std::vector<std::size_t> starts;
+    starts.clear();
+    ForEachComponent(dosPath, [&](std::string_view component) {
+        if (component == "..") {
+            if (!starts.empty()) {
+                host.resize(starts.back());
+                starts.pop_back();
+            }
+            return;
+        }
+        starts.push_back(host.size());
+        if (host.back() != '/') host += '/';
+        if (standIns && component.find(kBackslashStandIn) != std::string_view::npos)
+            host += HostNameOf(component);
+        else
+            host += component;
+    });
+    resolved.DriveOf = drive;
+    resolved.IsRoot = starts.empty();
+    resolved.LastComponent.clear();
+    return true;
 }
 
 std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath, bool namesDirectory) {
-    std::vector<std::string_view> components;
-    const Drive* drive = SplitDosPath(dosPath, components);
-    if (!drive) return std::nullopt;
-
     // Most paths name existing entries exactly: one stat settles them.
-    ResolvedDosPath resolved = ExactPath(drive, components, MayHoldStandIns(dosPath));
-    if (components.empty()) return resolved;
+    ResolvedDosPath resolved;
+    if (!ExactDosPath(dosPath, resolved)) return std::nullopt;
+    if (resolved.IsRoot) return resolved;
+    std::vector<std::string_view> components;
+    SplitDosPath(dosPath, components);
     resolved.LastComponent = std::string(components.back());
     if (EntryExists(resolved.Host, namesDirectory)) return resolved;
 
-    std::string host = drive->HostDir;
+    std::string host = resolved.DriveOf->HostDir;
     std::size_t i = 0;
     for (; i < components.size(); ++i) {
         const bool wantDirectory = namesDirectory || i + 1 < components.size();

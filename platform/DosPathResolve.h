@@ -22,9 +22,10 @@ struct ResolvedDosPath {
 std::optional<ResolvedDosPath> ResolveDosPath(std::string_view dosPath,
                                               bool namesDirectory = false);
 
-// The host path a DOS path names when every component exists as given, without looking at
-// the disk (LastComponent stays empty); empty like ResolveDosPath.
-std::optional<ResolvedDosPath> ExactDosPath(std::string_view dosPath);
+// Into resolved, whose room serves again: the host path a DOS path names when every component
+// exists as given, without looking at the disk (LastComponent stays empty). False, resolved
+// unchanged, when the path has no drive letter or the letter is not mapped.
+bool ExactDosPath(std::string_view dosPath, ResolvedDosPath& resolved);
 
 // A host name in its DOS form and back: the backslash that a host name may contain is shown as
 // U+F05C, a character of the private use area, since '\' separates DOS path components.

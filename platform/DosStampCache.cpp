@@ -13,7 +13,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::uint32_t kUnknown = 0;
 constexpr std::uint32_t kDirect = 0xFFFFFFFF;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+// Days since 1970-01-01 of a proleptic Gregorian date.
 constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;

@@ -138,6 +138,24 @@ TEST_F(MediumScanTest, DirectoriesWithoutFilesAreRecordedWithTheirLevels) {
     }
 }
 
+TEST_F(MediumScanTest, TheScanListGivesEachEntryItsFullPath) {
+    m_medium.WriteFile("A/B/C/deep.txt", "x");
+    m_medium.WriteFile("A/top.txt", "x");
+    const auto paths = [](const TMediumScan& run) {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; i < run.ScanList()->Count(); ++i)
+            found.push_back(static_cast<const TFileEntry*>(run.ScanList()->At(i))->FullName());
+        return found;
+    };
+
+    ASSERT_TRUE(m_run.ScanDir(nullptr, "E:"));
+    EXPECT_EQ(paths(m_run), (std::vector<std::string>{"E:\\A", "E:\\A\\top.txt", "E:\\A\\B",
+                                                      "E:\\A\\B\\C", "E:\\A\\B\\C\\deep.txt"}));
+    TMediumScan below;
+    ASSERT_TRUE(below.ScanDir(nullptr, "E:\\A\\B"));
+    EXPECT_EQ(paths(below), (std::vector<std::string>{"E:\\A\\B\\C", "E:\\A\\B\\C\\deep.txt"}));
+}
+
 TEST_F(MediumScanTest, HiddenSystemDotDirectoriesAndLinksAreCatalogedWithoutFollowingLinks) {
     m_medium.WriteFile("plain.txt", "pp");
     m_medium.WriteFile(".hidden", "h");
