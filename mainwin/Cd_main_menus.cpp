@@ -176,11 +176,21 @@ void TVolutrakForm::CreateMenus() {
     ConnectCommand(ItemInfo, &F::ItemInfoClick);
     // The font submenu opens with the menu; its items wait for the font dialog.
     ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
-                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
-                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
-                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
+    ConnectCommand(ItemEditUndo, &F::ItemEditUndoClick);
+    ConnectCommand(ItemEditCut, &F::ItemEditCutClick);
+    ConnectCommand(ItemEditCopy, &F::ItemEditCopyClick);
+    ConnectCommand(ItemEditPaste, &F::ItemEditPasteClick);
+    ConnectCommand(ItemEditDelete, &F::ItemEditDeleteClick);
+    ConnectCommand(ItemEditSelAll, &F::ItemEditSelAllClick);
+    ConnectCommand(ItemEditCopyPath, &F::ItemEditCopyPathClick);
+    ConnectCommand(ItemViewDirMemo, &F::ItemViewDirMemoClick);
+    ConnectCommand(ItemViewFileMemo, &F::ItemViewFileMemoClick);
+    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemSearchOne, ItemSearchNext,
+                            ItemSearchAll, ItemViewFontList, ItemViewFontMemo})
         ConnectCommand(action, nullptr);
+    // The drop-down menus set the state of their commands when they open.
+    connect(findChild<QMenu*>(QStringLiteral("MenuEdit")), &QMenu::aboutToShow, this,
+            &TVolutrakForm::PopupEditClick);
 }
 
 void TVolutrakForm::CreateToolButtons() {
@@ -228,10 +238,13 @@ void TVolutrakForm::CreateToolButtons() {
 
     ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
     ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
+    ConnectCommand(SpeedButtonCut, &F::ItemEditCutClick);
+    ConnectCommand(SpeedButtonCopy, &F::ItemEditCopyClick);
+    ConnectCommand(SpeedButtonPaste, &F::ItemEditPasteClick);
+    ConnectCommand(SpeedButtonViewDirMemo, &F::ItemViewDirMemoClick);
+    ConnectCommand(SpeedButtonViewFileMemo, &F::ItemViewFileMemoClick);
     for (QToolButton* button :
-         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
-          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
-          SpeedButtonViewFileMemo})
+         {SpeedButtonAddFile, SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll})
         ConnectCommand(button, nullptr);
 }
 

@@ -271,6 +271,23 @@ std::string OemToAnsi(std::string_view text) {
     return out;
 }
 
+std::string RemarkToAnsi(std::string_view text) {
+    if (IsValidUtf8(text)) return std::string(text);
+    // Windows-1252 differs from Latin-1 in 0x80 .. 0x9F only; its five unassigned bytes there
+    // stay the control characters of Latin-1.
+    static constexpr char16_t kHighControls[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        AppendUtf8(out, value >= 0x80 && value < 0xA0 ? kHighControls[value - 0x80] : value);
+    }
+    return out;
+}
+
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
     // A sequence that reaches over the cut begins at most three bytes before it; a lead byte

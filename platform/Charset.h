@@ -20,6 +20,9 @@ std::size_t AnsiLowerInto(std::string_view text, char* out);
 // The contents of a description file in the program's character set: text that is valid
 // UTF-8 stays as it is, anything else is read as code page 850.
 std::string OemToAnsi(std::string_view text);
+// A remark in the program's character set: text that is valid UTF-8 stays as it is, anything
+// else is read as Windows-1252 (remarks typed on the original platform).
+std::string RemarkToAnsi(std::string_view text);
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 // Decodes one code point at text[pos]; returns its length in bytes (1 for an invalid byte,

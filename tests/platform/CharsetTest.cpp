@@ -19,6 +19,7 @@ using platform::CutUtf8;
 using platform::DecodeUtf8;
 using platform::IsValidUtf8;
 using platform::OemToAnsi;
+using platform::RemarkToAnsi;
 
 struct CaseCase {
     const char* text;
@@ -200,10 +201,10 @@ TEST(CharsetTest, OemToAnsiReadsCodePage850UnlessTextIsUtf8) {
         EXPECT_EQ(OemToAnsi(oem), ansi) << oem;
 }
 
-// The system's converter, as the reference for the code page table.
-std::string IconvFromCp850(const std::string& input) {
-    iconv_t cd = iconv_open("UTF-8", "CP850");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP850 converter>";
+// The system's converter, as the reference for the code page tables.
+std::string IconvFrom(const char* codePage, const std::string& input) {
+    iconv_t cd = iconv_open("UTF-8", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter>";
     std::string in = input;
     std::string out(input.size() * 4, '\0');
     char* inPtr = in.data();
@@ -219,12 +220,27 @@ std::string IconvFromCp850(const std::string& input) {
 TEST(CharsetTest, CodePage850TableMatchesTheSystemConverter) {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const std::string single(1, static_cast<char>(byte));
-        EXPECT_EQ(OemToAnsi(single), IconvFromCp850(single)) << std::hex << byte;
+        EXPECT_EQ(OemToAnsi(single), IconvFrom("CP850", single)) << std::hex << byte;
     }
     std::string all;
     for (int byte = 0; byte <= 0xFF; ++byte)
         all += static_cast<char>(byte);
-    EXPECT_EQ(OemToAnsi(all), IconvFromCp850(all));
+    EXPECT_EQ(OemToAnsi(all), IconvFrom("CP850", all));
+}
+
+TEST(CharsetTest, RemarkToAnsiReadsWindows1252UnlessTextIsUtf8) {
+    EXPECT_EQ(RemarkToAnsi("Gr\xF6\xDF"
+                           "e \x80 \x84Zitat\x93\r\n"),
+              "Größe € „Zitat“\r\n");
+    EXPECT_EQ(RemarkToAnsi("Größe"), "Größe");
+    EXPECT_EQ(RemarkToAnsi(""), "");
+    // The bytes Windows-1252 leaves unassigned stay the control characters they are in Latin-1.
+    EXPECT_EQ(RemarkToAnsi("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+    std::string assigned;
+    for (int byte = 0x01; byte <= 0xFF; ++byte)
+        if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+            assigned += static_cast<char>(byte);
+    EXPECT_EQ(RemarkToAnsi(assigned), IconvFrom("CP1252", assigned));
 }
 
 TEST(CharsetTest, CutNeverSplitsASequence) {
