@@ -84,6 +84,9 @@ void TVolutrakForm::SetViewMode(TViewMode mode) {
             for (const auto& medium : m_mediaList)
                 OutlineDirs->Add(medium->Name, medium->Info.get());
             OutlineDirs->EndUpdate();
+            // The view makes an item current only when it gets the focus, which a window
+            // shown without activation never gives it: the first medium is selected here.
+            if (OutlineDirs->ItemCount() > 0) OutlineDirs->SetSelectedItem(1);
         }
         for (QObject* command :
              std::initializer_list<QObject*>{ItemChooseFile, ItemAddFile, ItemDelFile, ItemChgFile,

@@ -84,6 +84,21 @@ TEST_F(MainWindowTest, OverviewListsTheMediaByNameAndReportsADamagedDataFile) {
     SavePicture(*m_form, QStringLiteral("MainWindowOverview.png"));
 }
 
+TEST_F(MainWindowTest, TheFirstMediumIsSelectedAtStartWhetherOrNotTheTreeHasTheFocus) {
+    WriteMedium("CD000001.DAT", SmallMedium("beta", "B"));
+    WriteMedium("CD000002.DAT", SmallMedium("alpha", "A"));
+    // Not shown: nothing can have the focus, as under a window manager that does not focus
+    // new windows.
+    m_form = std::make_unique<TVolutrakForm>(m_drive.Dos());
+    ASSERT_FALSE(Tree()->hasFocus());
+    EXPECT_EQ(Tree()->SelectedItem(), 1);
+    EXPECT_TRUE(Tree()->selectionModel()->isSelected(Tree()->ModelIndexOf(1)));
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("A"));
+    Action("ItemChooseFile")->trigger();
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
+}
+
 TEST_F(MainWindowTest, OpeningByMenuShowsTheNumberedTreeWithTheRootExpanded) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
