@@ -13,6 +13,10 @@ constexpr std::string_view kSearch = "Search";
 constexpr std::string_view kDefaultFace = "MS Sans Serif";
 constexpr std::size_t kMaxProfileString = 255;
 constexpr std::size_t kMaxFaceName = 31;
+// The size and date columns hold a 10-digit size with its four blanks and a date in the
+// default list font.
+constexpr int kSizeColumnWidth = 110;
+constexpr int kDateColumnWidth = 90;
 
 // The whole value is checked before it is narrowed, so that a huge stored number cannot wrap
 // into the accepted range.
@@ -83,8 +87,8 @@ bool LoadSettings(const std::string& programDir, TSettings& s, TScreenSize scree
     s.SplitYL = SplitRule(ini.ReadInteger(kInits, "SplitYL", 50), 15, s.WinH, 120, 50);
     s.SplitYR = SplitRule(ini.ReadInteger(kInits, "SplitYR", 50), 15, s.WinH, 120, 50);
     s.W1 = InRangeOr(ini.ReadInteger(kInits, "W1", 120), 50, 1200, 120);
-    s.W2 = InRangeOr(ini.ReadInteger(kInits, "W2", 80), 30, 1200, 80);
-    s.W3 = InRangeOr(ini.ReadInteger(kInits, "W3", 80), 30, 1200, 80);
+    s.W2 = InRangeOr(ini.ReadInteger(kInits, "W2", kSizeColumnWidth), 30, 1200, kSizeColumnWidth);
+    s.W3 = InRangeOr(ini.ReadInteger(kInits, "W3", kDateColumnWidth), 30, 1200, kDateColumnWidth);
     s.W4 = InRangeOr(ini.ReadInteger(kInits, "W4", 80), 30, 1200, 80);
     s.Drive = DriveLetter(ReadText(ini, kInits, "DRIVE", "", kMaxProfileString));
     s.Background = ReadFlag(ini, kInits, "BGND", true);
