@@ -262,6 +262,22 @@ TEST_F(MainWindowTest, SizesAndDatesFitTheDefaultColumnsAndAreShortenedVisiblyOt
         << date.toStdString();
 }
 
+// A catalog written on the original platform: names in code page 850, the medium's remark in
+// Windows-1252; shown converted in the list, the label and the status path.
+TEST_F(MainWindowTest, NamesAndRemarksThatAreNotUtf8AreShownConverted) {
+    WriteMedium(
+        "CD000001.DAT",
+        MediumFile("alt", 'e', "f\xFCr sp\xE4ter",
+                   {Dir(1, "GR\x99SSE"), File(2, "M\x81LL.TXT", 1, Stamp(1996, 5, 1, 0, 0, 0))}));
+    Start();
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("für später"));
+    OpenByMenu(1);
+    Tree()->SetSelectedItem(2);
+    EXPECT_EQ(QString::fromStdString(Tree()->Text(2)), QStringLiteral("grösse"));
+    EXPECT_EQ(Grid()->Cells(0, 1), QStringLiteral("müll.txt"));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\grösse\\müll.txt"));
+}
+
 TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha", "A"));
     WriteMedium("CD000002.DAT", SmallMedium("beta", "B"));
