@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DosFile.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -305,35 +305,25 @@ TEST_F(CommentFileTest, RunningOutOfMemoryGivesMinus5AndKeepsTheOldFile) {
     TFileCommentList edited;
     edited.SetComment(1, -1, std::string(100, 'n'));
     edited.SetComment(2, 0, "x");
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = edited.SaveToFile(Path());
-            if (!testsupport::AllocationFailed()) break;
-        }
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
+        const ResultCode result = run.Failing([&] { return edited.SaveToFile(Path()); });
+        if (!run.Failed()) return;
         EXPECT_EQ(result, ResultCode::NoMemory);
         EXPECT_TRUE(edited.Modified());
         EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), before);
         EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
-    }
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
+    });
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
         TFileCommentList loaded;
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = loaded.LoadFromFile(Path());
-            if (!testsupport::AllocationFailed()) {
-                EXPECT_EQ(result, ResultCode::Ok);
-                EXPECT_EQ(loaded.Count(), 2);
-                break;
-            }
+        const ResultCode result = run.Failing([&] { return loaded.LoadFromFile(Path()); });
+        if (!run.Failed()) {
+            EXPECT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(loaded.Count(), 2);
+            return;
         }
         EXPECT_EQ(result, ResultCode::NoMemory);
         EXPECT_EQ(loaded.Count(), 0);
-    }
+    });
 }
 
 TEST(CommentList, ASetCommentWithoutMemoryReportsMinus1) {
@@ -342,7 +332,7 @@ TEST(CommentList, ASetCommentWithoutMemoryReportsMinus1) {
     const std::string text(100, 'x');
     std::int32_t index = 0;
     {
-        testsupport::TFailingAllocation failing(0);
+        testsupport::FailingAllocation failing(0);
         index = list.SetComment(2, -1, text);
     }
     EXPECT_EQ(index, -1);

@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, EmptyCatalogShowsTheNoMediaTextWithMediumCommandsDisabled
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("ItemExit")->isEnabled());
     EXPECT_TRUE(Action("ItemIndex")->isEnabled());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     // Opening with nothing selected does nothing.
     Action("ItemChooseFile")->trigger();
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
@@ -59,14 +59,14 @@ TEST_F(MainWindowTest, OverviewListsTheMediaByNameAndReportsADamagedDataFile) {
     m_drive.WriteFile("CD000004.DAT", "VT kaputt"); // shorter than a header
     Start();
 
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Liste der Datenträger lesen"));
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Warning);
-    EXPECT_EQ(m_messages[0].Buttons, TMsgDlgButtons(mbOK));
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("K:\\CD000004.DAT")))
-        << m_messages[0].Text.toStdString();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Liste der Datenträger lesen"));
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Warning);
+    EXPECT_EQ(Messages()[0].Buttons, TMsgDlgButtons(mbOK));
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("K:\\CD000004.DAT")))
+        << Messages()[0].Text.toStdString();
     EXPECT_TRUE(
-        m_messages[0].Text.endsWith(QStringLiteral("->Liste der Datenträger unvollständig!")));
+        Messages()[0].Text.endsWith(QStringLiteral("->Liste der Datenträger unvollständig!")));
 
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha", "Beta", "Zeta"}));
     ASSERT_EQ(m_form->MediaToSearch().size(), 3u);
@@ -105,8 +105,8 @@ TEST_F(MainWindowTest, OpeningByMenuShowsTheNumberedTreeWithTheRootExpanded) {
     OpenByMenu(1);
 
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    EXPECT_TRUE(m_messages.empty()); // no remarks file yet: no error
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_TRUE(Messages().empty()); // no remarks file yet: no error
+    EXPECT_EQ(Beeps(), 0u);
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"\\", "dos", "util", "games"}));
     EXPECT_EQ(Tree()->Parent(2), 1);
@@ -305,10 +305,10 @@ TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
 }
 
 TEST_F(MainWindowTest, TheLoadingGaugeFollowsTheProgressMessages) {
-    std::vector<Entry> entries;
+    std::vector<testsupport::DataFileEntry> entries;
     for (int i = 0; i < 25; ++i)
-        entries.push_back(Dir(1, "D" + std::to_string(i)));
-    WriteMedium("CD000001.DAT", MediumFile("many", 'e', "", entries));
+        entries.push_back(DirEntry(1, "D" + std::to_string(i)));
+    WriteMedium("CD000001.DAT", DataFile("many", 'e', "", entries));
     Start();
 
     // Records the gauge's value at every paint while the medium is read.
@@ -342,13 +342,13 @@ TEST_F(MainWindowTest, AnUnreadableMediumIsReportedAndTheOverviewStays) {
 
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak"));
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Error);
-    EXPECT_EQ(m_messages[0].Text,
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Error);
+    EXPECT_EQ(Messages()[0].Text,
               QStringLiteral("Die Datei\r\n\"K:\\CD000001.DAT\"\r\nkann nicht gelesen werden!"));
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha"}));
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(MainWindowTest, ADamagedRemarksFileBeepsAndIsReportedByItsOwnName) {
@@ -358,11 +358,11 @@ TEST_F(MainWindowTest, ADamagedRemarksFileBeepsAndIsReportedByItsOwnName) {
     OpenByMenu(1);
 
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
-    EXPECT_EQ(m_beeps, 1);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("\"K:\\CD000001.CMT\"")))
-        << m_messages[0].Text.toStdString();
+    EXPECT_EQ(Beeps(), 1u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("\"K:\\CD000001.CMT\"")))
+        << Messages()[0].Text.toStdString();
     EXPECT_EQ(Tree()->ItemCount(), 1);
 }
 
@@ -378,11 +378,11 @@ TEST_F(MainWindowTest, GetEntryPathWithoutATreeSelectionOrOutOfRangeIsEmpty) {
 }
 
 TEST_F(MainWindowTest, PathsAreNotCutAt255Characters) {
-    std::vector<Entry> entries;
+    std::vector<testsupport::DataFileEntry> entries;
     for (int level = 1; level <= 30; ++level)
-        entries.push_back(Dir(level, "DIRECTORY" + std::to_string(level)));
-    entries.push_back(File(31, "DEEP.TXT", 1, Stamp(2000, 1, 1, 12, 0, 0)));
-    WriteMedium("CD000001.DAT", MediumFile("deep", 'e', "", entries));
+        entries.push_back(DirEntry(level, "DIRECTORY" + std::to_string(level)));
+    entries.push_back(FileEntry(31, "DEEP.TXT", 1, PackedStamp(2000, 1, 1, 12, 0, 0)));
+    WriteMedium("CD000001.DAT", DataFile("deep", 'e', "", entries));
     Start();
     OpenByMenu(1);
     std::string expected = "e:";

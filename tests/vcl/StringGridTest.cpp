@@ -1,4 +1,3 @@
-#include <QAbstractItemModelTester>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/TStringGrid.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace {
 
@@ -15,21 +15,12 @@ using vcl::TStringGrid;
 
 class StringGridTest : public ::testing::Test {
 protected:
-    StringGridTest()
-        : m_tester(&m_grid.Model(), QAbstractItemModelTester::FailureReportingMode::Warning) {
-        m_previousHandler = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
-                if (QString::fromUtf8(context.category ? context.category : "")
-                        .contains(QStringLiteral("modeltest")))
-                    ADD_FAILURE() << message.toStdString();
-            });
+    StringGridTest() {
         m_grid.SetColCount(4);
         const char* headers[] = {"Dateiname", "Größe", "Datum", "Zeit"};
         for (int c = 0; c < 4; ++c)
             m_grid.SetCells(c, 0, QString::fromUtf8(headers[c]));
     }
-    ~StringGridTest() override { qInstallMessageHandler(m_previousHandler); }
-
     void Fill(int rows) {
         m_grid.SetRowCount(rows + 1);
         for (int r = 1; r <= rows; ++r)
@@ -44,8 +35,7 @@ protected:
     }
 
     TStringGrid m_grid;
-    QAbstractItemModelTester m_tester;
-    QtMessageHandler m_previousHandler = nullptr;
+    testsupport::ModelTest m_modelTest{&m_grid.Model()};
 };
 
 TEST_F(StringGridTest, HeaderRowIsTheHorizontalHeader) {
