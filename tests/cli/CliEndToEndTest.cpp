@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/EntryRecord.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DriveTable.h"
+#include "tests/support/DataFileBytes.h"
 #include "tests/support/TempDrive.h"
 
 extern char** environ;
@@ -348,14 +348,8 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
 
 // A catalog written on the original platform: names in code page 850, remarks in Windows-1252.
 TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
-    TMediumHeader header = NewMediumHeader('e');
-    header.Name = "Alt";
-    const THeaderBytes encoded = EncodeMediumHeader(header);
-    std::string bytes(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-    std::uint8_t record[kMaxEntryRecord];
-    const TEntryRecord entry{1, "M\x81LL.TXT", 3, 0, 0x20};
-    bytes.append(reinterpret_cast<const char*>(record),
-                 EncodeEntryRecord(entry, kClassicFixedPart, record));
+    const std::string bytes =
+        testsupport::DataFile("Alt", 'e', "", {testsupport::FileEntry(1, "M\x81LL.TXT", 3, 0)});
     m_catalog.WriteFile("CD000001.DAT", bytes);
     const std::string key("\x01\0\0\0\0\0\0\0", 8);
     m_catalog.WriteFile("CD000001.CMT", "VT" + std::string(30, '\0') + key + "f\xFCr heute" + '\0');

@@ -235,9 +235,9 @@ TEST_F(MainWindowTest, DatesAndTimesUseTheLocaleFormatsWithoutTheTimeZone) {
 // visibly, never into another number or date.
 TEST_F(MainWindowTest, SizesAndDatesFitTheDefaultColumnsAndAreShortenedVisiblyOtherwise) {
     WriteMedium("CD000001.DAT",
-                MediumFile("alpha", 'e', "",
-                           {File(1, "BIG.ISO", 4000000000u, Stamp(2026, 4, 27, 9, 5, 6)),
-                            File(1, "MID.ISO", 123456789, Stamp(1996, 5, 1, 14, 3, 22))}));
+                DataFile("alpha", 'e', "",
+                         {FileEntry(1, "BIG.ISO", 4000000000u, PackedStamp(2026, 4, 27, 9, 5, 6)),
+                          FileEntry(1, "MID.ISO", 123456789, PackedStamp(1996, 5, 1, 14, 3, 22))}));
     QLocale::setDefault(QLocale::c());
     Start();
     OpenByMenu(1);
@@ -265,10 +265,10 @@ TEST_F(MainWindowTest, SizesAndDatesFitTheDefaultColumnsAndAreShortenedVisiblyOt
 // A catalog written on the original platform: names in code page 850, the medium's remark in
 // Windows-1252; shown converted in the list, the label and the status path.
 TEST_F(MainWindowTest, NamesAndRemarksThatAreNotUtf8AreShownConverted) {
-    WriteMedium(
-        "CD000001.DAT",
-        MediumFile("alt", 'e', "f\xFCr sp\xE4ter",
-                   {Dir(1, "GR\x99SSE"), File(2, "M\x81LL.TXT", 1, Stamp(1996, 5, 1, 0, 0, 0))}));
+    WriteMedium("CD000001.DAT",
+                DataFile("alt", 'e', "f\xFCr sp\xE4ter",
+                         {DirEntry(1, "GR\x99SSE"),
+                          FileEntry(2, "M\x81LL.TXT", 1, PackedStamp(1996, 5, 1, 0, 0, 0))}));
     Start();
     EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("für später"));
     OpenByMenu(1);
