@@ -62,7 +62,7 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
         !key.IsNone() && m_comments->FindComment(key.DirNo, key.FileNo, index)
             ? m_comments->Comment(index)
             : nullptr;
-    pane->SetText(remark && !remark->Text.empty() ? platform::RemarkToAnsi(remark->Text)
+    pane->SetText(remark && !remark->Text.empty() ? platform::WindowsToAnsi(remark->Text)
                                                   : std::string(kNoRemarks));
 }
 

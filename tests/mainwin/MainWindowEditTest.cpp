@@ -60,7 +60,7 @@ TEST_F(EditMenuTest, SelectAllAndCopyInTheFileListGiveEveryFileRowAsATable) {
     EXPECT_TRUE(Clipboard().startsWith(QStringLiteral("edit.com\t1234    \t")));
     // bad.dat has an invalid stamp: empty date and time cells, the separators stay.
     EXPECT_TRUE(Clipboard().endsWith(QStringLiteral("bad.dat\t77    \t\t")));
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(EditMenuTest, CopyOfTheCurrentCellAloneHasNoSeparator) {
@@ -106,12 +106,12 @@ TEST_F(EditMenuTest, PaneCommandsWithAnotherControlActiveBeepAndChangeNothing) {
     m_form->ItemEditPasteClick(nullptr);
     m_form->ItemEditCutClick(nullptr);
     m_form->ItemEditDeleteClick(nullptr);
-    EXPECT_EQ(m_beeps, 3);
+    EXPECT_EQ(Beeps(), 3u);
     m_form->ItemEditUndoClick(nullptr); // a control without undo: nothing, no beep
     m_form->ItemEditSelAllClick(nullptr);
     Enter(Tree());
     m_form->ItemEditSelAllClick(nullptr); // the tree selects nothing
-    EXPECT_EQ(m_beeps, 3);
+    EXPECT_EQ(Beeps(), 3u);
     EXPECT_EQ(DirPane()->toPlainText(), pane);
     EXPECT_EQ(Grid()->RowCount(), 4);
     EXPECT_EQ(Clipboard(), QStringLiteral("vorher"));
@@ -124,7 +124,7 @@ TEST_F(EditMenuTest, UndoWithoutAnActiveControlBeeps) {
     if (focused) focused->clearFocus();
     ASSERT_EQ(m_form->focusWidget(), nullptr);
     m_form->ItemEditUndoClick(nullptr);
-    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(Beeps(), 1u);
 }
 
 TEST_F(EditMenuTest, EditCommandsWorkOnTheRemarkPane) {
@@ -148,7 +148,7 @@ TEST_F(EditMenuTest, EditCommandsWorkOnTheRemarkPane) {
     Choose("ItemEditDelete");
     EXPECT_EQ(DirPane()->Text(), "ße");
     EXPECT_EQ(Clipboard(), QStringLiteral("Grü"));
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(EditMenuTest, CommandsFollowTheActiveControlWhenTheMenuOpensAndOnTheTimer) {

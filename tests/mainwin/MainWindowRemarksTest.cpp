@@ -95,7 +95,7 @@ TEST_F(RemarkPaneTest, PanesFollowTheSelectionAndShowThePlaceholderWithoutRemark
     Tree()->SetSelectedItem(4);
     EXPECT_FALSE(FilePane()->isEnabled());
     EXPECT_EQ(FilePane()->toPlainText(), kNoRemarks);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RemarkPaneTest, EnteringClearsThePlaceholderAndLeavingWithoutTypingStoresNothing) {
@@ -159,7 +159,7 @@ TEST_F(RemarkPaneTest, AnEditIsStoredUnderTheRemarkItWasMadeOnAndSavedOnLeaving)
     EXPECT_EQ(DirPane()->toPlainText(), QStringLiteral("Größe\nÜbel"));
     Grid()->SetRow(3);
     EXPECT_EQ(FilePane()->toPlainText(), QStringLiteral("kaputtes Datum ä"));
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RemarkPaneTest, DeletingTheWholeTextRemovesTheRemark) {
@@ -246,11 +246,11 @@ TEST_F(RemarkPaneTest, AFailedSaveIsReportedAndTheMediumStaysOpenWithItsRemarks)
     // A directory in the way of the remarks file makes every save fail.
     m_drive.MakeDir("CD000001.CMT");
     Action("ItemContentsFile")->trigger();
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_TRUE(m_messages[0].Caption.startsWith(QStringLiteral("Bemerkungen speichern")))
-        << m_messages[0].Caption.toStdString();
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("K:\\CD000001.CMT")))
-        << m_messages[0].Text.toStdString();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Caption.startsWith(QStringLiteral("Bemerkungen speichern")))
+        << Messages()[0].Caption.toStdString();
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("K:\\CD000001.CMT")))
+        << Messages()[0].Text.toStdString();
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
     EXPECT_TRUE(m_form->Comments().Modified());
     EXPECT_EQ(StoreRemarks(), (TRemarks{{{2, -1}, "nicht verlieren"}}));
@@ -259,7 +259,7 @@ TEST_F(RemarkPaneTest, AFailedSaveIsReportedAndTheMediumStaysOpenWithItsRemarks)
     // Once the way is free, the next return to the overview writes the remarks.
     std::filesystem::remove(m_drive.Host("CD000001.CMT"));
     Action("ItemContentsFile")->trigger();
-    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(Messages().size(), 1u);
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
     EXPECT_EQ(StoredRemarks(), (TRemarks{{{2, -1}, "nicht verlieren"}}));
 }
@@ -272,7 +272,7 @@ TEST_F(RemarkPaneTest, ShutdownStoresPendingEditsAndReportsAFailedSave) {
     DirPane()->moveCursor(QTextCursor::End);
     testsupport::typeText(DirPane(), QStringLiteral(" und neu"));
     m_form->close();
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(StoredRemarks(), (TRemarks{{{3, -1}, "alt und neu"}}));
 
     m_form.reset();
@@ -282,8 +282,8 @@ TEST_F(RemarkPaneTest, ShutdownStoresPendingEditsAndReportsAFailedSave) {
     std::filesystem::remove(m_drive.Host("CD000001.CMT"));
     m_drive.MakeDir("CD000001.CMT");
     m_form->close();
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_TRUE(m_messages[0].Caption.startsWith(QStringLiteral("Bemerkungen speichern")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Caption.startsWith(QStringLiteral("Bemerkungen speichern")));
     EXPECT_FALSE(m_form->isVisible());
 }
 
