@@ -15,6 +15,10 @@ constexpr std::string_view kSearch = "Search";
 constexpr std::string_view kDefaultFace = "MS Sans Serif";
 constexpr std::size_t kMaxProfileString = 255;
 constexpr std::size_t kMaxFaceName = 31;
+// The size and date columns hold a 10-digit size with its four blanks and a date in the
+// default list font.
+constexpr int kSizeColumnWidth = 110;
+constexpr int kDateColumnWidth = 90;
 
 // The whole value is checked before it is narrowed, so that a huge stored number cannot wrap
 // into the accepted range.
@@ -104,10 +108,14 @@ const SettingsKey kKeys[] = {
      }},
     {kInits, "W1", &TSettings::W1, 120,
      [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 50, 1200, 120); }},
-    {kInits, "W2", &TSettings::W2, 80,
-     [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 30, 1200, 80); }},
-    {kInits, "W3", &TSettings::W3, 80,
-     [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 30, 1200, 80); }},
+    {kInits, "W2", &TSettings::W2, kSizeColumnWidth,
+     [](int v, const TSettings&, TScreenSize) -> int {
+         return InRangeOr(v, 30, 1200, kSizeColumnWidth);
+     }},
+    {kInits, "W3", &TSettings::W3, kDateColumnWidth,
+     [](int v, const TSettings&, TScreenSize) -> int {
+         return InRangeOr(v, 30, 1200, kDateColumnWidth);
+     }},
     {kInits, "W4", &TSettings::W4, 80,
      [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 30, 1200, 80); }},
     {kInits, "DRIVE", &TSettings::Drive, 0, nullptr, "", kMaxProfileString},

@@ -203,6 +203,30 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
     EXPECT_EQ(list.Status(), 0);
 }
 
+// Remarks written on the original platform are Windows-1252: they load converted, in memory
+// only, and a save for another reason writes every record whole, in the order of its key.
+TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
+    const std::string stored = kHeader + Record(1, -1, "eins") + Record(1, 0, "f\xFCr") +
+                               Record(1, 1, "zwei") + Record(2, -1, "\x84zitat\x93") +
+                               Record(3, -1, "für");
+    m_drive.WriteFile("CD000001.CMT", stored);
+    TFileCommentList list;
+    ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(
+        Contents(list),
+        (std::vector<KeyText>{
+            {1, -1, "eins"}, {1, 0, "für"}, {1, 1, "zwei"}, {2, -1, "„zitat“"}, {3, -1, "für"}}));
+    ExpectInvariant(list);
+    EXPECT_FALSE(list.Modified());
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), stored);
+
+    EXPECT_EQ(list.SetComment(4, -1, "vier"), 5);
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
+              kHeader + Record(1, -1, "eins") + Record(1, 0, "für") + Record(1, 1, "zwei") +
+                  Record(2, -1, "„zitat“") + Record(3, -1, "für") + Record(4, -1, "vier"));
+}
+
 struct LoadCase {
     const char* what;
     std::string bytes;

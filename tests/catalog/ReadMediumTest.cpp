@@ -142,6 +142,29 @@ TEST_F(ReadMediumTest, NamesStayAsStoredWhenLoweringIsOff) {
                      "2 UTIL: nil", "1 G\xC3\x84MES: \xC3\x84RGER.EXE/1/32"}));
 }
 
+// Names written on the original platform are code page 850: they are read converted into both
+// kinds of lists, lowered or not, and so is the medium's name and remark (Windows-1252).
+TEST_F(ReadMediumTest, NamesThatAreNotUtf8AreReadAsCodePage850) {
+    const std::string bytes = DataFileHeader(1, 11, "Sch\xE4tze", "f\xFCr sp\xE4ter") +
+                              RecordBytes(1, "M\x81LL.TXT") + DirRecordBytes(1, "GR\x99SSE") +
+                              RecordBytes(2, "\xC9\xCD\xBB.TXT") +
+                              RecordBytes(2, "\xC3\x84RGER.EXE");
+    const std::pair<TReadOptions, Lines> cases[] = {
+        {{true, true}, {"0 \\: müll.txt/0/32", "1 grösse: ╔═╗.txt/0/32 \xC3\xA4rger.exe/0/32"}},
+        {{false, false}, {"0 \\: MüLL.TXT/0/32", "1 GRÖSSE: ╔═╗.TXT/0/32 \xC3\x84RGER.EXE/0/32"}},
+    };
+    for (const auto& [options, lines] : cases) {
+        ASSERT_EQ(Read(bytes, options), ResultCode::Ok);
+        EXPECT_EQ(Dump(list), lines);
+        ASSERT_EQ(ReadIndex(bytes, options), ResultCode::Ok);
+        EXPECT_EQ(Dump(index), lines);
+    }
+    TMediumHeader header;
+    ASSERT_EQ(ReadMediumHeader(drive.Dos("CD000001.DAT"), header), ResultCode::Ok);
+    EXPECT_EQ(header.Name, "Schätze");
+    EXPECT_EQ(header.Comment, "für später");
+}
+
 TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
     const std::string all = "@AZ[`az{0129_-.~ !#$%&'()+,;=^";
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
