@@ -355,13 +355,13 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
     const std::string key("\x01\0\0\0\0\0\0\0", 8);
     m_catalog.WriteFile("CD000001.CMT", "VT" + std::string(30, '\0') + key + "f\xFCr heute" + '\0');
 
-    const TRun tree = Cli({"tree", "Alt"});
+    const CliResult tree = Cli({"tree", "Alt"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
     EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
-    const TRun search = Cli({"search", "MÜLL"});
+    const CliResult search = Cli({"search", "MÜLL"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
-    const TRun remarks = Cli({"search", "--remarks", "für"});
+    const CliResult remarks = Cli({"search", "--remarks", "für"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
