@@ -273,7 +273,7 @@ TEST_P(StartDriveTest, TheWarningFollowsTheSetUpWhenStartedFromARemovableDrive) 
     sources.MountInfoText =
         "100 1 8:16 / " + m_drive.HostDir() + " rw - " + fsType + " /dev/sdb rw\n";
     sources.SysfsRoot = sysfs.HostDir();
-    platform::SetCurrentDrives(platform::TDriveTable::Build(sources));
+    platform::SetCurrentDrives(platform::DriveTable::Build(sources));
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
 
     bool shown = false;
