@@ -1,0 +1,18 @@
+#include "setup/SetupStrings.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The source text of the string table, built into the program (resources/setup/INSTALL.STR).
+extern const std::string_view kSetupStringsSource;
+
+platform::TStringTable LoadSetupStrings() {
+    int badLine = 0;
+    std::optional<platform::TStringTable> table =
+        platform::TStringTable::Parse(kSetupStringsSource, &badLine);
+    if (!table)
+        throw std::logic_error("line " + std::to_string(badLine) +
+                               " of the setup program's string table is malformed");
+    return std::move(*table);
+}
