@@ -85,24 +85,24 @@ long TLzReader::Read(void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         if (m_decoder && m_decoder->Finished()) break;
-        if (m_inputUsed == m_input.size()) {
-            if (m_inputEnded) break;
-            if (!Refill()) return -1;
-            continue;
-        }
         std::span<const std::uint8_t> input(m_input.data() + m_inputUsed,
                                             m_input.size() - m_inputUsed);
+        const std::size_t before = input.size();
         std::size_t produced = 0;
         if (m_decoder) {
-            const std::size_t before = input.size();
+            // Called with no input too: the rest of a match needs none.
             produced = m_decoder->Decode(input, {out + done, count - done});
-            m_inputUsed += before - input.size();
         } else {
             produced = std::min(input.size(), count - done);
             std::memcpy(out + done, input.data(), produced);
-            m_inputUsed += produced;
+            input = input.subspan(produced);
         }
+        m_inputUsed += before - input.size();
         done += produced;
+        if (produced == 0 && before == input.size()) {
+            if (m_inputEnded) break;
+            if (!Refill()) return -1;
+        }
     }
     // Compressed data that ends before its recorded length is damaged.
     if (m_decoder && done < count && !m_decoder->Finished()) {

@@ -73,8 +73,7 @@ private:
 
 std::optional<TSzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged) {
     if (damaged) *damaged = false;
-    const std::size_t compared = std::min(head.size(), kMagic.size());
-    if (compared == 0 || !std::equal(head.begin(), head.begin() + compared, kMagic.begin()))
+    if (head.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), head.begin()))
         return std::nullopt;
     if (head.size() < kSzddHeaderSize || head[8] != kModeA) {
         if (damaged) *damaged = true;

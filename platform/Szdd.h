@@ -21,8 +21,8 @@ struct TSzddHeader {
 };
 
 // The header of a compressed file from its first bytes; nothing when they do not begin with the
-// SZDD magic. A file with the magic but a damaged header (too short, mode other than 'A') gives
-// an error through *damaged.
+// eight bytes of the SZDD magic. Behind the magic a damaged header (too short, mode other than
+// 'A') sets *damaged.
 std::optional<TSzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged);
 
 // Compresses data into a complete SZDD file recording missingChar.
