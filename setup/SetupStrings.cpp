@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The source text of the string table, built into the program (resources/setup/INSTALL.STR).
-extern const std::string_view kSetupStringsSource;
-
 platform::TStringTable LoadSetupStrings() {
     int badLine = 0;
     std::optional<platform::TStringTable> table =
