@@ -33,7 +33,7 @@ bool GetExpandedName(std::string_view path, std::string& expanded) {
         return false;
     }
     bool damaged = false;
-    const std::optional<TSzddHeader> header = ParseSzddHeader(*head, &damaged);
+    const std::optional<SzddHeader> header = ParseSzddHeader(*head, &damaged);
     if (damaged) {
         SetLastDosError(kDosReadFault);
         return false;
@@ -44,30 +44,30 @@ bool GetExpandedName(std::string_view path, std::string& expanded) {
     return true;
 }
 
-std::unique_ptr<TLzReader> TLzReader::Init(HFILE source) {
+std::unique_ptr<LzReader> LzReader::Init(HFILE source) {
     std::optional<std::vector<std::uint8_t>> head = ReadHead(source);
     if (!head) {
         SetLastDosError(kDosReadFault);
         return nullptr;
     }
     bool damaged = false;
-    std::optional<TSzddHeader> header = ParseSzddHeader(*head, &damaged);
+    std::optional<SzddHeader> header = ParseSzddHeader(*head, &damaged);
     if (damaged) {
         SetLastDosError(kDosReadFault);
         return nullptr;
     }
     // A plain file delivers its first bytes from the head already read.
     if (header) head->clear();
-    return std::unique_ptr<TLzReader>(new TLzReader(source, header, std::move(*head)));
+    return std::unique_ptr<LzReader>(new LzReader(source, header, std::move(*head)));
 }
 
-TLzReader::TLzReader(HFILE source, std::optional<TSzddHeader> header,
-                     std::vector<std::uint8_t> pending)
+LzReader::LzReader(HFILE source, std::optional<SzddHeader> header,
+                   std::vector<std::uint8_t> pending)
     : m_source(source), m_input(std::move(pending)) {
     if (header) m_decoder.emplace(header->Length);
 }
 
-bool TLzReader::Refill() {
+bool LzReader::Refill() {
     m_input.resize(kInputBlock);
     m_inputUsed = 0;
     const long got = _lread(m_source, m_input.data(), m_input.size());
@@ -80,7 +80,7 @@ bool TLzReader::Refill() {
     return true;
 }
 
-long TLzReader::Read(void* buffer, std::size_t count) {
+long LzReader::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {

@@ -23,10 +23,10 @@ bool GetExpandedName(std::string_view path, std::string& expanded);
 
 // Reads a source through the expansion (LZInit … LZRead). Reads the handle from its start; the
 // handle stays owned by the caller and must outlive the reader.
-class TLzReader {
+class LzReader {
 public:
     // Nullptr when the source cannot be read or carries the magic with a damaged header.
-    static std::unique_ptr<TLzReader> Init(HFILE source);
+    static std::unique_ptr<LzReader> Init(HFILE source);
 
     // Up to count expanded bytes; 0 at the end; -1 on a read error or when the compressed data
     // ends before the length its header records. Never more than that length in total.
@@ -34,11 +34,11 @@ public:
     bool Compressed() const { return m_decoder.has_value(); }
 
 private:
-    TLzReader(HFILE source, std::optional<TSzddHeader> header, std::vector<std::uint8_t> pending);
+    LzReader(HFILE source, std::optional<SzddHeader> header, std::vector<std::uint8_t> pending);
     bool Refill();
 
     HFILE m_source;
-    std::optional<TSzddDecoder> m_decoder;
+    std::optional<SzddDecoder> m_decoder;
     std::vector<std::uint8_t> m_input;
     std::size_t m_inputUsed = 0;
     bool m_inputEnded = false;

@@ -44,7 +44,7 @@ HMODULE LoadLibrary(std::string_view name) {
 
 void* GetProcAddress(HMODULE module, int ordinal) {
     if (!module || ordinal <= 0) return nullptr;
-    const auto* exports = static_cast<const TModuleExport*>(::dlsym(module, kModuleExportsSymbol));
+    const auto* exports = static_cast<const ModuleExport*>(::dlsym(module, kModuleExportsSymbol));
     for (; exports && exports->Ordinal != 0; ++exports) {
         if (exports->Ordinal == ordinal) return exports->Procedure;
     }

@@ -7,7 +7,7 @@ namespace platform {
 // Loadable modules in place of the platform's dynamic-link libraries. A module is a shared
 // object that exports its entry points by ordinal through a table named kModuleExportsSymbol.
 
-struct TModuleExport {
+struct ModuleExport {
     int Ordinal;     // 0 ends the table
     void* Procedure; // the entry point, a plain function cast to void*
 };

@@ -47,8 +47,8 @@ std::optional<std::string> Unquote(std::string_view quoted) {
 
 } // namespace
 
-std::optional<TStringTable> TStringTable::Parse(std::string_view source, int* badLine) {
-    TStringTable table;
+std::optional<StringTable> StringTable::Parse(std::string_view source, int* badLine) {
+    StringTable table;
     int lineNumber = 0;
     while (!source.empty()) {
         ++lineNumber;
@@ -71,7 +71,7 @@ std::optional<TStringTable> TStringTable::Parse(std::string_view source, int* ba
     return table;
 }
 
-std::string TStringTable::Load(unsigned id, std::size_t bufferSize) const {
+std::string StringTable::Load(unsigned id, std::size_t bufferSize) const {
     const auto entry = m_entries.find(id);
     if (entry == m_entries.end() || bufferSize == 0) return {};
     return std::string(CutUtf8(entry->second, bufferSize - 1));

@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-std::optional<TSzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged) {
+std::optional<SzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged) {
     if (damaged) *damaged = false;
     if (head.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), head.begin()))
         return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<TSzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, b
         if (damaged) *damaged = true;
         return std::nullopt;
     }
-    TSzddHeader header;
+    SzddHeader header;
     header.MissingChar = static_cast<char>(head[9]);
     header.Length =
         static_cast<std::uint32_t>(head[10]) | static_cast<std::uint32_t>(head[11]) << 8 |
@@ -123,19 +123,19 @@ std::vector<std::uint8_t> CompressSzdd(std::span<const std::uint8_t> data, char 
     return out;
 }
 
-TSzddDecoder::TSzddDecoder(std::uint32_t length) : m_position(kRingStart), m_length(length) {
+SzddDecoder::SzddDecoder(std::uint32_t length) : m_position(kRingStart), m_length(length) {
     m_ring.fill(0x20);
 }
 
-void TSzddDecoder::Emit(std::uint8_t byte, std::uint8_t*& out) {
+void SzddDecoder::Emit(std::uint8_t byte, std::uint8_t*& out) {
     m_ring[m_position] = byte;
     m_position = (m_position + 1) & kRingMask;
     *out++ = byte;
     ++m_produced;
 }
 
-std::size_t TSzddDecoder::Decode(std::span<const std::uint8_t>& input,
-                                 std::span<std::uint8_t> output) {
+std::size_t SzddDecoder::Decode(std::span<const std::uint8_t>& input,
+                                std::span<std::uint8_t> output) {
     std::uint8_t* out = output.data();
     std::uint8_t* const end = out + output.size();
     std::size_t used = 0;

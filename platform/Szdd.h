@@ -15,7 +15,7 @@ namespace platform {
 
 inline constexpr std::size_t kSzddHeaderSize = 14;
 
-struct TSzddHeader {
+struct SzddHeader {
     char MissingChar = 0;     // last character of the expanded name; 0 when not recorded
     std::uint32_t Length = 0; // expanded length in bytes
 };
@@ -23,16 +23,16 @@ struct TSzddHeader {
 // The header of a compressed file from its first bytes; nothing when they do not begin with the
 // eight bytes of the SZDD magic. Behind the magic a damaged header (too short, mode other than
 // 'A') sets *damaged.
-std::optional<TSzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged);
+std::optional<SzddHeader> ParseSzddHeader(std::span<const std::uint8_t> head, bool* damaged);
 
 // Compresses data into a complete SZDD file recording missingChar.
 std::vector<std::uint8_t> CompressSzdd(std::span<const std::uint8_t> data, char missingChar);
 
 // Expands the LZSS data behind the header step by step, never producing more than the header's
 // length: input is handed in as it is read, output taken out as space allows.
-class TSzddDecoder {
+class SzddDecoder {
 public:
-    explicit TSzddDecoder(std::uint32_t length);
+    explicit SzddDecoder(std::uint32_t length);
 
     // Expands from input into output; returns the bytes written and advances input past what it
     // consumed. Stops when output is full, input is used up or the expanded length is reached.

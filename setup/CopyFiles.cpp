@@ -28,12 +28,12 @@ QString FromUtf8(const std::string& text) {
 }
 
 // Closes the handle once, whatever path the copy takes.
-class TFileHandle {
+class FileHandle {
 public:
-    explicit TFileHandle(HFILE file = HFILE_ERROR) : m_file(file) {}
-    ~TFileHandle() { Close(); }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
+    explicit FileHandle(HFILE file = HFILE_ERROR) : m_file(file) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
     HFILE Get() const { return m_file; }
     bool Valid() const { return m_file != HFILE_ERROR; }
     bool Close() {
@@ -63,41 +63,41 @@ bool IsThreeDControlLibrary(const std::string& destination) {
            upper.find("CTL3DV2.DLL") != std::string::npos;
 }
 
-bool AskOverwrite(const TSetupState& state, const std::string& destination, QWidget* owner) {
+bool AskOverwrite(const SetupState& state, const std::string& destination, QWidget* owner) {
     const QString text =
         state.Message(kMsgOverwrite).replace(QStringLiteral("%s"), FromUtf8(destination));
     return MessageBox(owner, text, state.Message(kMsgConfirmation), MB_YESNO | MB_ICONQUESTION) ==
            IDYES;
 }
 
-enum class TBlockOutcome { Complete, Cancelled, ReadFailed, WriteFailed };
+enum class BlockOutcome { Complete, Cancelled, ReadFailed, WriteFailed };
 
 // The block loop: pending messages processed before every block, so that "Abbruch" is noticed.
-TBlockOutcome CopyBlocks(TLzReader& reader, HFILE to, TSetupState& state,
-                         const QPointer<TPercentDlg>& progress) {
+BlockOutcome CopyBlocks(LzReader& reader, HFILE to, SetupState& state,
+                        const QPointer<TPercentDlg>& progress) {
     std::vector<char> buffer;
     try {
         buffer.resize(kBlockSize);
     } catch (const std::bad_alloc&) {
-        return TBlockOutcome::WriteFailed;
+        return BlockOutcome::WriteFailed;
     }
     for (bool full = true; full;) {
         ProcessMessages();
-        if (state.CancelRequested) return TBlockOutcome::Cancelled;
+        if (state.CancelRequested) return BlockOutcome::Cancelled;
         const long n = reader.Read(buffer.data(), buffer.size());
-        if (n < 0) return TBlockOutcome::ReadFailed;
+        if (n < 0) return BlockOutcome::ReadFailed;
         if (_lwrite(to, buffer.data(), static_cast<std::size_t>(n)) != n)
-            return TBlockOutcome::WriteFailed;
+            return BlockOutcome::WriteFailed;
         if (!state.CancelRequested && progress) progress->AddProgress(n);
         full = static_cast<std::size_t>(n) == kBlockSize;
     }
-    return TBlockOutcome::Complete;
+    return BlockOutcome::Complete;
 }
 
 } // namespace
 
-TCopyResult CopyOneFile(const std::string& source, std::string destination, TSetupState& state,
-                        const QPointer<TPercentDlg>& progress) {
+CopyResult CopyOneFile(const std::string& source, std::string destination, SetupState& state,
+                       const QPointer<TPercentDlg>& progress) {
     const int attributes = GetFileAttr(source);
     if (attributes == -1 || !IsCopyableSource(attributes)) return kSourceUnreadable;
     TSearchRec found;
@@ -106,7 +106,7 @@ TCopyResult CopyOneFile(const std::string& source, std::string destination, TSet
     if (searched != 0) return kSourceUnreadable;
     const DosStamp stamp = found.Time;
 
-    TFileHandle from(_lopen(source, OF_READ));
+    FileHandle from(_lopen(source, OF_READ));
     if (!from.Valid()) return kSourceUnreadable;
     if (source.ends_with('_')) {
         std::string expanded;
@@ -115,7 +115,7 @@ TCopyResult CopyOneFile(const std::string& source, std::string destination, TSet
     }
     if (progress) progress->SetFiles(source, destination);
 
-    TFileHandle existing(_lopen(AnsiUpper(destination), OF_READ));
+    FileHandle existing(_lopen(AnsiUpper(destination), OF_READ));
     if (existing.Valid() || LastDosError() == kDosAccessDenied) {
         const bool leaveAlone = SameEntry(source, destination) ||
                                 IsThreeDControlLibrary(destination) ||
@@ -132,22 +132,22 @@ TCopyResult CopyOneFile(const std::string& source, std::string destination, TSet
     }
 
     std::string temporary;
-    TFileHandle to(CreateTemporaryBeside(destination, temporary));
+    FileHandle to(CreateTemporaryBeside(destination, temporary));
     if (!to.Valid()) return kDestinationUnwritable;
-    TCopyResult result = kDestinationUnwritable;
-    if (std::unique_ptr<TLzReader> reader = TLzReader::Init(from.Get()); !reader) {
+    CopyResult result = kDestinationUnwritable;
+    if (std::unique_ptr<LzReader> reader = LzReader::Init(from.Get()); !reader) {
         result = kSourceUnreadable;
     } else {
         switch (CopyBlocks(*reader, to.Get(), state, progress)) {
-        case TBlockOutcome::Cancelled:
+        case BlockOutcome::Cancelled:
             result = kCopied;
             break;
-        case TBlockOutcome::ReadFailed:
+        case BlockOutcome::ReadFailed:
             result = kSourceUnreadable;
             break;
-        case TBlockOutcome::WriteFailed:
+        case BlockOutcome::WriteFailed:
             break;
-        case TBlockOutcome::Complete:
+        case BlockOutcome::Complete:
             // Only a complete copy gets the source's stamp and takes the destination's place.
             if (CopyPermissionBits(from.Get(), to.Get()) && SetFileDateTime(to.Get(), stamp) &&
                 FlushFile(to.Get()) && to.Close() && RenameFile(temporary, destination))
@@ -160,12 +160,12 @@ TCopyResult CopyOneFile(const std::string& source, std::string destination, TSet
     return result;
 }
 
-bool CopyAll(const TPCharCollection& list, TSetupState& state, QPointer<TPercentDlg> progress,
+bool CopyAll(const TPCharCollection& list, SetupState& state, QPointer<TPercentDlg> progress,
              QWidget* owner) {
     for (const std::string& destination : list) {
         if (state.CancelRequested) break;
         const std::string source = SourcePathOf(state.SourceDir, destination);
-        const TCopyResult result = CopyOneFile(source, destination, state, progress);
+        const CopyResult result = CopyOneFile(source, destination, state, progress);
         if (result == kCopied) continue;
         const bool unreadable = result == kSourceUnreadable;
         const QString text = state.Message(kMsgTheFile) +

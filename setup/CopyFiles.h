@@ -8,15 +8,15 @@
 
 class QWidget;
 class TPercentDlg;
-struct TSetupState;
+struct SetupState;
 
 // Results of CopyOneFile.
-enum TCopyResult : int { kCopied = 0, kSourceUnreadable = 1, kDestinationUnwritable = 2 };
+enum CopyResult : int { kCopied = 0, kSourceUnreadable = 1, kDestinationUnwritable = 2 };
 
 // CopyAll: copies the listed files from the source directory in order, while each succeeds
 // and no cancel was requested. True when all were copied or left alone, or after a cancel;
 // false after the error message (owned by owner). The progress dialog may close itself meanwhile.
-bool CopyAll(const TPCharCollection& list, TSetupState& state, QPointer<TPercentDlg> progress,
+bool CopyAll(const TPCharCollection& list, SetupState& state, QPointer<TPercentDlg> progress,
              QWidget* owner);
 
 // CopyOneFile: copies source to destination, expanding a compressed source (name ending in
@@ -25,5 +25,5 @@ bool CopyAll(const TPCharCollection& list, TSetupState& state, QPointer<TPercent
 // question 1009. The copy is written beside the destination and renamed into place when
 // complete, with the source's date, time and permission bits; a failed or cancelled copy leaves
 // the destination as it was.
-TCopyResult CopyOneFile(const std::string& source, std::string destination, TSetupState& state,
-                        const QPointer<TPercentDlg>& progress);
+CopyResult CopyOneFile(const std::string& source, std::string destination, SetupState& state,
+                       const QPointer<TPercentDlg>& progress);

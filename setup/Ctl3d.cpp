@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-bool TCtl3d::LoadCtl3d(std::string_view name) {
+bool Ctl3d::LoadCtl3d(std::string_view name) {
     FreeCtl3d();
     m_module = platform::LoadLibrary(name);
     if (!m_module) return false;
@@ -20,7 +20,7 @@ bool TCtl3d::LoadCtl3d(std::string_view name) {
     return m_usable;
 }
 
-void TCtl3d::FreeCtl3d() {
+void Ctl3d::FreeCtl3d() {
     platform::FreeLibrary(std::exchange(m_module, nullptr));
     m_usable = false;
     m_register = m_unregister = m_autoSubclass = m_colorChange = m_subclassDlg = nullptr;

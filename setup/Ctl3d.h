@@ -5,15 +5,15 @@
 #include "platform/Module.h"
 
 // The 3D-control library of the setup program, loaded at run time and called by ordinal.
-class TCtl3d {
+class Ctl3d {
 public:
     using HINSTANCE = void*;
     using EntryPoint = int (*)(HINSTANCE);
 
-    TCtl3d() = default;
-    ~TCtl3d() { FreeCtl3d(); }
-    TCtl3d(const TCtl3d&) = delete;
-    TCtl3d& operator=(const TCtl3d&) = delete;
+    Ctl3d() = default;
+    ~Ctl3d() { FreeCtl3d(); }
+    Ctl3d(const Ctl3d&) = delete;
+    Ctl3d& operator=(const Ctl3d&) = delete;
 
     // LoadCtl3d: loads the library and its entry points 12, 13, 16, 6 and 21; true when all
     // five are there. A library that lacks one stays loaded, unused, until FreeCtl3d.

@@ -6,9 +6,9 @@
 
 // Dialog templates measure in dialog units: a quarter of the dialog font's average character
 // width horizontally, an eighth of its height vertically.
-class TDialogUnits {
+class DialogUnits {
 public:
-    explicit TDialogUnits(const QFont& font) {
+    explicit DialogUnits(const QFont& font) {
         const QFontMetrics metrics(font);
         const QString sample =
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

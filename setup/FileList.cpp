@@ -21,7 +21,7 @@ std::string SourcePathOf(std::string_view sourceDir, std::string_view destinatio
                                                               : destination.substr(slash + 1));
 }
 
-std::optional<std::int64_t> BuildFileList(const TSetupState& state, TPCharCollection& list,
+std::optional<std::int64_t> BuildFileList(const SetupState& state, TPCharCollection& list,
                                           std::string& lastTried) {
     const int count = state.ConfigCount(kConfigFileCount);
     lastTried = state.SourceDir;

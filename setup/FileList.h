@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct TSetupState;
+struct SetupState;
 
 // The destination paths of the files to copy, in the order of the configuration.
 using TPCharCollection = std::vector<std::string>;
@@ -23,5 +23,5 @@ std::string SourcePathOf(std::string_view sourceDir, std::string_view destinatio
 // sizes of their distribution files. Nothing when a distribution file is missing (the entries
 // before it stay in the list) or when no file is configured; lastTried gets the source path tried
 // last in upper case (the source directory when there was none) for the message.
-std::optional<std::int64_t> BuildFileList(const TSetupState& state, TPCharCollection& list,
+std::optional<std::int64_t> BuildFileList(const SetupState& state, TPCharCollection& list,
                                           std::string& lastTried);

@@ -9,7 +9,7 @@
 #include "setup/SetupState.h"
 #include "setup/TPercentDlg.h"
 
-TInstallFilesResult InstallFiles(TSetupState& state, QWidget* owner) {
+InstallFilesResult InstallFiles(SetupState& state, QWidget* owner) {
     TPCharCollection list;
     std::string lastTried;
     const std::optional<std::int64_t> total = BuildFileList(state, list, lastTried);
@@ -18,15 +18,15 @@ TInstallFilesResult InstallFiles(TSetupState& state, QWidget* owner) {
                              state.Message(kMsgTheFile) + QString::fromStdString(lastTried) +
                                  state.Message(kMsgMissingOnDisk),
                              state.Message(kMsgError), platform::MB_OK | platform::MB_ICONSTOP);
-        return TInstallFilesResult::FileMissing;
+        return InstallFilesResult::FileMissing;
     }
     if (!platform::DirectoryExists(state.TargetDir) && !platform::CreateDirectory(state.TargetDir))
-        return TInstallFilesResult::TargetUnusable;
+        return InstallFilesResult::TargetUnusable;
 
     QPointer<TPercentDlg> progress = new TPercentDlg(owner, state, *total);
     progress->show();
     const bool copied = CopyAll(list, state, progress, owner);
-    if (state.CancelRequested) return TInstallFilesResult::Cancelled;
+    if (state.CancelRequested) return InstallFilesResult::Cancelled;
     if (progress) progress->close();
-    return copied ? TInstallFilesResult::Copied : TInstallFilesResult::CopyFailed;
+    return copied ? InstallFilesResult::Copied : InstallFilesResult::CopyFailed;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 class QWidget;
-struct TSetupState;
+struct SetupState;
 
-enum class TInstallFilesResult { FileMissing, TargetUnusable, CopyFailed, Cancelled, Copied };
+enum class InstallFilesResult { FileMissing, TargetUnusable, CopyFailed, Cancelled, Copied };
 
 // The copying steps of an installation from SourceDir into TargetDir: the file list built and
 // measured (a missing file gets message 1011 + path + 1014 over owner), the target directory
 // created when it is missing (one level), the files copied with a progress dialog over owner,
 // which is closed afterwards unless the user cancelled it.
-TInstallFilesResult InstallFiles(TSetupState& state, QWidget* owner);
+InstallFilesResult InstallFiles(SetupState& state, QWidget* owner);

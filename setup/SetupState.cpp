@@ -19,11 +19,11 @@ std::size_t ConfigBufferSize(unsigned n) {
     return kMessageBufferSize;
 }
 
-std::string TSetupState::Config(unsigned n) const {
+std::string SetupState::Config(unsigned n) const {
     return Strings.Load(n, ConfigBufferSize(n));
 }
 
-int TSetupState::ConfigCount(unsigned n) const {
+int SetupState::ConfigCount(unsigned n) const {
     const std::string text = Config(n);
     int count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
@@ -31,7 +31,7 @@ int TSetupState::ConfigCount(unsigned n) const {
     return count;
 }
 
-QString TSetupState::Message(unsigned n) const {
+QString SetupState::Message(unsigned n) const {
     return QString::fromStdString(Strings.Load(n, kMessageBufferSize));
 }
 

@@ -8,7 +8,7 @@
 #include "platform/StringTable.h"
 
 // Numbers of the setup program's configuration entries and messages (its string table).
-enum TSetupString : unsigned {
+enum SetupString : unsigned {
     kConfigTitle = 201,
     kConfigDefaultDir = 202,
     kConfigDefaultGroup = 203,
@@ -39,8 +39,8 @@ enum TSetupString : unsigned {
 
 // The shared state of one run of the setup program: its string table and what the dialogs
 // hand on to each other. One instance, alive for the whole run, passed to whoever needs it.
-struct TSetupState {
-    explicit TSetupState(platform::TStringTable strings) : Strings(std::move(strings)) {}
+struct SetupState {
+    explicit SetupState(platform::StringTable strings) : Strings(std::move(strings)) {}
 
     // Configuration entry n, read with the limit that belongs to its number.
     std::string Config(unsigned n) const;
@@ -49,7 +49,7 @@ struct TSetupState {
     // Message n as shown (UTF-8 into QString).
     QString Message(unsigned n) const;
 
-    platform::TStringTable Strings;
+    platform::StringTable Strings;
     std::string SourceDir; // directory of the setup program's own file
     std::string TargetDir; // installation directory: upper case, no trailing backslash
     bool CancelRequested = false;

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-platform::TStringTable LoadSetupStrings() {
+platform::StringTable LoadSetupStrings() {
     int badLine = 0;
-    std::optional<platform::TStringTable> table =
-        platform::TStringTable::Parse(kSetupStringsSource, &badLine);
+    std::optional<platform::StringTable> table =
+        platform::StringTable::Parse(kSetupStringsSource, &badLine);
     if (!table)
         throw std::logic_error("line " + std::to_string(badLine) +
                                " of the setup program's string table is malformed");

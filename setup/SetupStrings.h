@@ -9,4 +9,4 @@
 extern const std::string_view kSetupStringsSource;
 
 // The string table built into the setup program (configuration and messages).
-platform::TStringTable LoadSetupStrings();
+platform::StringTable LoadSetupStrings();

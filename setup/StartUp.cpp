@@ -5,7 +5,7 @@
 #include "setup/Ctl3d.h"
 #include "setup/SetupState.h"
 
-void RunSetup(TSetupState& state, TCtl3d& ctl3d, void* instance,
+void RunSetup(SetupState& state, Ctl3d& ctl3d, void* instance,
               const std::function<void()>& application) {
     state.IsWin95 = IsWin95Version(platform::GetVersion());
     if (ctl3d.LoadCtl3d()) {

@@ -13,19 +13,19 @@
 namespace {
 
 template <typename Control>
-Control* Place(Control* control, const TDialogUnits& units, int x, int y, int w, int h) {
+Control* Place(Control* control, const DialogUnits& units, int x, int y, int w, int h) {
     control->setGeometry(units.Rect(x, y, w, h));
     return control;
 }
 
 } // namespace
 
-TPercentDlg::TPercentDlg(QWidget* parent, TSetupState& state, std::int64_t total)
+TPercentDlg::TPercentDlg(QWidget* parent, SetupState& state, std::int64_t total)
     : TDlg3D(parent, state.IsWin95), m_state(state), m_total(total) {
     setObjectName(QStringLiteral("Percent_Dlg"));
     setWindowTitle(QStringLiteral("Installation: Kopieren der Dateien ..."));
     setAttribute(Qt::WA_DeleteOnClose);
-    const TDialogUnits units(font());
+    const DialogUnits units(font());
     setFixedSize(units.X(191), units.Y(114));
     if (parent) move(parent->mapToGlobal(QPoint(units.X(28), units.Y(27))));
 

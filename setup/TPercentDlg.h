@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 class TPercentBar;
-struct TSetupState;
+struct SetupState;
 
 // The modeless progress dialog of the copy ("Percent_Dlg"): the current source and destination,
 // the percentage bar and "Abbruch". Cancelling (the button or Esc) sets CancelRequested and
@@ -16,7 +16,7 @@ struct TSetupState;
 class TPercentDlg : public TDlg3D {
 public:
     // A dialog over parent for total bytes; the bar reset, nothing done, CancelRequested cleared.
-    TPercentDlg(QWidget* parent, TSetupState& state, std::int64_t total);
+    TPercentDlg(QWidget* parent, SetupState& state, std::int64_t total);
 
     // The file being copied: source into 600, destination into 601.
     void SetFiles(std::string_view source, std::string_view destination);
@@ -28,7 +28,7 @@ public:
     void reject() override;
 
 private:
-    TSetupState& m_state;
+    SetupState& m_state;
     QLabel* m_source;
     QLabel* m_destination;
     TPercentBar* m_bar;

@@ -16,14 +16,14 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VT_Install"));
-    TSetupState state(LoadSetupStrings());
-    TCtl3d ctl3d;
+    SetupState state(LoadSetupStrings());
+    Ctl3d ctl3d;
     RunSetup(state, ctl3d, &app, [&state] {
         state.SourceDir = SourceDirOf(platform::GetModuleFileName());
         std::string target = platform::AnsiUpper(state.Config(kConfigDefaultDir));
         if (target.ends_with('\\')) target.pop_back();
         state.TargetDir = target;
-        if (InstallFiles(state, nullptr) == TInstallFilesResult::Cancelled) {
+        if (InstallFiles(state, nullptr) == InstallFilesResult::Cancelled) {
             platform::MessageBox(nullptr,
                                  state.Message(kMsgInstallationCancelled1) +
                                      state.Message(kMsgInstallationCancelled2),

@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 
-std::function<int(const TMessageBoxRequest&)>& Answerer() {
-    static std::function<int(const TMessageBoxRequest&)> answerer;
+std::function<int(const MessageBoxRequest&)>& Answerer() {
+    static std::function<int(const MessageBoxRequest&)> answerer;
     return answerer;
 }
 
@@ -48,7 +48,7 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 }
 
 ScopedMessageBoxAnswerer::ScopedMessageBoxAnswerer(
-    std::function<int(const TMessageBoxRequest&)> answerer)
+    std::function<int(const MessageBoxRequest&)> answerer)
     : m_previous(std::exchange(Answerer(), std::move(answerer))) {}
 
 ScopedMessageBoxAnswerer::~ScopedMessageBoxAnswerer() {

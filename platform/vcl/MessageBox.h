@@ -25,7 +25,7 @@ enum : int { IDOK = 1, IDYES = 6, IDNO = 7 };
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
 // What an answerer is shown in place of the box.
-struct TMessageBoxRequest {
+struct MessageBoxRequest {
     QWidget* Owner = nullptr;
     QString Text;
     QString Caption;
@@ -36,13 +36,13 @@ struct TMessageBoxRequest {
 // gives. Scopes nest.
 class ScopedMessageBoxAnswerer {
 public:
-    explicit ScopedMessageBoxAnswerer(std::function<int(const TMessageBoxRequest&)> answerer);
+    explicit ScopedMessageBoxAnswerer(std::function<int(const MessageBoxRequest&)> answerer);
     ~ScopedMessageBoxAnswerer();
     ScopedMessageBoxAnswerer(const ScopedMessageBoxAnswerer&) = delete;
     ScopedMessageBoxAnswerer& operator=(const ScopedMessageBoxAnswerer&) = delete;
 
 private:
-    std::function<int(const TMessageBoxRequest&)> m_previous;
+    std::function<int(const MessageBoxRequest&)> m_previous;
 };
 
 } // namespace platform

@@ -120,8 +120,7 @@ template <typename F> void* Entry(F* function) {
 } // namespace
 
 // The export table, by ordinal.
-extern "C" __attribute__((visibility("default")))
-const platform::TModuleExport VtModuleExports[] = {
+extern "C" __attribute__((visibility("default"))) const platform::ModuleExport VtModuleExports[] = {
     {6, Entry(Ctl3dColorChange)},   {12, Entry(Ctl3dRegister)},    {13, Entry(Ctl3dUnregister)},
     {16, Entry(Ctl3dAutoSubclass)}, {21, Entry(Ctl3dSubclassDlg)}, {0, nullptr},
 };

@@ -4,15 +4,15 @@
 
 namespace {
 
-using platform::TStringTable;
+using platform::StringTable;
 
 TEST(StringTableTest, EntriesAreReadWithinTheirBuffer) {
-    const auto table = TStringTable::Parse("# comment\n"
-                                           "\n"
-                                           "1 \"C:\\\\VOLUTRAK\"\n"
-                                           "  2   \"Die Datei\\n%s\\n\\\"x\\\"\\tEnde\"  \n"
-                                           "3 \"Bestätigung:\"\r\n"
-                                           "4 \"\"\n");
+    const auto table = StringTable::Parse("# comment\n"
+                                          "\n"
+                                          "1 \"C:\\\\VOLUTRAK\"\n"
+                                          "  2   \"Die Datei\\n%s\\n\\\"x\\\"\\tEnde\"  \n"
+                                          "3 \"Bestätigung:\"\r\n"
+                                          "4 \"\"\n");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Load(1, 80), "C:\\VOLUTRAK");
     EXPECT_EQ(table->Load(2, 256), "Die Datei\n%s\n\"x\"\tEnde");
@@ -33,7 +33,7 @@ TEST(StringTableTest, MalformedLinesAreReportedByNumber) {
     };
     for (const char* source : sources) {
         int badLine = 0;
-        EXPECT_FALSE(TStringTable::Parse(source, &badLine)) << source;
+        EXPECT_FALSE(StringTable::Parse(source, &badLine)) << source;
         EXPECT_EQ(badLine, 2) << source;
     }
 }

@@ -57,7 +57,7 @@ protected:
         const HFILE file = platform::_lopen(m_drive.Dos(name), platform::OF_READ);
         EXPECT_NE(file, platform::HFILE_ERROR);
         std::optional<Bytes> out = Bytes{};
-        if (std::unique_ptr<platform::TLzReader> reader = platform::TLzReader::Init(file)) {
+        if (std::unique_ptr<platform::LzReader> reader = platform::LzReader::Init(file)) {
             std::vector<std::uint8_t> block(32767);
             for (long n; (n = reader->Read(block.data(), block.size())) != 0;) {
                 if (n < 0) {

@@ -64,13 +64,13 @@ protected:
 
     std::string Target(std::string_view name) const { return "VOLUTRAK/" + std::string(name); }
 
-    TSetupState m_state = LoadedState();
+    SetupState m_state = LoadedState();
     std::string m_ctl3d = Bytes(50000, 9);
     QPointer<TPercentDlg> m_progress;
 
 private:
-    static TSetupState LoadedState() {
-        TSetupState state(LoadSetupStrings());
+    static SetupState LoadedState() {
+        SetupState state(LoadSetupStrings());
         state.SourceDir = "E:\\DISK";
         state.TargetDir = "C:\\VOLUTRAK";
         return state;
@@ -80,7 +80,7 @@ private:
 TEST_F(CopyFilesTest, FreshInstallCopiesExpandsAndKeepsStampsAndExecutableBits) {
     WriteShippedDisk();
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::Copied);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::Copied);
     EXPECT_TRUE(messages.Messages().empty());
 
     for (const char* name : {"VOLUTRAK.EXE", "VOLUTRAK.HLP", "VOLUTRAK.INI", "LIESMICH.TXT"}) {
@@ -153,7 +153,7 @@ TEST_F(CopyFilesTest, OnlyEmptyFilesStillCopyAndShowAFullBar) {
     m_state.TargetDir = "C:\\VOLUTRAK";
     m_disk.WriteFile(Disk("EMPTY.TXT"), "");
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::Copied);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::Copied);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(m_c.Exists(Target("EMPTY.TXT")));
 }
@@ -165,10 +165,10 @@ TEST_F(CopyFilesTest, ExistingFileIsReplacedOnlyAfterTheQuestion) {
     MessageBoxRecorder messages;
     messages.AnswerNext(platform::IDYES); // replace the program
     messages.AnswerNext(platform::IDNO);  // keep the user's settings
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::Copied);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::Copied);
 
     ASSERT_EQ(messages.Messages().size(), 2u);
-    const platform::TMessageBoxRequest& question = messages.Messages()[0];
+    const platform::MessageBoxRequest& question = messages.Messages()[0];
     EXPECT_EQ(question.Text.split(QLatin1Char('\n')),
               QStringList({"Die Datei", "C:\\VOLUTRAK\\VOLUTRAK.EXE", "besteht bereits!",
                            "Soll sie überschrieben werden?"}));
@@ -187,11 +187,11 @@ TEST_F(CopyFilesTest, ReadOnlyDestinationWithJaIsReportedAndKept) {
     m_c.WriteFile(Target("VOLUTRAK.INI"), "alt");
     SetMode(m_c.Host(Target("VOLUTRAK.INI")), 0444);
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::CopyFailed);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::CopyFailed);
 
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].Caption, QStringLiteral("Bestätigung:"));
-    const platform::TMessageBoxRequest& error = messages.Messages()[1];
+    const platform::MessageBoxRequest& error = messages.Messages()[1];
     EXPECT_EQ(error.Text,
               QStringLiteral("Die Datei\nC:\\VOLUTRAK\\VOLUTRAK.INI\nkann nicht erzeugt "
                              "/ überschrieben\nwerden, sie ist evtl. schreibgeschützt!"));
@@ -208,7 +208,7 @@ TEST_F(CopyFilesTest, ThreeDControlLibraryIsNeverReplacedNorAskedAbout) {
     WriteShippedDisk();
     m_c.WriteFile("WINDOWS/SYSTEM/CTL3DV2.DLL", "vorhanden");
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::Copied);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::Copied);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(m_c.ReadFile("WINDOWS/SYSTEM/CTL3DV2.DLL"), "vorhanden");
 }
@@ -238,7 +238,7 @@ TEST_F(CopyFilesTest, CancelDuringTheThirdFileKeepsItAndTheFourthUntouched) {
         QApplication::processEvents();
     });
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::Cancelled);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::Cancelled);
     EXPECT_TRUE(m_state.CancelRequested);
     // Only the question whether the third may be replaced (answered Ja).
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(CopyFilesTest, DamagedCompressedSourceIsReportedAsUnreadable) {
     const std::string packed = Packed(m_ctl3d, 'L');
     m_disk.WriteFile(Disk("CTL3DV2.DL_"), packed.substr(0, packed.size() / 2));
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::CopyFailed);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::CopyFailed);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(
         messages.Messages()[0].Text,
@@ -274,7 +274,7 @@ TEST_F(CopyFilesTest, MissingDistributionFileStopsBeforeAnythingIsWritten) {
     WriteShippedDisk();
     std::filesystem::remove(m_disk.Host(Disk("VOLUTRAK.INI")));
     MessageBoxRecorder messages;
-    EXPECT_EQ(InstallFiles(m_state, nullptr), TInstallFilesResult::FileMissing);
+    EXPECT_EQ(InstallFiles(m_state, nullptr), InstallFilesResult::FileMissing);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_TRUE(messages.Messages()[0].Text.startsWith(
         QStringLiteral("Die Datei\nE:\\DISK\\VOLUTRAK.INI\nkann nicht gefunden werden!\n")));
@@ -283,7 +283,7 @@ TEST_F(CopyFilesTest, MissingDistributionFileStopsBeforeAnythingIsWritten) {
 }
 
 TEST(PercentDlgTest, PercentIsHeldWithinTheBarAndComputedIn64Bits) {
-    TSetupState state = StateWith("");
+    SetupState state = StateWith("");
     struct Case {
         std::int64_t total;
         std::vector<std::int64_t> steps;

@@ -10,8 +10,7 @@ int Nothing(void*) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default")))
-const platform::TModuleExport VtModuleExports[] = {
+extern "C" __attribute__((visibility("default"))) const platform::ModuleExport VtModuleExports[] = {
     {6, reinterpret_cast<void*>(Nothing)},
     {12, reinterpret_cast<void*>(Nothing)},
     {13, reinterpret_cast<void*>(Nothing)},

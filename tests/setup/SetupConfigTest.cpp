@@ -34,7 +34,7 @@ TEST_F(SetupConfigTest, PathEntriesResolveByTheirPrefix) {
 }
 
 TEST_F(SetupConfigTest, ShippedTableHoldsTheProductAndItsMessages) {
-    const TSetupState state(LoadSetupStrings());
+    const SetupState state(LoadSetupStrings());
     EXPECT_EQ(state.Config(kConfigTitle), "V&T Volutrak");
     EXPECT_EQ(state.Config(kConfigDefaultDir), "C:\\VOLUTRAK");
     EXPECT_EQ(state.Config(kConfigDefaultGroup), "Volutrak");
@@ -65,11 +65,11 @@ TEST_F(SetupConfigTest, ShippedTableHoldsTheProductAndItsMessages) {
 }
 
 TEST_F(SetupConfigTest, EntriesAreCutToTheirLimitsAndCountsMustBeNumbers) {
-    const TSetupState state = StateWith("201 \"123456789012345678901234567890ABC\"\n"
-                                        "203 \"Gruppe mit sehr langem Namen\"\n"
-                                        "300 \"2x\"\n"
-                                        "400 \"-1\"\n"
-                                        "401 \"INSTDIR\\\\ABCDEFGHIJKL.MNOPQ\"\n");
+    const SetupState state = StateWith("201 \"123456789012345678901234567890ABC\"\n"
+                                       "203 \"Gruppe mit sehr langem Namen\"\n"
+                                       "300 \"2x\"\n"
+                                       "400 \"-1\"\n"
+                                       "401 \"INSTDIR\\\\ABCDEFGHIJKL.MNOPQ\"\n");
     EXPECT_EQ(state.Config(kConfigTitle), "12345678901234567890123456789");
     EXPECT_EQ(state.Config(kConfigDefaultGroup), "Gruppe mit sehr lan");
     EXPECT_EQ(state.Config(kConfigFirstFile), "INSTDIR\\ABCDEFGHIJKL.MNO"); // 25 cut to 24
@@ -108,7 +108,7 @@ TEST(SourceDirTest, SourceDirIsTheProgramsDirectoryWithoutItsBackslash) {
 }
 
 TEST_F(SetupConfigTest, FileListResolvesAndMeasuresTheDistribution) {
-    TSetupState state(LoadSetupStrings());
+    SetupState state(LoadSetupStrings());
     state.SourceDir = "e:\\disk";
     state.TargetDir = "C:\\VOLUTRAK";
     m_disk.WriteFile("DISK/VOLUTRAK.EXE", std::string(1000, 'x'));
@@ -131,7 +131,7 @@ TEST_F(SetupConfigTest, FileListResolvesAndMeasuresTheDistribution) {
     EXPECT_EQ(list.size(), 2u);
 
     // No files configured: nothing to install, the source directory named.
-    TSetupState none = StateWith("400 \"0\"\n");
+    SetupState none = StateWith("400 \"0\"\n");
     none.SourceDir = "E:\\DISK";
     list.clear();
     EXPECT_EQ(BuildFileList(none, list, lastTried), std::nullopt);

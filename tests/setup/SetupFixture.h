@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,37 +16,14 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/StringTable.h"
-#include "platform/vcl/MessageBox.h"
 #include "setup/SetupState.h"
 #include "setup/SetupStrings.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support_gui/MessageBoxRecorder.h"
 
 namespace setuptest {
 
-// Answers every message box while it lives and records what was asked: queued answers first,
-// then Ja for a question and OK for anything else.
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder()
-        : m_scope([this](const platform::TMessageBoxRequest& request) -> int {
-              m_messages.push_back(request);
-              if (!m_answers.empty()) {
-                  const int answer = m_answers.front();
-                  m_answers.pop_front();
-                  return answer;
-              }
-              return (request.Flags & 0x0F) == platform::MB_YESNO ? platform::IDYES
-                                                                  : platform::IDOK;
-          }) {}
-
-    void AnswerNext(int answer) { m_answers.push_back(answer); }
-    const std::vector<platform::TMessageBoxRequest>& Messages() const { return m_messages; }
-
-private:
-    std::deque<int> m_answers;
-    std::vector<platform::TMessageBoxRequest> m_messages;
-    platform::ScopedMessageBoxAnswerer m_scope;
-};
+using testsupport::MessageBoxRecorder;
 
 // Sets VOLUTRAK_WINVER for the lifetime of the object.
 class ScopedWindowsVersion {
@@ -57,7 +33,7 @@ public:
 };
 
 // The state of a run with a configuration of the test's own beside the shipped messages.
-inline TSetupState StateWith(std::string_view configuration) {
+inline SetupState StateWith(std::string_view configuration) {
     std::string source(configuration);
     for (std::string_view rest = kSetupStringsSource; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -65,9 +41,9 @@ inline TSetupState StateWith(std::string_view configuration) {
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (line.starts_with("10")) source += "\n" + std::string(line);
     }
-    std::optional<platform::TStringTable> strings = platform::TStringTable::Parse(source);
+    std::optional<platform::StringTable> strings = platform::StringTable::Parse(source);
     EXPECT_TRUE(strings);
-    return TSetupState(strings ? std::move(*strings) : platform::TStringTable());
+    return SetupState(strings ? std::move(*strings) : platform::StringTable());
 }
 
 // A C: drive of its own (holding C:\WINDOWS\SYSTEM) and a drive E: holding the distribution

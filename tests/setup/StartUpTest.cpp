@@ -42,7 +42,7 @@ protected:
                 dialog.findChild<QLabel*>(QStringLiteral("Static600"))->font()};
     }
 
-    TSetupState m_state{LoadSetupStrings()};
+    SetupState m_state{LoadSetupStrings()};
     int m_instance = 0;
 };
 
@@ -50,12 +50,12 @@ TEST_F(StartUpTest, Windows30GetsOnlyMessage1019) {
     const ScopedWindowsVersion version("3.0");
     InstallCtl3d(CTL3D_MODULE);
     MessageBoxRecorder messages;
-    TCtl3d ctl3d;
+    Ctl3d ctl3d;
     bool ran = false;
     RunSetup(m_state, ctl3d, &m_instance, [&ran] { ran = true; });
     EXPECT_FALSE(ran);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    const platform::TMessageBoxRequest& message = messages.Messages()[0];
+    const platform::MessageBoxRequest& message = messages.Messages()[0];
     EXPECT_EQ(message.Text, m_state.Message(kMsgWindowsTooOld));
     EXPECT_EQ(message.Caption, QStringLiteral("Installation ..."));
     EXPECT_EQ(message.Flags, platform::MB_OK | platform::MB_ICONSTOP);
@@ -69,7 +69,7 @@ TEST_F(StartUpTest, LibraryGivesDialogsTheLookBeforeWindows95Only) {
     for (const char* version : {"3.10", "3.95"}) {
         SCOPED_TRACE(version);
         const ScopedWindowsVersion scoped(version);
-        TCtl3d ctl3d;
+        Ctl3d ctl3d;
         Look look;
         RunSetup(m_state, ctl3d, &m_instance, [&] {
             EXPECT_TRUE(ctl3d.Usable());
@@ -89,7 +89,7 @@ TEST_F(StartUpTest, LibraryGivesDialogsTheLookBeforeWindows95Only) {
 }
 
 TEST_F(StartUpTest, WithoutTheLibraryDialogsAndTheirBoxesAreGray) {
-    TCtl3d ctl3d;
+    Ctl3d ctl3d;
     QColor dialogColour, ownedBoxColour, ownerlessBoxColour;
     RunSetup(m_state, ctl3d, &m_instance, [&] {
         EXPECT_FALSE(ctl3d.Loaded());
@@ -118,7 +118,7 @@ TEST_F(StartUpTest, WithoutTheLibraryDialogsAndTheirBoxesAreGray) {
 }
 
 TEST_F(StartUpTest, LibraryLackingAnEntryPointIsLoadedButNotUsed) {
-    TCtl3d ctl3d;
+    Ctl3d ctl3d;
     EXPECT_FALSE(ctl3d.LoadCtl3d("C:\\NIRGENDS.DLL"));
     EXPECT_FALSE(ctl3d.Loaded());
 
