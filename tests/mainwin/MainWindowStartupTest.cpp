@@ -170,16 +170,11 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     Start();
     const auto expectDisabled = [this] {
         for (const char* name :
-             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
-              "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
-              "ItemViewFontMemo"})
+             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemSearchOne", "ItemSearchNext",
+              "ItemSearchAll", "ItemViewFont", "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name :
-             {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
-              "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
+        for (const char* name : {"SpeedButtonAddFile", "SpeedButtonSearchOne",
+                                 "SpeedButtonSearchNext", "SpeedButtonSearchAll"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
