@@ -6,7 +6,6 @@
 #include "catalog/MediaList.h"
 #include "mainwin/Cd_main.h"
 #include "media/CatalogError.h"
-#include "platform/Charset.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
@@ -62,8 +61,7 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
         !key.IsNone() && m_comments->FindComment(key.DirNo, key.FileNo, index)
             ? m_comments->Comment(index)
             : nullptr;
-    pane->SetText(remark && !remark->Text.empty() ? platform::WindowsToAnsi(remark->Text)
-                                                  : std::string(kNoRemarks));
+    pane->SetText(remark && !remark->Text.empty() ? remark->Text : std::string_view(kNoRemarks));
 }
 
 void TVolutrakForm::LayoutRemarkPanes() {

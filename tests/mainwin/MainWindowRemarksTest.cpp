@@ -96,6 +96,25 @@ TEST_F(RemarkPaneTest, PanesFollowTheSelectionAndShowThePlaceholderWithoutRemark
     EXPECT_FALSE(FilePane()->isEnabled());
     EXPECT_EQ(FilePane()->toPlainText(), kNoRemarks);
     EXPECT_TRUE(Messages().empty());
+    // No pane takes more than a remark can hold.
+    EXPECT_EQ(DirPane()->MaxLength(), kMaxCommentText);
+    EXPECT_EQ(FilePane()->MaxLength(), kMaxCommentText);
+}
+
+TEST_F(RemarkPaneTest, ARemarkFromTheOriginalPlatformIsShownAsWindows1252AndNotRewritten) {
+    WriteMediumWithRemarks({{{3, -1},
+                             "Gr\xF6\xDF"
+                             "e \x80 5"}});
+    StartAndOpen();
+    Tree()->SetSelectedItem(3);
+    EXPECT_EQ(DirPane()->toPlainText(), QStringLiteral("Größe € 5"));
+    Tree()->SetSelectedItem(2);
+    EXPECT_FALSE(m_form->Comments().Modified());
+    Action("ItemContentsFile")->trigger();
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT").substr(kCommentFileHeaderSize + 8),
+              std::string("Gr\xF6\xDF"
+                          "e \x80 5") +
+                  '\0');
 }
 
 TEST_F(RemarkPaneTest, EnteringClearsThePlaceholderAndLeavingWithoutTypingStoresNothing) {
