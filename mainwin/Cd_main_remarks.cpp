@@ -36,12 +36,15 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
     if (!pane || pane->isHidden()) return;
     TRemarkKey& key = RemarkKeyOf(pane);
     if (pane->Modified() && !key.IsNone()) {
+        bool stored = false;
         try {
             // An empty text removes the remark.
-            m_comments->SetComment(key.DirNo, key.FileNo, pane->Text());
+            stored = m_comments->SetComment(key.DirNo, key.FileNo, pane->Text()) >= 0;
         } catch (const std::bad_alloc&) {
-            // The pane keeps its text; it is stored with the pane's next change of remark.
         }
+        // Without memory for it the pane keeps its text and its key, and the next change of
+        // remark tries again.
+        if (!stored) return;
     }
     if (storeOnly) return;
 

@@ -11,6 +11,7 @@
 #include "catalog/CommentList.h"
 #include "platform/vcl/TMemo.h"
 #include "tests/mainwin/MainWindowFixture.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support_gui/TypeText.h"
 
 namespace mainwintest {
@@ -193,6 +194,24 @@ TEST_F(RemarkPaneTest, DeletingTheWholeTextRemovesTheRemark) {
     EXPECT_EQ(StoreRemarks(), (TRemarks{{{3, -1}, "bleibt"}}));
     m_form->close();
     EXPECT_EQ(StoredRemarks(), (TRemarks{{{3, -1}, "bleibt"}}));
+}
+
+TEST_F(RemarkPaneTest, AnEditThatFindsNoMemoryStaysInItsPaneForTheNextChange) {
+    WriteMediumWithRemarks({});
+    StartAndOpen();
+    Tree()->SetSelectedItem(2);
+    TypeInto(DirPane(), QStringLiteral("bleibt"));
+    {
+        const testsupport::FailingAllocation failing(0);
+        m_form->SyncRemarkPane(Tree(), false);
+    }
+    EXPECT_TRUE(StoreRemarks().empty());
+    EXPECT_EQ(DirPane()->toPlainText(), QStringLiteral("bleibt"));
+    EXPECT_TRUE(DirPane()->Modified());
+    EXPECT_EQ(m_form->DirRemarkKey(), (TRemarkKey{2, -1}));
+    Enter(Tree());
+    Tree()->SetSelectedItem(3);
+    EXPECT_EQ(StoreRemarks(), (TRemarks{{{2, -1}, "bleibt"}}));
 }
 
 TEST_F(RemarkPaneTest, AHiddenPaneKeepsItsEditUntilItIsShownAgain) {
