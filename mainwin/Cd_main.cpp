@@ -125,8 +125,11 @@ void TVolutrakForm::ApplySettingsToWindow() {
 }
 
 void TVolutrakForm::TakeSettingsFromWindow() {
-    const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    const QPoint origin = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect bounds = normal ? geometry() : normalGeometry();
+    // The normal geometry is that of the client area: its frame lies where the frame of the
+    // normal window was, which a maximized window's frame (often without borders) does not show.
+    const QPoint origin = normal ? pos() : bounds.topLeft() - m_normalFrameOffset;
     m_settings.WinX = static_cast<std::int16_t>(origin.x());
     m_settings.WinY = static_cast<std::int16_t>(origin.y());
     m_settings.WinW = static_cast<std::int16_t>(bounds.width());
@@ -146,6 +149,21 @@ void TVolutrakForm::TakeSettingsFromWindow() {
     m_settings.WholeWord = m_searchParams.WholeWord;
     m_settings.MatchCase = m_searchParams.MatchCase;
     m_settings.OnlyBelow = m_searchParams.OnlyBelow;
+}
+
+void TVolutrakForm::moveEvent(QMoveEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::moveEvent(event);
+}
+
+void TVolutrakForm::resizeEvent(QResizeEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::resizeEvent(event);
+}
+
+void TVolutrakForm::RememberNormalFrame() {
+    if (windowState() == Qt::WindowNoState)
+        m_normalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
 }
 
 void TVolutrakForm::closeEvent(QCloseEvent* event) {
