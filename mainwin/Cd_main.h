@@ -130,6 +130,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -152,6 +153,9 @@ private:
     // Notes where the client area lies in the frame while the window is neither maximized nor
     // minimized.
     void RememberNormalFrame();
+    // Gives the window at least its minimum size and moves it, where it reaches beyond the
+    // free area of its screen, back onto it (at the first show, when the frame is known).
+    void BringOnScreen();
     void ShowHint(const QString& hint);
     void ShowStatus(const std::string& text);
     void ShowHelpContext(int context);
@@ -188,6 +192,7 @@ private:
     std::int32_t m_openMediumIndex = 1;
     bool m_closed = false;
     QPoint m_normalFrameOffset; // of the client area in the normal window's frame
+    bool m_broughtOnScreen = false;
 
     TMediaList m_mediaList;
     TFileNumbering m_numbering;
