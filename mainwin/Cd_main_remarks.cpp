@@ -69,6 +69,7 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
 void TVolutrakForm::LayoutRemarkPanes() {
     LayoutRemarkPane(MemoDirComment, PanelSplitHLeft, ItemViewDirMemo, OutlineDirs);
     LayoutRemarkPane(MemoFileComment, PanelSplitHRight, ItemViewFileMemo, StringGridDirs);
+    SetMemoMargins();
 }
 
 // owner: the control the pane follows, which also takes the focus from a pane switched off.
@@ -80,7 +81,6 @@ void TVolutrakForm::LayoutRemarkPane(vcl::TMemo* pane, QWidget* splitBar, const 
     pane->setVisible(show);
     if (show) SyncRemarkPane(owner, false);
     if (moveFocus && !owner->isHidden()) owner->setFocus();
-    SetMemoMargins();
 }
 
 bool TVolutrakForm::SaveRemarks() {
