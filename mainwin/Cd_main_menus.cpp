@@ -171,12 +171,15 @@ void TVolutrakForm::CreateMenus() {
     ConnectCommand(ItemContentsFile, &F::ItemContentsFileClick);
     ConnectCommand(ItemChooseFile, &F::ItemChooseFileClick);
     ConnectCommand(ItemExit, &F::ItemExitClick);
+    ConnectCommand(ItemAddFile, &F::ItemAddFileClick);
+    ConnectCommand(ItemDelFile, &F::ItemDelFileClick);
+    ConnectCommand(ItemChgFile, &F::ItemChgFileClick);
     ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
     ConnectCommand(ItemIndex, &F::ItemIndexClick);
     ConnectCommand(ItemInfo, &F::ItemInfoClick);
     // The font submenu opens with the menu; its items wait for the font dialog.
     ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
+    for (QAction* action : {ItemEditUndo, ItemEditCut,
                             ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
                             ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
                             ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
@@ -228,8 +231,9 @@ void TVolutrakForm::CreateToolButtons() {
 
     ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
     ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
+    ConnectCommand(SpeedButtonAddFile, &F::ItemAddFileClick);
     for (QToolButton* button :
-         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
+         {SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
           SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
           SpeedButtonViewFileMemo})
         ConnectCommand(button, nullptr);
@@ -242,6 +246,7 @@ void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
         return;
     }
     connect(action, &QAction::triggered, this, [this, action, handler] {
+        if (RefuseCommand()) return;
         // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
         if (action->isCheckable()) {
             const QSignalBlocker quiet(action);
@@ -258,7 +263,9 @@ void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
         return;
     }
     connect(button, &QToolButton::clicked, this,
-            [this, button, handler] { (this->*handler)(button); });
+            [this, button, handler] {
+                if (!RefuseCommand()) (this->*handler)(button);
+            });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
@@ -267,4 +274,10 @@ void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
         action->setEnabled(on);
     else if (auto* widget = qobject_cast<QWidget*>(command))
         widget->setEnabled(on);
+}
+
+bool TVolutrakForm::RefuseCommand() {
+    if (!m_commandRunning) return false;
+    platform::MessageBeep(0);
+    return true;
 }

@@ -170,14 +170,13 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     Start();
     const auto expectDisabled = [this] {
         for (const char* name :
-             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
-              "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
+             {"ItemEditUndo", "ItemEditCut", "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
               "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
               "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
               "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
         for (const char* name :
-             {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
+             {"SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
               "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
               "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
