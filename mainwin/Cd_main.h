@@ -62,6 +62,9 @@ public:
     // command and closing the window are refused with the default beep.
     bool CommandRunning() const { return m_commandRunning; }
 
+    // The search choice: the media of toSearch (records of the media list) are searched in
+    // that order, the others are available, in media-list order.
+    void SetSearchChoice(const std::vector<const TMediumRecord*>& toSearch);
     // Switches between the overview and the contents view; nothing when mode is current.
     void SetViewMode(TViewMode mode);
     // Reads the medium selected in the overview and shows it in the contents view. The root is

@@ -120,7 +120,7 @@ void TVolutrakForm::ItemAddFileClick(QObject*) {
         // Input reaches the progress dialog only; the window beeps (see RefuseDuringCommand).
         qApp->installEventFilter(this);
         const platform::ScopedProcessMessagesHook pump([this] { PumpMessages(true); });
-        m_lastPump.start();
+        m_lastPump.invalidate();
         const vcl::ScopedCursor hourglass(Qt::WaitCursor);
         code = NewDataFileName(m_programDir, m_numbering, dataPath);
         if (code == ResultCode::Ok) code = run.CreateMediumFiles(header, this, dataPath);
@@ -129,8 +129,8 @@ void TVolutrakForm::ItemAddFileClick(QObject*) {
 
     if (code != ResultCode::Ok) {
         ShowCatalogError(dataPath, code, TCatalogOperation::CreateData);
-    } else if (auto record = NewMediumRecord(header.Name, dataPath, header.Comment,
-                                             header.DirCount, header.Drive)) {
+    } else if (auto record = NewMediumRecord(header.Name, dataPath, header.Comment, header.DirCount,
+                                             header.Drive)) {
         InsertMedium(std::move(record), true);
         UpdateMediaCommands();
         OutlineDirsClick();
@@ -147,7 +147,8 @@ void TVolutrakForm::ItemAddFileClick(QObject*) {
 void TVolutrakForm::ItemChgFileClick(QObject*) {
     if (m_closed || m_viewMode != TViewMode::Overview) return;
     const std::int32_t item = OutlineDirs->SelectedItem();
-    const auto* info = item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
+    const auto* info =
+        item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
     const std::int32_t index = MediaListIndexOf(info);
     if (index < 0) return;
     if (IsWriteProtected(m_programDir)) {
@@ -185,7 +186,8 @@ void TVolutrakForm::ItemChgFileClick(QObject*) {
 void TVolutrakForm::ItemDelFileClick(QObject*) {
     if (m_closed || m_viewMode != TViewMode::Overview) return;
     const std::int32_t item = OutlineDirs->SelectedItem();
-    const auto* info = item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
+    const auto* info =
+        item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
     const std::int32_t index = MediaListIndexOf(info);
     if (index < 0) return;
     const TMediumRecord* record = m_mediaList[static_cast<std::size_t>(index)].get();
@@ -250,6 +252,18 @@ bool TVolutrakForm::RemoveMedium(const TMediumRecord* record) {
                                  [record](const auto& medium) { return medium.get() == record; });
     if (at != m_mediaList.end()) m_mediaList.erase(at);
     return searched;
+}
+
+void TVolutrakForm::SetSearchChoice(const std::vector<const TMediumRecord*>& toSearch) {
+    m_mediaToSearch.clear();
+    m_mediaAvailable.clear();
+    for (const TMediumRecord* chosen : toSearch)
+        for (const auto& medium : m_mediaList)
+            if (medium.get() == chosen) m_mediaToSearch.push_back(medium.get());
+    for (const auto& medium : m_mediaList)
+        if (std::find(m_mediaToSearch.begin(), m_mediaToSearch.end(), medium.get()) ==
+            m_mediaToSearch.end())
+            m_mediaAvailable.push_back(medium.get());
 }
 
 TDlgListDirs* TVolutrakForm::ProgressDialog() const {

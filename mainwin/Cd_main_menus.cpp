@@ -179,10 +179,10 @@ void TVolutrakForm::CreateMenus() {
     ConnectCommand(ItemInfo, &F::ItemInfoClick);
     // The font submenu opens with the menu; its items wait for the font dialog.
     ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemEditUndo, ItemEditCut,
-                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
-                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
-                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
+    for (QAction* action :
+         {ItemEditUndo, ItemEditCut, ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
+          ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll, ItemViewDirMemo,
+          ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
         ConnectCommand(action, nullptr);
 }
 
@@ -232,10 +232,9 @@ void TVolutrakForm::CreateToolButtons() {
     ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
     ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
     ConnectCommand(SpeedButtonAddFile, &F::ItemAddFileClick);
-    for (QToolButton* button :
-         {SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
-          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
-          SpeedButtonViewFileMemo})
+    for (QToolButton* button : {SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
+                                SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll,
+                                SpeedButtonViewDirMemo, SpeedButtonViewFileMemo})
         ConnectCommand(button, nullptr);
 }
 
@@ -262,10 +261,9 @@ void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
         button->setEnabled(false);
         return;
     }
-    connect(button, &QToolButton::clicked, this,
-            [this, button, handler] {
-                if (!RefuseCommand()) (this->*handler)(button);
-            });
+    connect(button, &QToolButton::clicked, this, [this, button, handler] {
+        if (!RefuseCommand()) (this->*handler)(button);
+    });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {

@@ -98,11 +98,10 @@ TDlgAddDrive::TDlgAddDrive(char currentDrive, QWidget* parent)
     ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
     Bevel1 = new QFrame(this);
     const std::pair<QWidget*, const char*> names[] = {
-        {LabelDrive, "LabelDrive"},     {DriveComboBox, "DriveComboBox"},
-        {LabelName, "LabelName"},       {EditName, "EditName"},
-        {LabelComment, "LabelComment"}, {MemoComment, "MemoComment"},
-        {ButtonOk, "ButtonOk"},         {ButtonCancel, "ButtonCancel"},
-        {ButtonHelp, "ButtonHelp"},     {Bevel1, "Bevel1"}};
+        {LabelDrive, "LabelDrive"}, {DriveComboBox, "DriveComboBox"}, {LabelName, "LabelName"},
+        {EditName, "EditName"},     {LabelComment, "LabelComment"},   {MemoComment, "MemoComment"},
+        {ButtonOk, "ButtonOk"},     {ButtonCancel, "ButtonCancel"},   {ButtonHelp, "ButtonHelp"},
+        {Bevel1, "Bevel1"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
     LabelDrive->setBuddy(DriveComboBox);
@@ -164,7 +163,8 @@ void TDlgAddDrive::FillDrives(char currentDrive) {
         if (!label.empty()) text += QStringLiteral(" [") + QString::fromStdString(label) + "]";
         text += QStringLiteral("  (") + KindText(drive.Type) + QStringLiteral(")");
         DriveComboBox->addItem(text, QVariant(static_cast<int>(letter)));
-        if (letter == LowerLetter(currentDrive)) DriveComboBox->setCurrentIndex(DriveComboBox->count() - 1);
+        if (letter == LowerLetter(currentDrive))
+            DriveComboBox->setCurrentIndex(DriveComboBox->count() - 1);
     }
 }
 

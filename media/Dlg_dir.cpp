@@ -46,13 +46,17 @@ TDlgListDirs::TDlgListDirs(QWidget* parent, TMediumScan& run)
     Panel1 = new QFrame(this);
     Gauge1 = new vcl::TGauge(Panel1);
     ButtonCancel = new QPushButton(QStringLiteral("Abbruch"), this);
-    const std::pair<QWidget*, const char*> names[] = {
-        {LabelDrivePrompt, "LabelDrivePrompt"}, {LabelDrive, "LabelDrive"},
-        {LabelNamePrompt, "LabelNamePrompt"},   {LabelName, "LabelName"},
-        {LabelDirsPrompt, "LabelDirsPrompt"},   {LabelDirs, "LabelDirs"},
-        {Bevel2, "Bevel2"},                     {LabelProgress, "LabelProgress"},
-        {Panel1, "Panel1"},                     {Gauge1, "Gauge1"},
-        {ButtonCancel, "ButtonCancel"}};
+    const std::pair<QWidget*, const char*> names[] = {{LabelDrivePrompt, "LabelDrivePrompt"},
+                                                      {LabelDrive, "LabelDrive"},
+                                                      {LabelNamePrompt, "LabelNamePrompt"},
+                                                      {LabelName, "LabelName"},
+                                                      {LabelDirsPrompt, "LabelDirsPrompt"},
+                                                      {LabelDirs, "LabelDirs"},
+                                                      {Bevel2, "Bevel2"},
+                                                      {LabelProgress, "LabelProgress"},
+                                                      {Panel1, "Panel1"},
+                                                      {Gauge1, "Gauge1"},
+                                                      {ButtonCancel, "ButtonCancel"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
     for (QLabel* label : {LabelDrive, LabelName, LabelDirs, LabelProgress})
@@ -117,8 +121,8 @@ void TDlgListDirs::ButtonCancelClick() {
         const vcl::ScopedCursor arrow(Qt::ArrowCursor);
         const QString question =
             m_run.ImportPhase()
-                ? QStringLiteral(
-                      "Das Einlesen der Datei-/Verzeichnis-\r\nInformationen tatsächlich abbrechen?")
+                ? QStringLiteral("Das Einlesen der Datei-/Verzeichnis-\r\nInformationen "
+                                 "tatsächlich abbrechen?")
                 : QStringLiteral("Das Einlesen der Verzeichnisse\r\ntatsächlich abbrechen?");
         answer = ShowMessageDialog(question, QStringLiteral("Vorgang abbrechen"),
                                    TMsgDlgType::Confirmation, mbYes | mbNo);

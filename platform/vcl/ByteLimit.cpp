@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 namespace vcl {
 
 namespace {
@@ -76,8 +75,7 @@ void LimitBytes(QPlainTextEdit& edit, std::size_t maxBytes) {
         const QString text = edit.toPlainText();
         if (FittingLength(text, maxBytes, true) < 0) return;
         qsizetype cursor = 0;
-        const QString cut =
-            CutInput(text, edit.textCursor().position(), maxBytes, true, cursor);
+        const QString cut = CutInput(text, edit.textCursor().position(), maxBytes, true, cursor);
         const QSignalBlocker quiet(edit);
         QTextCursor all(edit.document());
         all.select(QTextCursor::Document);

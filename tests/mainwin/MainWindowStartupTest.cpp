@@ -170,15 +170,15 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     Start();
     const auto expectDisabled = [this] {
         for (const char* name :
-             {"ItemEditUndo", "ItemEditCut", "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
-              "ItemViewFontMemo"})
+             {"ItemEditUndo", "ItemEditCut", "ItemEditCopy", "ItemEditPaste", "ItemEditDelete",
+              "ItemEditSelAll", "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext",
+              "ItemSearchAll", "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont",
+              "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
         for (const char* name :
-             {"SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
-              "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
+             {"SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste", "SpeedButtonSearchOne",
+              "SpeedButtonSearchNext", "SpeedButtonSearchAll", "SpeedButtonViewDirMemo",
+              "SpeedButtonViewFileMemo"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
