@@ -137,11 +137,9 @@ void TVolutrakForm::ItemAddFileClick(QObject*) {
     }
     m_dlgListDirs.reset();
     // The medium is stored; remarks that could not be saved are reported after it.
-    const ResultCode import = run.ImportResult();
-    if (code == ResultCode::Ok &&
-        (import == ResultCode::CannotCreate || import == ResultCode::CannotWrite ||
-         import == ResultCode::NoMemory))
-        ShowCatalogError(RemarksPathOf(dataPath), import, TCatalogOperation::SaveRemarks);
+    if (code == ResultCode::Ok && run.RemarksNotSaved())
+        ShowCatalogError(RemarksPathOf(dataPath), run.ImportResult(),
+                         TCatalogOperation::SaveRemarks);
 }
 
 void TVolutrakForm::ItemChgFileClick(QObject*) {

@@ -172,6 +172,25 @@ TEST_F(MediumCommandTest, TheImportQuestionDecidesWhetherDescriptionsBecomeRemar
     EXPECT_NE(m_drive.ReadFile("CD000002.CMT").find("Lies mich"), std::string::npos);
 }
 
+TEST_F(MediumCommandTest, RemarksThatCannotBeSavedAreReportedAfterTheMediumIsStored) {
+    m_medium.WriteFile("FILES.BBS", "README.TXT Lies mich\n");
+    Start();
+    // While the question is open, something takes the name the remarks are written under.
+    m_recorder.OnMessage([this](const TMessageRequest&) {
+        std::filesystem::create_directory(m_drive.Host("CD000001.CMT.TMP"));
+        m_drive.WriteFile("CD000001.CMT.TMP/X", "");
+    });
+    Add({'e', QStringLiteral("neu"), QString()});
+    ASSERT_EQ(m_recorder.Messages().size(), 2u);
+    EXPECT_EQ(m_recorder.Messages()[1].Text,
+              QStringLiteral("Die Datei\r\n\"") + QString::fromStdString(m_drive.Dos("CD000001.CMT")) +
+                  QStringLiteral("\"\r\nkann nicht erzeugt/gespeichert werden!"));
+    EXPECT_EQ(m_recorder.Messages()[1].Caption, QStringLiteral("Bemerkungen speichern - Fehler:"));
+    EXPECT_EQ(TreeTexts(*Tree()), std::vector<std::string>{"neu"});
+    EXPECT_TRUE(m_drive.Exists("CD000001.DAT"));
+    EXPECT_FALSE(m_drive.Exists("CD000001.CMT"));
+}
+
 TEST_F(MediumCommandTest, CancelDuringTheWalkAsksAndOnYesStoresNothing) {
     Start();
     // Closing the progress dialog by its frame is its Cancel button: answered No, the run goes on.
