@@ -138,6 +138,8 @@ private:
     // Medium management (Cd_main_media.cpp).
     // The medium dialog for header, adding or changing; true when confirmed, header filled.
     bool EditMediumDialog(TMediumHeader& header, bool adding, std::int16_t excludeIndex);
+    // The medium of the overview item selected, nil when none (or the overview is not shown).
+    const TMediumRecord* SelectedMedium() const;
     // The overview item (from 1) and the media-list index of a medium, 0 and -1 when absent.
     std::int32_t OverviewItemOf(const TMediumInfo* info) const;
     std::int32_t MediaListIndexOf(const TMediumInfo* info) const;

@@ -143,23 +143,19 @@ void TVolutrakForm::ItemAddFileClick(QObject*) {
 }
 
 void TVolutrakForm::ItemChgFileClick(QObject*) {
-    if (m_closed || m_viewMode != TViewMode::Overview) return;
-    const std::int32_t item = OutlineDirs->SelectedItem();
-    const auto* info =
-        item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
-    const std::int32_t index = MediaListIndexOf(info);
-    if (index < 0) return;
+    const TMediumRecord* old = SelectedMedium();
+    if (!old) return;
     if (IsWriteProtected(m_programDir)) {
         ShowMessageDialog(Text(texts::kWriteProtectedText), Text(texts::kChangeCaption),
                           TMsgDlgType::Error, mbOK);
         return;
     }
-    const TMediumRecord* old = m_mediaList[static_cast<std::size_t>(index)].get();
     TMediumHeader header = NewMediumHeader(old->Info->Drive);
     header.Name = old->Name;
     header.Comment = old->Info->Comment;
     header.DirCount = old->DirCount;
-    if (!EditMediumDialog(header, false, static_cast<std::int16_t>(index))) return;
+    const auto index = static_cast<std::int16_t>(MediaListIndexOf(old->Info.get()));
+    if (!EditMediumDialog(header, false, index)) return;
 
     const std::string dataPath = old->Info->FileName;
     ResultCode code = WriteHeader(dataPath, platform::HFILE_ERROR, header);
@@ -182,13 +178,8 @@ void TVolutrakForm::ItemChgFileClick(QObject*) {
 }
 
 void TVolutrakForm::ItemDelFileClick(QObject*) {
-    if (m_closed || m_viewMode != TViewMode::Overview) return;
-    const std::int32_t item = OutlineDirs->SelectedItem();
-    const auto* info =
-        item > 0 ? static_cast<const TMediumInfo*>(OutlineDirs->Data(item)) : nullptr;
-    const std::int32_t index = MediaListIndexOf(info);
-    if (index < 0) return;
-    const TMediumRecord* record = m_mediaList[static_cast<std::size_t>(index)].get();
+    const TMediumRecord* record = SelectedMedium();
+    if (!record) return;
     const QString question =
         QStringLiteral("Soll der Inhalt des Datenträgers\r\n\"") +
         QString::fromStdString(record->Name) +
@@ -197,7 +188,7 @@ void TVolutrakForm::ItemDelFileClick(QObject*) {
                           mbYes | mbNo) != mrYes)
         return;
 
-    const std::string dataPath = info->FileName;
+    const std::string dataPath = record->Info->FileName;
     if (!platform::DeleteFile(dataPath)) {
         ShowFileNotDeleted(dataPath);
         return;
@@ -206,10 +197,19 @@ void TVolutrakForm::ItemDelFileClick(QObject*) {
     if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
         ShowFileNotDeleted(remarksPath);
 
-    if (m_openMedium == info) m_openMedium = nullptr;
+    if (m_openMedium == record->Info.get()) m_openMedium = nullptr;
     RemoveMedium(record);
     UpdateMediaCommands();
     OutlineDirsClick();
+}
+
+const TMediumRecord* TVolutrakForm::SelectedMedium() const {
+    if (m_closed || m_viewMode != TViewMode::Overview) return nullptr;
+    const std::int32_t item = OutlineDirs->SelectedItem();
+    if (item < 1) return nullptr;
+    const std::int32_t index =
+        MediaListIndexOf(static_cast<const TMediumInfo*>(OutlineDirs->Data(item)));
+    return index < 0 ? nullptr : m_mediaList[static_cast<std::size_t>(index)].get();
 }
 
 std::int32_t TVolutrakForm::OverviewItemOf(const TMediumInfo* info) const {

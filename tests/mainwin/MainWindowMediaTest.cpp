@@ -183,7 +183,8 @@ TEST_F(MediumCommandTest, RemarksThatCannotBeSavedAreReportedAfterTheMediumIsSto
     Add({'e', QStringLiteral("neu"), QString()});
     ASSERT_EQ(m_recorder.Messages().size(), 2u);
     EXPECT_EQ(m_recorder.Messages()[1].Text,
-              QStringLiteral("Die Datei\r\n\"") + QString::fromStdString(m_drive.Dos("CD000001.CMT")) +
+              QStringLiteral("Die Datei\r\n\"") +
+                  QString::fromStdString(m_drive.Dos("CD000001.CMT")) +
                   QStringLiteral("\"\r\nkann nicht erzeugt/gespeichert werden!"));
     EXPECT_EQ(m_recorder.Messages()[1].Caption, QStringLiteral("Bemerkungen speichern - Fehler:"));
     EXPECT_EQ(TreeTexts(*Tree()), std::vector<std::string>{"neu"});
