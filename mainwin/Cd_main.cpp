@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Dlg_rdrv.h"
@@ -21,6 +24,7 @@
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
 #include "platform/vcl/TGauge.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -36,6 +40,17 @@ TScreenSize ScreenSizeOf(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     return {screen->geometry().width(), screen->geometry().height()};
+}
+
+// The position of a frame moved as little as it can to lie within the available area; a frame
+// larger than the area keeps its top-left corner in it.
+QPoint OnScreenPosition(const QRect& frame, const QRect& available) {
+    const auto along = [](int position, int extent, int first, int room) {
+        if (extent >= room) return first;
+        return std::clamp(position, first, first + room - extent);
+    };
+    return {along(frame.x(), frame.width(), available.x(), available.width()),
+            along(frame.y(), frame.height(), available.y(), available.height())};
 }
 
 } // namespace
@@ -75,6 +90,8 @@ void TVolutrakForm::FormCreate() {
     m_searchParams.MatchCase = m_settings.MatchCase;
     m_searchParams.OnlyBelow = m_settings.OnlyBelow;
     m_searchPosition = TSearchPosition{};
+    m_dirRemarkKey = TRemarkKey{};
+    m_fileRemarkKey = TRemarkKey{};
 
     ReadMediaList(this, m_programDir, m_mediaList, m_numbering);
     for (const auto& medium : m_mediaList)
@@ -84,10 +101,12 @@ void TVolutrakForm::FormCreate() {
     m_dirList = std::make_unique<TOutlineDirList>();
 
     ApplyFonts(true);
+    SetMemoMargins();
     SetViewMode(TViewMode::Overview);
     UpdateMediaCommands();
     EnableCommand(SpeedButtonCut, false);
     EnableCommand(SpeedButtonPaste, false);
+    Timer1->start();
     OutlineDirsClick();
     ItemViewColor->setChecked(!m_settings.Background);
     ItemViewColorClick(ItemViewColor);
@@ -121,8 +140,11 @@ void TVolutrakForm::ApplySettingsToWindow() {
 }
 
 void TVolutrakForm::TakeSettingsFromWindow() {
-    const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    const QPoint origin = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect bounds = normal ? geometry() : normalGeometry();
+    // The normal geometry is that of the client area: its frame lies where the frame of the
+    // normal window was, which a maximized window's frame (often without borders) does not show.
+    const QPoint origin = normal ? pos() : bounds.topLeft() - m_normalFrameOffset;
     m_settings.WinX = static_cast<std::int16_t>(origin.x());
     m_settings.WinY = static_cast<std::int16_t>(origin.y());
     m_settings.WinW = static_cast<std::int16_t>(bounds.width());
@@ -144,6 +166,36 @@ void TVolutrakForm::TakeSettingsFromWindow() {
     m_settings.OnlyBelow = m_searchParams.OnlyBelow;
 }
 
+void TVolutrakForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_broughtOnScreen, true)) BringOnScreen();
+}
+
+void TVolutrakForm::BringOnScreen() {
+    resize(size().expandedTo(minimumSizeHint()));
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QPoint placed = OnScreenPosition(frame, screen->availableGeometry());
+    if (placed != frame.topLeft()) move(placed);
+}
+
+void TVolutrakForm::moveEvent(QMoveEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::moveEvent(event);
+}
+
+void TVolutrakForm::resizeEvent(QResizeEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::resizeEvent(event);
+}
+
+void TVolutrakForm::RememberNormalFrame() {
+    if (windowState() == Qt::WindowNoState)
+        m_normalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+}
+
 void TVolutrakForm::closeEvent(QCloseEvent* event) {
     if (m_commandRunning) {
         platform::MessageBeep(0);
@@ -158,6 +210,13 @@ void TVolutrakForm::FormClose() {
     m_closed = true;
     TakeSettingsFromWindow();
     SaveSettings(m_programDir, m_settings);
+    if (m_viewMode == TViewMode::Contents) {
+        // A failure is reported; the program closes all the same, the old remarks file intact.
+        SyncRemarkPane(OutlineDirs, true);
+        SyncRemarkPane(StringGridDirs, true);
+        SaveRemarks();
+    }
+    Timer1->stop();
     ReleaseLists();
     if (m_help) m_help->WinHelp(HELP_QUIT);
     if (ApplicationHelp() == m_help) SetApplicationHelp(nullptr);
