@@ -21,6 +21,7 @@
 #include "platform/vcl/TGauge.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "search/Dlg_sres.h"
 
 namespace {
 
@@ -143,6 +144,11 @@ void TVolutrakForm::TakeSettingsFromWindow() {
 }
 
 void TVolutrakForm::closeEvent(QCloseEvent* event) {
+    if (m_searchRunning) {
+        platform::MessageBeep(0);
+        event->ignore();
+        return;
+    }
     if (!m_closed) FormClose();
     event->accept();
 }
@@ -182,6 +188,9 @@ platform::LRESULT TVolutrakForm::Perform(unsigned message, platform::WPARAM wPar
         return 0;
     case platform::WM_MEDIALISTERROR:
         OnMediaListError(wParam, lParam);
+        return 0;
+    case platform::WM_GOTOHIT:
+        if (lParam != 0) OnGotoHit(*reinterpret_cast<const TGotoRecord*>(lParam));
         return 0;
     default:
         return 0;

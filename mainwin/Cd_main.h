@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 
 #include <cstdint>
@@ -22,6 +23,8 @@ class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 class THelpViewer;
+class TDlgSearchResults;
+struct TGotoRecord;
 
 namespace vcl {
 class TGauge;
@@ -75,6 +78,17 @@ public:
     void ItemViewColorClick(QObject* sender);
     void ItemIndexClick(QObject* sender);
     void ItemInfoClick(QObject* sender);
+    void ItemSearchOneClick(QObject* sender);
+    void ItemSearchNextClick(QObject* sender);
+    void ItemSearchAllClick(QObject* sender);
+
+    // Shows a hit of the open medium: its directory selected (ancestors expanded), the file
+    // current in the file list, and in remark mode the term selected in its remark pane.
+    // textPos is the term's byte position in the remark. A directory that is not in the tree
+    // beeps; a file beyond its directory's list shows the directory.
+    void ShowSearchHit(std::int32_t dirIndex, std::int32_t fileIndex, std::int32_t textPos);
+    // The results window of the search across media, nullptr when there is none.
+    TDlgSearchResults* SearchResults() const;
 
     // Selection reactions of the tree and the file list.
     void OutlineDirsClick();
@@ -118,6 +132,16 @@ private:
     void SetTreeRowHeight(int extraPixels);
     // The drive letter of the medium at the open medium index, 0 when there is none.
     char OpenMediumDrive() const;
+    // The search dialog in the form SeveralMedia asks for; true when closed with OK.
+    bool RunSearchDialog();
+    // The driver of the search across media, with the results window.
+    void SearchSeveralMedia();
+    // While a search across media runs, the window takes no input and refuses its commands.
+    void SetSearchRunning(bool running);
+    // The remark pane of files or directories, switched on first when it is off.
+    QPlainTextEdit* SwitchRemarkPaneOn(bool filePane);
+    void OnGotoHit(const TGotoRecord& hit);
+    void ActivateSearchResults();
     void OnLoadProgress(int percent);
     void OnMediaListError(platform::WPARAM wParam, platform::LPARAM lParam);
 
@@ -136,6 +160,8 @@ private:
     std::unique_ptr<TOutlineDirList> m_dirList;
     TSearchParams m_searchParams;
     TSearchPosition m_searchPosition;
+    QPointer<TDlgSearchResults> m_searchResults;
+    bool m_searchRunning = false;
 
     THelpViewer* m_help = nullptr;
     QSet<QObject*> m_unbuiltCommands;

@@ -136,6 +136,14 @@ void TVolutrakForm::CreateMenus() {
          false},
     };
 
+    // Alt+F6 gives the results window the focus, from every control of the window.
+    auto* toResults = new QAction(this);
+    toResults->setObjectName(QStringLiteral("ActivateSearchResults"));
+    toResults->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F6));
+    toResults->setShortcutContext(Qt::WindowShortcut);
+    addAction(toResults);
+    connect(toResults, &QAction::triggered, this, &F::ActivateSearchResults);
+
     QMenu* menu = nullptr;
     QMenu* subMenu = nullptr;
     for (const S& row : items) {
@@ -174,12 +182,15 @@ void TVolutrakForm::CreateMenus() {
     ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
     ConnectCommand(ItemIndex, &F::ItemIndexClick);
     ConnectCommand(ItemInfo, &F::ItemInfoClick);
+    ConnectCommand(ItemSearchOne, &F::ItemSearchOneClick);
+    ConnectCommand(ItemSearchNext, &F::ItemSearchNextClick);
+    ConnectCommand(ItemSearchAll, &F::ItemSearchAllClick);
     // The font submenu opens with the menu; its items wait for the font dialog.
     ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
-                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
-                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
-                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
+    for (QAction* action :
+         {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut, ItemEditCopy,
+          ItemEditPaste, ItemEditDelete, ItemEditSelAll, ItemEditCopyPath, ItemViewDirMemo,
+          ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
         ConnectCommand(action, nullptr);
 }
 
@@ -228,10 +239,11 @@ void TVolutrakForm::CreateToolButtons() {
 
     ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
     ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
-    for (QToolButton* button :
-         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
-          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
-          SpeedButtonViewFileMemo})
+    ConnectCommand(SpeedButtonSearchOne, &F::ItemSearchOneClick);
+    ConnectCommand(SpeedButtonSearchNext, &F::ItemSearchNextClick);
+    ConnectCommand(SpeedButtonSearchAll, &F::ItemSearchAllClick);
+    for (QToolButton* button : {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy,
+                                SpeedButtonPaste, SpeedButtonViewDirMemo, SpeedButtonViewFileMemo})
         ConnectCommand(button, nullptr);
 }
 
@@ -242,6 +254,10 @@ void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
         return;
     }
     connect(action, &QAction::triggered, this, [this, action, handler] {
+        if (m_searchRunning) {
+            platform::MessageBeep(0);
+            return;
+        }
         // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
         if (action->isCheckable()) {
             const QSignalBlocker quiet(action);
@@ -257,8 +273,13 @@ void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
         button->setEnabled(false);
         return;
     }
-    connect(button, &QToolButton::clicked, this,
-            [this, button, handler] { (this->*handler)(button); });
+    connect(button, &QToolButton::clicked, this, [this, button, handler] {
+        if (m_searchRunning) {
+            platform::MessageBeep(0);
+            return;
+        }
+        (this->*handler)(button);
+    });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
