@@ -6,10 +6,10 @@
 #include <string>
 
 #include "catalog/BufferedFile.h"
-#include "catalog/LittleEndian.h"
 #include "catalog/TemporaryFile.h"
 #include "platform/Charset.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

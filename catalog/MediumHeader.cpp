@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "catalog/LittleEndian.h"
 #include "platform/Charset.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mainwin/Cd_main.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "mainwin/RemarkPosition.h"
 #include "mainwin/dialogs/MessageDialog.h"
 #include "media/CatalogError.h"
@@ -28,9 +29,9 @@ constexpr int kHelpSearchAll = 330;
 const QString kSearchCaption = QStringLiteral("Suchen");
 
 // The name walk over the tree of the open medium.
-bool SearchOutline(const vcl::TOutline& tree, const TSearchParams& params, std::int32_t& index,
+bool SearchOutline(vcl::TOutline& tree, const TSearchParams& params, std::int32_t& index,
                    std::int32_t& subIndex) {
-    return SearchDirSource(tree, params, index, subIndex);
+    return SearchDirSource(OutlineDirAdapter(tree), params, index, subIndex);
 }
 
 } // namespace
@@ -56,7 +57,7 @@ void TVolutrakForm::ItemSearchOneClick(QObject*) {
     if (m_searchParams.OnlyBelow) {
         const std::int32_t selected = OutlineDirs->SelectedItem();
         m_searchPosition.SearchIndex = selected;
-        m_searchParams.StopIndex = SubtreeStopIndex(*OutlineDirs, selected);
+        m_searchParams.StopIndex = SubtreeStopIndex(OutlineDirAdapter(*OutlineDirs), selected);
     } else {
         m_searchPosition.SearchIndex = 1;
         m_searchParams.StopIndex = -1;

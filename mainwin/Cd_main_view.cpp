@@ -7,6 +7,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Cd_main.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "media/CatalogError.h"
 #include "platform/DosDateTime.h"
 #include "platform/vcl/ScopedCursor.h"
@@ -78,7 +79,8 @@ void TVolutrakForm::SetViewMode(TViewMode mode) {
         {
             // The reactions must not see the items while their data changes kind.
             const QSignalBlocker quiet(OutlineDirs);
-            FreeOutlineFiles(*OutlineDirs);
+            OutlineDirAdapter tree(*OutlineDirs);
+            FreeOutlineFiles(tree);
             OutlineDirs->Clear();
             OutlineDirs->BeginUpdate();
             for (const auto& medium : m_mediaList)
@@ -187,7 +189,8 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
     {
         const QSignalBlocker quiet(OutlineDirs);
         OutlineDirs->Clear();
-        m_dirList->FillOutline(*OutlineDirs);
+        OutlineDirAdapter tree(*OutlineDirs);
+        m_dirList->FillOutline(tree);
     }
     SetViewMode(TViewMode::Contents);
     if (IsMenuItemOrToolButton(sender)) OutlineDirs->Expand(1);

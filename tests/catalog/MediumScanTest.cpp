@@ -17,8 +17,8 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
-#include "catalog/LittleEndian.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/Messages.h"
 #include "tests/catalog/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
