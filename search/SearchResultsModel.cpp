@@ -6,7 +6,9 @@ void TSearchResultsModel::Append(std::string_view mediumName, std::string_view m
                                  std::string_view path, const TDirFileNo& hit) {
     if (m_media.empty() || m_media.back().File != mediumFile || m_media.back().Name != mediumName)
         m_media.push_back({std::string(mediumName), std::string(mediumFile)});
-    m_rows.push_back({static_cast<std::uint32_t>(m_media.size() - 1), std::string(path), hit});
+    m_rows.push_back({static_cast<std::uint32_t>(m_media.size() - 1), m_paths.size(),
+                      static_cast<std::uint32_t>(path.size()), hit});
+    m_paths += path;
 }
 
 void TSearchResultsModel::Publish() {
@@ -21,6 +23,7 @@ void TSearchResultsModel::Clear() {
     beginResetModel();
     m_rows.clear();
     m_media.clear();
+    m_paths.clear();
     m_shown = 0;
     endResetModel();
 }
@@ -50,7 +53,9 @@ int TSearchResultsModel::columnCount(const QModelIndex& parent) const {
 QVariant TSearchResultsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown) return {};
     const TRow& row = m_rows[static_cast<std::size_t>(index.row())];
-    const std::string& text = index.column() == 0 ? m_media[row.Medium].Name : row.Path;
+    const std::string_view text =
+        index.column() == 0 ? std::string_view(m_media[row.Medium].Name)
+                            : std::string_view(m_paths).substr(row.PathStart, row.PathLength);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

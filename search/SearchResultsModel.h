@@ -56,12 +56,14 @@ private:
         std::string File;
     };
     struct TRow {
-        std::uint32_t Medium; // index into m_media
-        std::string Path;
+        std::uint32_t Medium;  // index into m_media
+        std::size_t PathStart; // the path's bytes in m_paths
+        std::uint32_t PathLength;
         TDirFileNo Hit;
     };
 
     std::vector<TMedium> m_media;
+    std::string m_paths; // the paths of all rows, one after the other
     std::vector<TRow> m_rows;
     int m_shown = 0;
 };
