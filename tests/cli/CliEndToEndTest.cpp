@@ -20,6 +20,7 @@
 
 #include "catalog/MediumHeader.h"
 #include "platform/DriveTable.h"
+#include "tests/support/DataFileBytes.h"
 #include "tests/support/TempDrive.h"
 
 extern char** environ;
@@ -343,6 +344,26 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
         << search.Err;
+}
+
+// A catalog written on the original platform: names in code page 850, remarks in Windows-1252.
+TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
+    const std::string bytes =
+        testsupport::DataFile("Alt", 'e', "", {testsupport::FileEntry(1, "M\x81LL.TXT", 3, 0)});
+    m_catalog.WriteFile("CD000001.DAT", bytes);
+    const std::string key("\x01\0\0\0\0\0\0\0", 8);
+    m_catalog.WriteFile("CD000001.CMT", "VT" + std::string(30, '\0') + key + "f\xFCr heute" + '\0');
+
+    const TRun tree = Cli({"tree", "Alt"});
+    EXPECT_EQ(tree.Status, 0) << tree.Err;
+    EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
+    const TRun search = Cli({"search", "MÜLL"});
+    EXPECT_EQ(search.Status, 0) << search.Err;
+    EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
+    const TRun remarks = Cli({"search", "--remarks", "für"});
+    EXPECT_EQ(remarks.Status, 0) << remarks.Err;
+    EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {

@@ -28,11 +28,12 @@ const QString kNotFound =
 //   4   games    pacman.exe
 //   5   docsets  (no files)
 std::string DocsMedium(const std::string& name) {
-    const std::uint32_t t = Stamp(1996, 5, 1, 12, 0, 0);
-    return MediumFile(name, 'e', "",
-                      {Dir(1, "DOCS"), File(2, "DOC1.TXT", 1, t), File(2, "NOTES.DOC", 2, t),
-                       Dir(2, "OLD"), File(3, "DOC_OLD.TXT", 3, t), Dir(1, "GAMES"),
-                       File(2, "PACMAN.EXE", 4, t), Dir(1, "DOCSETS")});
+    const std::uint32_t t = PackedStamp(1996, 5, 1, 12, 0, 0);
+    return DataFile(name, 'e', "",
+                    {DirEntry(1, "DOCS"), FileEntry(2, "DOC1.TXT", 1, t),
+                     FileEntry(2, "NOTES.DOC", 2, t), DirEntry(2, "OLD"),
+                     FileEntry(3, "DOC_OLD.TXT", 3, t), DirEntry(1, "GAMES"),
+                     FileEntry(2, "PACMAN.EXE", 4, t), DirEntry(1, "DOCSETS")});
 }
 
 class MainWindowSearchTest : public MainWindowTest {
@@ -124,16 +125,16 @@ TEST_F(MainWindowSearchTest, SearchNextWalksDirectoryNamesThenTheirFiles) {
     EXPECT_TRUE(Tree()->Expanded(2));
     next->trigger(); // a directory without files
     ExpectHit(5, 0, Tree());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     next->trigger();
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Text, kEndMessage);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Suchen"));
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Information);
-    EXPECT_EQ(m_beeps, 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, kEndMessage);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Suchen"));
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Information);
+    EXPECT_EQ(Beeps(), 0u);
     next->trigger(); // after the end only a beep
-    EXPECT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Beeps(), 1u);
 
     // Directory names alone: the next F3 goes on with the next directory.
     SearchOne("DOC", "RadioButtonDirs");
@@ -156,16 +157,24 @@ TEST_F(MainWindowSearchTest, OnlyBelowStaysInTheSelectedSubtree) {
         }
         Action("ItemSearchNext")->trigger();
     }
-    ASSERT_EQ(m_messages.size(), 1u); // "docsets" after the subtree is not examined
-    EXPECT_EQ(m_messages[0].Text, kEndMessage);
+    ASSERT_EQ(Messages().size(), 1u); // "docsets" after the subtree is not examined
+    EXPECT_EQ(Messages()[0].Text, kEndMessage);
 }
 
 TEST_F(MainWindowSearchTest, NoModeSetFindsNothingAndTheOverviewIgnoresTheCommands) {
     WriteMedium("CD000001.DAT", DocsMedium("alpha"));
     Start();
+    EXPECT_TRUE(Action("ItemSearchAll")->isEnabled());
+    EXPECT_TRUE(Button("SpeedButtonSearchAll")->isEnabled());
+    EXPECT_FALSE(Button("SpeedButtonSearchOne")->isEnabled());
+    EXPECT_FALSE(Button("SpeedButtonSearchNext")->isEnabled());
     Action("ItemSearchNext")->trigger(); // overview: nothing
-    EXPECT_EQ(m_beeps, 0);
+    Action("ItemSearchOne")->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Beeps(), 0u);
     OpenByMenu(1);
+    EXPECT_TRUE(Button("SpeedButtonSearchOne")->isEnabled());
+    EXPECT_TRUE(Button("SpeedButtonSearchNext")->isEnabled());
     // WHERE = 0: the dialog shows no mode, and OK stores none.
     testsupport::WhenModalAppears([](QWidget* dialog) {
         for (auto* radio : dialog->findChildren<QRadioButton*>()) {
@@ -176,8 +185,8 @@ TEST_F(MainWindowSearchTest, NoModeSetFindsNothingAndTheOverviewIgnoresTheComman
         dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
     });
     Action("ItemSearchOne")->trigger();
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Text, kEndMessage);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, kEndMessage);
 }
 
 TEST_F(MainWindowSearchTest, RemarkHitSelectsTheTermInTheFilePane) {
@@ -201,7 +210,7 @@ TEST_F(MainWindowSearchTest, RemarkHitSelectsTheTermInTheFilePane) {
 TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     WriteMedium("CD000001.DAT", DocsMedium("alpha"));
     WriteMedium("CD000002.DAT",
-                MediumFile("beta", 'f', "", {Dir(1, "DOCS"), File(2, "README.DOC", 1, 0)}));
+                DataFile("beta", 'f', "", {DirEntry(1, "DOCS"), FileEntry(2, "README.DOC", 1, 0)}));
     Start();
     SearchAll("doc", "RadioButtonBoth");
     ASSERT_NE(Results(), nullptr);
@@ -218,7 +227,7 @@ TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     EXPECT_TRUE(ResultsChild<QPushButton>("ButtonClose")->isEnabled());
     EXPECT_FALSE(ResultsChild<QPushButton>("ButtonCancel")->isEnabled());
     EXPECT_TRUE(m_form->centralWidget()->isEnabled());
-    EXPECT_EQ(m_beeps, 1); // the end of the search
+    EXPECT_EQ(Beeps(), 1u); // the end of the search
 
     Goto(6); // beta's readme.doc, from the overview
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
@@ -241,12 +250,12 @@ TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     QTest::mouseDClick(ResultsGrid()->viewport(), Qt::LeftButton, {}, cell.center());
     ExpectHit(2, 1, Grid());
     EXPECT_EQ(resets, 0);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MainWindowSearchTest, GotoFindsTheMediumByItsFileNotItsName) {
-    WriteMedium("CD000001.DAT", MediumFile("same", 'e', "", {Dir(1, "ONE")}));
-    WriteMedium("CD000002.DAT", MediumFile("same", 'e', "", {Dir(1, "TWO")}));
+    WriteMedium("CD000001.DAT", DataFile("same", 'e', "", {DirEntry(1, "ONE")}));
+    WriteMedium("CD000002.DAT", DataFile("same", 'e', "", {DirEntry(1, "TWO")}));
     Start();
     SearchAll("o", "RadioButtonDirs");
     ASSERT_EQ(ResultsGrid()->model()->rowCount(), 2);
@@ -271,9 +280,9 @@ TEST_F(MainWindowSearchTest, SecondSearchReusesTheWindowAndNothingFoundClosesIt)
     EXPECT_EQ(ResultsChild<QLabel>("LabelSearchStr")->text(), QStringLiteral("games"));
 
     SearchAll("qqq", "RadioButtonBoth");
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Text, kNotFound);
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Information);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, kNotFound);
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Information);
     DeleteClosed();
     EXPECT_EQ(Results(), nullptr);
 
@@ -281,9 +290,9 @@ TEST_F(MainWindowSearchTest, SecondSearchReusesTheWindowAndNothingFoundClosesIt)
     SearchAll("doc", "RadioButtonBoth", [](QWidget* dialog) {
         dialog->findChild<QToolButton*>(QStringLiteral("ExAllBtn"))->click();
     });
-    ASSERT_EQ(m_messages.size(), 2u);
-    EXPECT_EQ(m_messages[1].Text, QStringLiteral("Keine Datenträger ausgewählt!"));
-    EXPECT_EQ(m_messages[1].Kind, TMsgDlgType::Warning);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].Text, QStringLiteral("Keine Datenträger ausgewählt!"));
+    EXPECT_EQ(Messages()[1].Kind, TMsgDlgType::Warning);
     DeleteClosed();
     EXPECT_EQ(Results(), nullptr);
     EXPECT_EQ(m_form->MediaAvailable().size(), 1u);
@@ -300,10 +309,10 @@ TEST_F(MainWindowSearchTest, AbortDuringTheFirstMediumKeepsItsHitsAndRefusesTheM
         EXPECT_FALSE(m_form->menuBar()->isEnabled());
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        const int beeps = m_beeps;
+        const std::size_t beeps = Beeps();
         EXPECT_FALSE(m_form->close()); // refused while the search runs
         Action("ItemSearchAll")->trigger();
-        EXPECT_EQ(m_beeps, beeps + 2);
+        EXPECT_EQ(Beeps(), beeps + 2);
         EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("ButtonGoto"))->isEnabled());
         window.findChild<QPushButton*>(QStringLiteral("ButtonCancel"))->click();
     });
@@ -315,7 +324,7 @@ TEST_F(MainWindowSearchTest, AbortDuringTheFirstMediumKeepsItsHitsAndRefusesTheM
     EXPECT_EQ(rows.back().rfind("alpha|", 0), 0u);
     EXPECT_TRUE(ResultsChild<QLabel>("LabelAbort")->isVisible());
     EXPECT_TRUE(ResultsChild<QPushButton>("ButtonGoto")->isEnabled());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(m_form->centralWidget()->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -335,7 +344,7 @@ TEST_F(MainWindowSearchTest, ClosingTheResultsWindowDuringASearchEndsIt) {
     DeleteClosed();
     EXPECT_EQ(Results(), nullptr);
     EXPECT_TRUE(m_form->centralWidget()->isEnabled());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     SearchAll("doc", "RadioButtonBoth"); // a new window for the next search
     ASSERT_NE(Results(), nullptr);
     EXPECT_EQ(ResultRows().size(), 10u);
@@ -350,19 +359,19 @@ TEST_F(MainWindowSearchTest, UnreadableMediaAreReportedAfterTheSearch) {
     SearchAll("doc", "RadioButtonBoth");
     ASSERT_NE(Results(), nullptr);
     EXPECT_EQ(ResultRows().size(), 5u);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_TRUE(m_messages[0].Caption.startsWith(QStringLiteral("Datenträger-Inhalt lesen")))
-        << m_messages[0].Caption.toStdString();
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("CD000002.DAT")))
-        << m_messages[0].Text.toStdString();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Caption.startsWith(QStringLiteral("Datenträger-Inhalt lesen")))
+        << Messages()[0].Caption.toStdString();
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("CD000002.DAT")))
+        << Messages()[0].Text.toStdString();
 
     // A goto to a medium whose file can no longer be read ends after the error report.
     WriteMedium("CD000001.DAT", "VT");
-    const int beeps = m_beeps;
+    const std::size_t beeps = Beeps();
     Goto(1);
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
-    EXPECT_EQ(m_messages.size(), 2u);
-    EXPECT_EQ(m_beeps, beeps);
+    EXPECT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Beeps(), beeps);
 }
 
 TEST_F(MainWindowSearchTest, GotoOnARemarkHitFollowsTheCurrentParameters) {
@@ -375,7 +384,7 @@ TEST_F(MainWindowSearchTest, GotoOnARemarkHitFollowsTheCurrentParameters) {
     ASSERT_EQ(ResultRows(), (std::vector<std::string>{"alpha|e:\\docs\\old\\doc_old.txt"}));
     OpenByMenu(1);
     SearchOne("zzz", "RadioButtonFiles"); // a name search now
-    ASSERT_EQ(m_messages.size(), 1u);
+    ASSERT_EQ(Messages().size(), 1u);
     Goto(0);
     ExpectHit(3, 1, Grid()); // the file only: the file list has the focus, no pane
 }

@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileLeavesTheDesignAndIsNotReplaced) 
     EXPECT_FALSE(Action("ItemViewFileMemo")->isChecked());
     EXPECT_FALSE(Action("ItemViewColor")->isChecked());
     EXPECT_EQ(m_form->Settings().Drive, platform::FirstCdRomDrive());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     m_form->close();
     EXPECT_TRUE(std::filesystem::is_directory(m_drive.Host("VOLUTRAK.INI")));
 }
@@ -172,13 +172,11 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
         for (const char* name :
              {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
               "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
-              "ItemViewFontMemo"})
+              "ItemEditCopyPath", "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont",
+              "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
         for (const char* name :
              {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
               "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };

@@ -1,4 +1,3 @@
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 
 #include "platform/vcl/TOutline.h"
 #include "tests/support/SimpleOutline.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace {
 
@@ -35,20 +35,6 @@ void Fill(TOutline& outline, const std::vector<Node>& nodes) {
 
 class OutlineTest : public ::testing::Test {
 protected:
-    OutlineTest()
-        : m_tester(&m_outline.Model(), QAbstractItemModelTester::FailureReportingMode::Warning) {
-        // The tester reports through qWarning; turn its complaints into test failures.
-        m_previousHandler = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (QString::fromUtf8(context.category ? context.category : "")
-                        .contains(QStringLiteral("modeltest")))
-                    ADD_FAILURE() << message.toStdString();
-                else if (type != QtDebugMsg && type != QtInfoMsg)
-                    fprintf(stderr, "%s\n", qPrintable(message));
-            });
-    }
-    ~OutlineTest() override { qInstallMessageHandler(m_previousHandler); }
-
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i)
@@ -57,8 +43,7 @@ protected:
     }
 
     TOutline m_outline;
-    QAbstractItemModelTester m_tester;
-    QtMessageHandler m_previousHandler = nullptr;
+    testsupport::ModelTest m_modelTest{&m_outline.Model()};
 };
 
 TEST_F(OutlineTest, TreeFilledInOrderIsNumberedInTreeOrder) {
