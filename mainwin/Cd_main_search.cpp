@@ -1,20 +1,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <new>
 #include <vector>
 
 #include "mainwin/Cd_main.h"
 #include "mainwin/OutlineDirAdapter.h"
-#include "mainwin/RemarkPosition.h"
 #include "mainwin/dialogs/MessageDialog.h"
 #include "media/CatalogError.h"
 #include "platform/vcl/ScopedCursor.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 #include "search/Dlg_srch.h"
@@ -89,7 +86,7 @@ void TVolutrakForm::ItemSearchNextClick(QObject*) {
                           kSearchCaption, TMsgDlgType::Information, mbOK);
 }
 
-QPlainTextEdit* TVolutrakForm::SwitchRemarkPaneOn(bool filePane) {
+vcl::TMemo* TVolutrakForm::SwitchRemarkPaneOn(bool filePane) {
     QAction* item = filePane ? ItemViewFileMemo : ItemViewDirMemo;
     if (!item->isChecked()) item->trigger();
     return filePane ? MemoFileComment : MemoDirComment;
@@ -113,7 +110,7 @@ void TVolutrakForm::ShowSearchHit(std::int32_t dirIndex, std::int32_t fileIndex,
     if (fileIndex >= 0 && (!files || fileIndex >= files->Count()))
         fileIndex = -1; // a file that is not in the list: show its directory
     const bool remarks = m_searchParams.SearchRemarks;
-    QPlainTextEdit* pane = remarks ? SwitchRemarkPaneOn(fileIndex >= 0) : nullptr;
+    vcl::TMemo* pane = remarks ? SwitchRemarkPaneOn(fileIndex >= 0) : nullptr;
     if (fileIndex >= 0) {
         StringGridDirs->SetRow(fileIndex + 1);
         if (!remarks && !StringGridDirs->hasFocus()) StringGridDirs->setFocus();
@@ -122,17 +119,9 @@ void TVolutrakForm::ShowSearchHit(std::int32_t dirIndex, std::int32_t fileIndex,
     }
     if (!pane) return;
     if (!pane->hasFocus()) pane->setFocus();
-    std::int32_t at = 0;
-    if (textPos < 0 || remarkFile != fileIndex || !m_comments->FindComment(dirIndex, fileIndex, at))
-        return;
-    const TEditorRange range =
-        EditorRangeOf(m_comments->Comment(at)->Text, static_cast<std::size_t>(textPos),
-                      m_searchParams.SearchText.size());
-    QTextCursor cursor = pane->textCursor();
-    const int end = pane->document()->characterCount() - 1;
-    cursor.setPosition(std::min(range.Start, end));
-    cursor.setPosition(std::min(range.Start + range.Length, end), QTextCursor::KeepAnchor);
-    pane->setTextCursor(cursor);
+    // A hit on a file the list does not hold shows the directory pane: nothing to select.
+    if (textPos >= 0 && remarkFile == fileIndex)
+        pane->SelectBytes(static_cast<std::size_t>(textPos), m_searchParams.SearchText.size());
 }
 
 void TVolutrakForm::ItemSearchAllClick(QObject*) {

@@ -77,14 +77,14 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view def, std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) != ReadOutcome::Read) return std::string(def);
-    return TProfileText(bytes).Find(section, key).value_or(std::string(def));
+    return ProfileText(bytes).Find(section, key).value_or(std::string(def));
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) != ReadOutcome::Read) return def;
-    const auto value = TProfileText(bytes).Find(section, key);
+    const auto value = ProfileText(bytes).Find(section, key);
     return value ? ProfileInteger(*value).value_or(def) : def;
 }
 
@@ -92,13 +92,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) == ReadOutcome::Failed) return false;
-    TProfileText text(bytes);
+    ProfileText text(bytes);
     switch (text.Set(section, key, value)) {
-    case TProfileText::EditResult::Unchanged:
+    case ProfileText::EditResult::Unchanged:
         return true;
-    case TProfileText::EditResult::Refused:
+    case ProfileText::EditResult::Refused:
         return false;
-    case TProfileText::EditResult::Changed:
+    case ProfileText::EditResult::Changed:
         break;
     }
     return WriteProfileFile(file, text.Render());
@@ -107,7 +107,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
     std::string bytes;
     m_failed = ReadProfileFile(m_fileName, bytes) == ReadOutcome::Failed;
-    if (!m_failed) m_text = TProfileText(bytes);
+    if (!m_failed) m_text = ProfileText(bytes);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -134,12 +134,12 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     switch (m_text.Set(section, key, value)) {
-    case TProfileText::EditResult::Unchanged:
+    case ProfileText::EditResult::Unchanged:
         break;
-    case TProfileText::EditResult::Changed:
+    case ProfileText::EditResult::Changed:
         m_dirty = true;
         break;
-    case TProfileText::EditResult::Refused:
+    case ProfileText::EditResult::Refused:
         m_refused = true;
         break;
     }

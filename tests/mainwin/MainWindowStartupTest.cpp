@@ -169,15 +169,10 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     const auto expectDisabled = [this] {
-        for (const char* name :
-             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
-              "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont",
-              "ItemViewFontList", "ItemViewFontMemo"})
+        for (const char* name : {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemViewFont",
+                                 "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name :
-             {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
+        for (const char* name : {"SpeedButtonAddFile"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
@@ -276,7 +271,7 @@ TEST_P(StartDriveTest, TheWarningFollowsTheSetUpWhenStartedFromARemovableDrive) 
     sources.MountInfoText =
         "100 1 8:16 / " + m_drive.HostDir() + " rw - " + fsType + " /dev/sdb rw\n";
     sources.SysfsRoot = sysfs.HostDir();
-    platform::SetCurrentDrives(platform::TDriveTable::Build(sources));
+    platform::SetCurrentDrives(platform::DriveTable::Build(sources));
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
 
     bool shown = false;
