@@ -55,7 +55,7 @@ QToolButton* MoveButton(const char* name, const char* arrows, QWidget* parent) {
 
 TDlgSearchCDs::TDlgSearchCDs(QWidget* owner, TSearchParams& params, TMediaRefs* available,
                              TMediaRefs* toSearch)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_params(params), m_available(available), m_toSearch(toSearch) {
     setObjectName(QStringLiteral("DlgSearchCDs"));
@@ -205,6 +205,9 @@ void TDlgSearchCDs::FormCreate() {
     EditSearchText->setMaxLength(kTermChars);
     ButtonOk->setEnabled(!EditSearchText->text().isEmpty());
     SetButtons();
+    // The term is what the user types first.
+    EditSearchText->selectAll();
+    EditSearchText->setFocus();
 }
 
 void TDlgSearchCDs::RemoveMediaPage() {

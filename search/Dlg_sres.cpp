@@ -85,6 +85,7 @@ TDlgSearchResults::TDlgSearchResults(QWidget* owner, platform::IMessageTarget* g
     colours.setColor(QPalette::Base, colours.color(QPalette::Button));
     StringGridResults->setPalette(colours);
     StringGridResults->horizontalHeader()->viewport()->installEventFilter(this);
+    StringGridResults->viewport()->installEventFilter(this);
 
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(28);
@@ -137,12 +138,9 @@ void TDlgSearchResults::FormResize() {
     StringGridResults->setColumnWidth(1, std::max(rest, 0));
 }
 
-void TDlgSearchResults::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 bool TDlgSearchResults::eventFilter(QObject* watched, QEvent* event) {
+    // The grid follows the window's size once the layout has given it its new size.
+    if (watched == StringGridResults->viewport() && event->type() == QEvent::Resize) FormResize();
     if (watched == StringGridResults->horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_col0Width = StringGridResults->columnWidth(0);

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -251,6 +252,28 @@ TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     ExpectHit(2, 1, Grid());
     EXPECT_EQ(resets, 0);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    Start();
+    SearchAll("doc", "RadioButtonBoth");
+    QTableView* grid = ResultsGrid();
+    const auto filled = [grid] {
+        return grid->columnWidth(0) + grid->columnWidth(1) == grid->viewport()->width();
+    };
+    EXPECT_EQ(grid->columnWidth(0), 140);
+    EXPECT_TRUE(filled());
+    Results()->resize(700, 300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(filled());
+    // A drag of the column border: the second column follows on release.
+    QWidget* header = grid->horizontalHeader()->viewport();
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(5, 5));
+    grid->setColumnWidth(0, 200);
+    EXPECT_FALSE(filled());
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(filled());
 }
 
 TEST_F(MainWindowSearchTest, GotoFindsTheMediumByItsFileNotItsName) {

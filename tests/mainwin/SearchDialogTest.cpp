@@ -68,6 +68,7 @@ TEST_F(SearchDialogTest, TheTwoFormsOfTheDialog) {
     EXPECT_EQ(m_dialog->findChild<QListWidget*>(QStringLiteral("SrcList")), nullptr);
     EXPECT_TRUE(Child<QCheckBox>("CheckBoxFrom")->isVisible());
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Datenträger durchsuchen"));
+    EXPECT_EQ(m_dialog->focusWidget(), Child<QLineEdit>("EditSearchText"));
 
     Open(true);
     EXPECT_EQ(Child<QTabWidget>("TabbedNotebook1")->count(), 2);
