@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QScreen>
 
 #include <new>
@@ -150,9 +149,12 @@ void TVolutrakForm::ItemSearchAllClick(QObject*) {
 }
 
 void TVolutrakForm::SetSearchRunning(bool running) {
-    m_searchRunning = running;
-    centralWidget()->setEnabled(!running);
-    menuBar()->setEnabled(!running);
+    // Input reaches the results window only; the main window beeps (see RefuseDuringCommand).
+    m_commandRunning = running;
+    if (running)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void TVolutrakForm::SearchSeveralMedia() {
@@ -194,19 +196,19 @@ void TVolutrakForm::SearchSeveralMedia() {
 }
 
 void TVolutrakForm::OnGotoHit(const TGotoRecord& hit) {
-    std::int32_t index = 0;
-    for (std::size_t k = 0; k < m_mediaList.size(); ++k)
-        if (m_mediaList[k]->Info && m_mediaList[k]->Info->FileName == hit.MediumFile) {
-            index = static_cast<std::int32_t>(k + 1);
+    const TMediumInfo* medium = nullptr;
+    for (const auto& record : m_mediaList)
+        if (record->Info && record->Info->FileName == hit.MediumFile) {
+            medium = record->Info.get();
             break;
         }
-    if (index == 0) return; // the medium is no longer cataloged
-    if (m_viewMode == TViewMode::Contents && index != m_openMediumIndex) {
+    if (!medium) return; // the medium is no longer cataloged
+    if (m_viewMode == TViewMode::Contents && medium != m_openMedium) {
         ItemContentsFileClick(nullptr);
         if (m_viewMode != TViewMode::Overview) return; // its remarks could not be saved
     }
     if (m_viewMode == TViewMode::Overview) {
-        OutlineDirs->SetSelectedItem(index);
+        OutlineDirs->SetSelectedItem(OverviewItemOf(medium));
         OpenMedium(nullptr);
         if (m_viewMode != TViewMode::Contents) return; // the medium could not be read
     }

@@ -106,7 +106,7 @@ protected:
         EXPECT_EQ(m_form->focusWidget(), focus) << focus->objectName().toStdString();
     }
     std::string OpenMediumFile() const {
-        return m_form->MediaList()[m_form->OpenMediumIndex() - 1]->Info->FileName;
+        return m_form->OpenMedium() ? m_form->OpenMedium()->FileName : std::string();
     }
 };
 
@@ -227,7 +227,7 @@ TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     EXPECT_TRUE(ResultsChild<QPushButton>("ButtonGoto")->isEnabled());
     EXPECT_TRUE(ResultsChild<QPushButton>("ButtonClose")->isEnabled());
     EXPECT_FALSE(ResultsChild<QPushButton>("ButtonCancel")->isEnabled());
-    EXPECT_TRUE(m_form->centralWidget()->isEnabled());
+    EXPECT_FALSE(m_form->CommandRunning());
     EXPECT_EQ(Beeps(), 1u); // the end of the search
 
     Goto(6); // beta's readme.doc, from the overview
@@ -328,14 +328,14 @@ TEST_F(MainWindowSearchTest, AbortDuringTheFirstMediumKeepsItsHitsAndRefusesTheM
     bool checked = false;
     DuringSearch([this, &checked](TDlgSearchResults& window) {
         checked = true;
-        EXPECT_FALSE(m_form->centralWidget()->isEnabled());
-        EXPECT_FALSE(m_form->menuBar()->isEnabled());
+        EXPECT_TRUE(m_form->CommandRunning());
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         const std::size_t beeps = Beeps();
         EXPECT_FALSE(m_form->close()); // refused while the search runs
         Action("ItemSearchAll")->trigger();
-        EXPECT_EQ(Beeps(), beeps + 2);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        EXPECT_EQ(Beeps(), beeps + 3);
         EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("ButtonGoto"))->isEnabled());
         window.findChild<QPushButton*>(QStringLiteral("ButtonCancel"))->click();
     });
@@ -348,7 +348,7 @@ TEST_F(MainWindowSearchTest, AbortDuringTheFirstMediumKeepsItsHitsAndRefusesTheM
     EXPECT_TRUE(ResultsChild<QLabel>("LabelAbort")->isVisible());
     EXPECT_TRUE(ResultsChild<QPushButton>("ButtonGoto")->isEnabled());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(m_form->centralWidget()->isEnabled());
+    EXPECT_FALSE(m_form->CommandRunning());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // Esc acts only while the abort button is enabled.
@@ -366,7 +366,7 @@ TEST_F(MainWindowSearchTest, ClosingTheResultsWindowDuringASearchEndsIt) {
     SearchAll("doc", "RadioButtonBoth");
     DeleteClosed();
     EXPECT_EQ(Results(), nullptr);
-    EXPECT_TRUE(m_form->centralWidget()->isEnabled());
+    EXPECT_FALSE(m_form->CommandRunning());
     EXPECT_TRUE(Messages().empty());
     SearchAll("doc", "RadioButtonBoth"); // a new window for the next search
     ASSERT_NE(Results(), nullptr);
