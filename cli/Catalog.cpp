@@ -6,6 +6,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "cli/TextFormat.h"
+#include "platform/CatalogDirectory.h"
 #include "platform/DosPath.h"
 
 namespace cli {
@@ -37,7 +38,7 @@ private:
 bool ResolveCatalogDir(const std::optional<std::string>& hostDir, std::string& dosDir,
                        std::string& error) {
     if (!hostDir) {
-        dosDir = platform::ProgramDirectory();
+        dosDir = platform::UserCatalogDirectory();
         return true;
     }
     // The directory is given as a host path: the one place where the tool meets one.

@@ -20,8 +20,9 @@ struct TCatalog {
     TFileNumbering Numbering;
 };
 
-// The catalog directory: the host directory given with -C, else the tool's own program
-// directory. False with a German message when the directory does not exist.
+// The catalog directory: the host directory given with -C, else C:\VOLUTRAK (where scripts/run,
+// the setup and a package install keep the catalog). False with a German message when the
+// directory does not exist.
 bool ResolveCatalogDir(const std::optional<std::string>& hostDir, std::string& dosDir,
                        std::string& error);
 

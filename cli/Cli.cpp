@@ -19,6 +19,10 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         std::fwrite(help.data(), 1, help.size(), out);
         return kExitOk;
     }
+    if (line.Version) {
+        std::fputs("volutrak-cli " VOLUTRAK_VERSION "\n", out);
+        return kExitOk;
+    }
     struct Entry {
         std::string_view Name;
         int (*Run)(TConsole&, const CommandLine&);

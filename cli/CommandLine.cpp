@@ -92,6 +92,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             optionsEnded = true;
         } else if (arg == "-h" || arg == "--help") {
             line.Help = true;
+        } else if (arg == "--version") {
+            line.Version = true;
         } else if (arg.rfind("-C", 0) == 0) {
             if (line.CatalogDir) return fail("Die Option -C wurde mehrfach angegeben.");
             std::string dir = arg.substr(2);
@@ -125,7 +127,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         }
     }
 
-    if (line.Help) return true;
+    if (line.Help || line.Version) return true;
     if (!command) return fail("Es wurde kein Befehl angegeben.");
     if (line.Arguments.size() != command->Arguments) {
         const std::size_t count = command->Arguments;

@@ -8,8 +8,8 @@
 namespace cli {
 
 // A parsed command line: the subcommand, its positional arguments in order, its options and
-// the catalog directory named by -C. -C and --help may stand anywhere, the subcommand's own
-// options anywhere behind it; "--" ends the options. Options take their value as
+// the catalog directory named by -C. -C, --help and --version may stand anywhere, the subcommand's
+// own options anywhere behind it; "--" ends the options. Options take their value as
 // "--name VALUE" or "--name=VALUE", -C as "-C DIR" or "-CDIR".
 struct CommandLine {
     std::string Command;                // "drives", "list", "add", "tree", "remarks", "search"
@@ -17,6 +17,7 @@ struct CommandLine {
     std::map<std::string, std::vector<std::string>> Options; // "--remark" -> values given
     std::optional<std::string> CatalogDir;                   // host path given with -C
     bool Help = false;                                       // --help, -h or the subcommand "help"
+    bool Version = false;                                    // --version
 
     bool Has(const std::string& option) const { return Options.count(option) != 0; }
     // The value of an option given once; empty when it was not given.

@@ -4,9 +4,11 @@ namespace cli {
 
 std::string_view HelpText() {
     return R"(Aufruf: volutrak-cli [-C VERZEICHNIS] BEFEHL [ARGUMENTE] [OPTIONEN]
+       volutrak-cli --help | --version
 
-Der Katalog der Datenträger auf der Kommandozeile. Der Katalog ist das Programm-
-verzeichnis (wie beim Katalogprogramm), -C VERZEICHNIS nennt ein anderes.
+Der Katalog der Datenträger auf der Kommandozeile. Der Katalog liegt in
+C:\VOLUTRAK (unter Linux ~/.local/share/volutrak/drive_c/VOLUTRAK), wo ihn auch
+das Katalogprogramm führt; -C VERZEICHNIS nennt ein anderes Katalogverzeichnis.
 
 Befehle:
   drives
