@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     if (!instance.Acquired()) return 0; // another instance runs: end silently
 
     QApplication app(argc, argv);
+    // The window class the desktop entry names (StartupWMClass) and the desktop file it belongs to.
     QApplication::setApplicationName(QStringLiteral("Volutrak"));
     QApplication::setApplicationVersion(QStringLiteral(VOLUTRAK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("volutrak"));

@@ -50,7 +50,7 @@ done
 desktop=$prefix/share/applications/volutrak.desktop
 complaints=$(desktop-file-validate "$desktop" 2>&1 | grep -v 'key "SingleMainWindow"' || true)
 [ -z "$complaints" ] || fail "desktop-file-validate: $complaints"
-for line in 'Categories=Utility;Archiving;' 'SingleMainWindow=true' 'StartupWMClass=VOLUTRAK' \
+for line in 'Categories=Utility;Archiving;' 'SingleMainWindow=true' 'StartupWMClass=Volutrak' \
     'Exec=volutrak' 'Icon=volutrak'; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
