@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/DosPath.h"
 
@@ -101,19 +102,15 @@ bool PrepareDesktopMenu(const DesktopMenuDirs& dirs) {
 
 std::string DesktopGroupId(std::string_view title) {
     std::string id = "volutrak";
-    bool separated = false;
+    bool separate = true;
     for (const char c : title) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            if (!separated) id += '-';
-            separated = true;
-            id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            if (separated) id += '-';
-            separated = false;
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            separate = true;
+            continue;
         }
+        if (std::exchange(separate, false)) id += '-';
+        id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    while (id.ends_with('-'))
-        id.pop_back();
     return id == "volutrak" ? "volutrak-gruppe" : id;
 }
 
@@ -152,6 +149,7 @@ std::string DesktopExecArgument(std::string_view argument) {
 }
 
 bool MirrorGroup(const DesktopMenuDirs& dirs, const ProgmanGroup& group) {
+    if (!PrepareDesktopMenu(dirs)) return false;
     const std::string id = DesktopGroupId(group.Title);
     bool ok = WriteHostFile(dirs.Directories + "/" + id + ".directory",
                             "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=" +
