@@ -38,6 +38,21 @@ Control* Place(Control* control, const DialogUnits& units, const char* name, int
     return control;
 }
 
+// A control whose text is wider than its place in the template grows: a static text towards
+// the left (it ends where the field beside it begins), anything else towards the right.
+void FitToText(QWidget* control) {
+    const int wanted = control->sizeHint().width();
+    if (wanted <= control->width()) return;
+    QRect place = control->geometry();
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place.setLeft(place.right() - wanted);
+    } else {
+        place.setWidth(wanted);
+    }
+    control->setGeometry(place);
+}
+
 std::string SkipLeadingBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
@@ -70,11 +85,11 @@ void TInstallDlg::CreateControls() {
     m_existingGroup =
         Place(new QRadioButton(QStringLiteral("in &vorhandene Gruppe einfügen"), this), units,
               "RadioExistingGroup", 17, 120, 116, 12);
-    Place(new QLabel(QStringLiteral("Name der neuen Gruppe:"), this), units, nullptr, 60, 106, 84,
-          8);
+    FitToText(Place(new QLabel(QStringLiteral("Name der neuen Gruppe:"), this), units, nullptr, 60,
+                    106, 84, 8));
     m_groupName = Place(new QLineEdit(this), units, "EditGroupName", 144, 104, 95, 12);
-    Place(new QLabel(QStringLiteral("Programmgruppe auswählen:"), this), units, nullptr, 48, 133,
-          94, 8);
+    FitToText(Place(new QLabel(QStringLiteral("Programmgruppe auswählen:"), this), units, nullptr,
+                    48, 133, 94, 8));
     m_groups = Place(new QComboBox(this), units, "ComboGroups", 144, 130, 95, 12);
     Place(new QGroupBox(this), units, nullptr, 11, 166, 232, 34);
     auto* install = Place(new QPushButton(QStringLiteral("&Installieren !"), this), units,
@@ -87,6 +102,8 @@ void TInstallDlg::CreateControls() {
     icon->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(units.X(18), units.Y(20)));
     for (QPushButton* button : {install, cancel, help})
         button->setAutoDefault(false);
+    for (QRadioButton* radio : {m_newGroup, m_noItem, m_existingGroup})
+        FitToText(radio);
     for (QGroupBox* box : findChildren<QGroupBox*>())
         box->lower();
 

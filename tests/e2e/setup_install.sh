@@ -17,6 +17,7 @@ E2E_PIDS+=($!)
 dialog=$(e2e_wait_window '^V&T Volutrak: Installation \.\.\.$')
 sleep 1
 e2e_shot setup_install_dialog.png
+xwd -id "$dialog" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$E2E_SHOTS/setup_install_dialog_window.png" 2>/dev/null || true
 # Enter does not install; the button's mnemonic does.
 e2e_keys "$dialog" Return
 sleep 0.5
