@@ -145,10 +145,12 @@ TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
         try {
             std::string failed;
             const ResultCode code = ReadIntoLists(*medium, *lists, failed);
-            if (code == ResultCode::Ok)
+            if (code == ResultCode::Ok) {
+                results.BeginMedium(*medium);
                 end = WalkMedium(*medium, walkParams, *lists, results, outcome);
-            else
+            } else {
                 outcome.Unreadable.push_back({medium, code, std::move(failed)});
+            }
         } catch (const std::bad_alloc&) {
             // No memory for a path or a list entry: end like a row that cannot be added.
             outcome.RowFailed = true;
