@@ -167,7 +167,8 @@ ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMed
         return platform::_lwrite(file, bytes.data(), bytes.size()) ==
                static_cast<long>(bytes.size());
     };
-    if (handle > 0) return written(handle) ? ResultCode::Ok : ResultCode::CannotWrite;
+    if (handle != platform::HFILE_ERROR)
+        return written(handle) ? ResultCode::Ok : ResultCode::CannotWrite;
     try {
         const platform::HFILE file = platform::_lopen(path, platform::OF_READWRITE);
         if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;

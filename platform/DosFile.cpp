@@ -33,9 +33,21 @@ std::optional<std::string> HostOrFail(std::string_view path) {
     return host;
 }
 
+// Moves a new descriptor above 0, 1 and 2: a program started without a terminal may have them
+// closed, and a file that got one of them would receive what is meant for standard output.
+int AboveStandardStreams(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return moved;
+}
+
 // Opens a host path without blocking; only regular files are accepted.
 HFILE OpenRegular(const std::string& host, int flags, mode_t mode) {
-    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd =
+        AboveStandardStreams(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (fd < 0)
         return errno == ELOOP && (flags & O_NOFOLLOW) ? Fail(kDosAccessDenied) : FailErrno();
     struct stat st {};

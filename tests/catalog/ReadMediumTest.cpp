@@ -425,11 +425,12 @@ TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
     ASSERT_EQ(ReadMediumHeader(drive.Dos("CD000004.DAT"), read), ResultCode::Ok);
     EXPECT_EQ(read, header);
 
-    EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), 0, header), ResultCode::CannotOpen);
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), platform::HFILE_ERROR, header),
+              ResultCode::CannotOpen);
     EXPECT_FALSE(drive.Exists("CD000005.DAT"));
 
     platform::InjectWriteFailureAfter(100);
-    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), 0, NewMediumHeader('g')),
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, NewMediumHeader('g')),
               ResultCode::CannotWrite);
     platform::InjectWriteFailureAfter(-1);
 }

@@ -49,12 +49,13 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
     return argv;
 }
 
-// Runs the tool with stdout and stderr captured in files.
-TRun RunCli(std::vector<std::string> args, const std::string& scratchDir) {
+// Runs the tool with stdout and stderr captured in files, standard input closed on request.
+TRun RunCli(std::vector<std::string> args, const std::string& scratchDir, bool closeInput = false) {
     args.insert(args.begin(), VOLUTRAK_CLI_PATH);
     const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (closeInput) posix_spawn_file_actions_addclose(&actions, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -98,9 +99,9 @@ protected:
             unsetenv("XDG_DATA_HOME");
     }
 
-    TRun Cli(std::vector<std::string> args) {
+    TRun Cli(std::vector<std::string> args, bool closeInput = false) {
         args.insert(args.begin(), {"-C", m_catalog.HostDir()});
-        return RunCli(std::move(args), m_scratch.HostDir());
+        return RunCli(std::move(args), m_scratch.HostDir(), closeInput);
     }
 
     // Both media added: "Erster" from E: with its descriptions, "Zweiter" from F:.
@@ -204,6 +205,13 @@ TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     const TRun search = Cli({"search", "jenseits", "--remarks"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Erster\t\n");
+}
+
+TEST_F(CliTest, AddWorksWithStandardInputClosed) {
+    const TRun add = Cli({"add", "e:", "Ohne Eingabe"}, true);
+    EXPECT_EQ(add.Status, 0) << add.Err;
+    const TRun list = Cli({"list"});
+    EXPECT_EQ(list.Out, "Ohne Eingabe\te:\t3\tCD000001.DAT\t\n");
 }
 
 TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {
