@@ -9,7 +9,9 @@
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/HighDescriptor.h"
 #include "platform/HostEntry.h"
+#include "platform/UnpublishedFile.h"
 
 namespace platform {
 
@@ -31,17 +33,6 @@ std::optional<std::string> HostOrFail(std::string_view path) {
     std::optional<std::string> host = HostPathOf(path);
     if (!host) SetLastDosError(kDosInvalidDrive);
     return host;
-}
-
-// Moves a new descriptor above 0, 1 and 2: a program started without a terminal may have them
-// closed, and a file that got one of them would receive what is meant for standard output.
-int AboveStandardStreams(int fd) {
-    if (fd < 0 || fd > 2) return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return moved;
 }
 
 // Opens a host path without blocking; only regular files are accepted.
@@ -187,6 +178,7 @@ bool FlushFile(HFILE file) {
 }
 
 int _lclose(HFILE file) {
+    ForgetUnpublishedFile(file);
     // The descriptor is gone even when close reports an error, so it is never retried.
     if (::close(file) != 0) return FailErrno();
     SetLastDosError(kDosOk);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DriveTable.h"
 #include "tests/support/TempDrive.h"
@@ -49,10 +54,11 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
     return argv;
 }
 
-// Runs the tool with stdout and stderr captured in files, standard input closed on request.
-TRun RunCli(std::vector<std::string> args, const std::string& scratchDir, bool closeInput = false) {
+// Starts the tool with stdout and stderr going to outPath and errPath, standard input closed
+// on request; the process id, or -1.
+pid_t SpawnCli(std::vector<std::string> args, const std::string& outPath,
+               const std::string& errPath, bool closeInput = false) {
     args.insert(args.begin(), VOLUTRAK_CLI_PATH);
-    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (closeInput) posix_spawn_file_actions_addclose(&actions, 0);
@@ -62,13 +68,23 @@ TRun RunCli(std::vector<std::string> args, const std::string& scratchDir, bool c
                                      0644);
     std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
-    TRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
+// The exit status of a started tool, -1 when it did not end normally.
+int ExitStatus(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the tool with stdout and stderr captured in files, standard input closed on request.
+TRun RunCli(std::vector<std::string> args, const std::string& scratchDir, bool closeInput = false) {
+    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
+    TRun run;
+    run.Status = ExitStatus(SpawnCli(std::move(args), outPath, errPath, closeInput));
     run.Out = ReadAll(outPath);
     run.Err = ReadAll(errPath);
     return run;
@@ -212,6 +228,52 @@ TEST_F(CliTest, AddWorksWithStandardInputClosed) {
     EXPECT_EQ(add.Status, 0) << add.Err;
     const TRun list = Cli({"list"});
     EXPECT_EQ(list.Out, "Ohne Eingabe\te:\t3\tCD000001.DAT\t\n");
+}
+
+// Adds started together on one catalog, two and then four at a time, 50 times each: every add
+// that reports success is listed once, complete and with its remarks, and no other file stays.
+TEST_F(CliTest, AddsStartedTogetherKeepEveryMedium) {
+    std::vector<std::string> stored;
+    for (const int together : {2, 4}) {
+        for (int round = 0; round < 50; ++round) {
+            std::vector<std::pair<std::string, pid_t>> runs;
+            for (int i = 0; i < together; ++i) {
+                const std::string name = "M" + std::to_string(together) + "-" +
+                                         std::to_string(round) + "-" + std::to_string(i);
+                const std::string output = m_scratch.Host(name);
+                runs.emplace_back(name, SpawnCli({"-C", m_catalog.HostDir(), "add", "e:", name,
+                                                  "--descriptions", "yes"},
+                                                 output + ".out", output + ".err"));
+            }
+            for (const auto& [name, pid] : runs) {
+                const int status = ExitStatus(pid);
+                EXPECT_EQ(status, 0) << name << ": " << ReadAll(m_scratch.Host(name) + ".err");
+                if (status == 0) stored.push_back(name);
+            }
+        }
+    }
+
+    TMediaList media;
+    TFileNumbering numbering;
+    ASSERT_TRUE(ReadMediaList(nullptr, m_catalog.Dos(), media, numbering));
+    std::vector<std::string> listed;
+    for (const auto& medium : media) {
+        listed.push_back(medium->Name);
+        TOutlineDirList dirs;
+        dirs.Add(nullptr);
+        EXPECT_EQ(ReadMedium(medium->Info->FileName, nullptr, dirs), ResultCode::Ok)
+            << medium->Name;
+        EXPECT_EQ(dirs.Count(), 5) << medium->Name; // nil item, root and three directories
+        TFileCommentList remarks;
+        EXPECT_EQ(remarks.LoadFromFile(RemarksPathOf(medium->Info->FileName)), ResultCode::Ok)
+            << medium->Name;
+        EXPECT_EQ(remarks.Count(), 2) << medium->Name;
+    }
+    std::sort(stored.begin(), stored.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, stored);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_catalog.HostDir()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(2 * stored.size()));
 }
 
 TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {
