@@ -144,10 +144,12 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                          std::string_view(dirName, name.WriteTo(dirName)));
                 level = record.Level;
                 ++dirsRead;
+                // A wrong count in the header never drives the gauge beyond 100.
                 if (window && header.DirCount > 0 && dirsRead % 10 == 0)
-                    platform::SendMessage(window, platform::WM_LOADPROGRESS, 0,
-                                          static_cast<platform::LPARAM>(std::int64_t{dirsRead} *
-                                                                        100 / header.DirCount));
+                    platform::SendMessage(
+                        window, platform::WM_LOADPROGRESS, 0,
+                        static_cast<platform::LPARAM>(std::min<std::int64_t>(
+                            std::int64_t{dirsRead} * 100 / header.DirCount, 100)));
             } else {
                 sink.File(TShownName{record.Name, options.LowerFileNames}, record);
             }

@@ -112,9 +112,12 @@ bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir
             }
         }
         platform::FindClose(found);
-        // The search itself may give up for lack of memory; the files behind are not listed.
-        if (rc == platform::kDosNotEnoughMemory) {
-            report(ResultCode::NoMemory, pattern);
+        // The search itself may give up for lack of memory, or the directory cannot be read:
+        // the files behind are not listed.
+        if (rc != platform::kDosNoMoreFiles) {
+            report(rc == platform::kDosNotEnoughMemory ? ResultCode::NoMemory
+                                                       : ResultCode::CannotOpen,
+                   pattern);
             complete = false;
         }
     } catch (const std::bad_alloc&) {

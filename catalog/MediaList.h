@@ -70,7 +70,8 @@ std::int32_t FindMediumByName(const List* list, const TMediumRecord* record) {
 // digits counts 0). Each file that cannot be listed is reported to window with
 // WM_MEDIALISTERROR (wParam: the code's byte, see ResultCodeFromWParam; lParam: the file's full
 // path as a zero-terminated text) and left out; a search that gives up for lack of memory is
-// reported as -5 with the search pattern. True when every file could be listed.
+// reported as -5 with the search pattern, a directory that cannot be read as -2 with it. True
+// when every file could be listed.
 bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,
                    TMediaList& mediaList, TFileNumbering& numbering);
 

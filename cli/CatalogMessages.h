@@ -12,6 +12,7 @@ namespace cli {
 // media/CatalogErrorText.h.
 
 inline constexpr std::string_view kAddCaption = "Datenträger hinzufügen";
+inline constexpr std::string_view kOpenCatalogCaption = "Katalog öffnen";
 inline constexpr std::string_view kWriteProtectedText =
     "Der Datenträger, von welchem\r\ndas Programm gestartet wurde\r\nist schreibgeschützt.\r\n"
     "\r\nEs können keine Daten gespeichert\r\noder geändert werden!";

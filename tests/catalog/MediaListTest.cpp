@@ -55,6 +55,13 @@ protected:
     ErrorRecorder window;
 };
 
+TEST_F(MediaListTest, ACatalogDirectoryThatCannotBeReadIsReported) {
+    EXPECT_FALSE(ReadMediaList(&window, catalog.Dos("MISSING"), media, numbering));
+    EXPECT_TRUE(media.empty());
+    EXPECT_EQ(window.Errors, (std::vector<std::pair<ResultCode, std::string>>{
+                                 {ResultCode::CannotOpen, "L:\\MISSING\\CD*.DAT"}}));
+}
+
 TEST_F(MediaListTest, AnEmptyCatalogStartsAtOne) {
     EXPECT_TRUE(List());
     EXPECT_TRUE(media.empty());

@@ -223,6 +223,12 @@ TEST_F(ReadMediumTest, ProgressGoesOutEveryTenthDirectory) {
     bytes.replace(4, 4, std::string(4, '\0'));
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
     EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+
+    // A count too small never drives the gauge beyond 100.
+    window.Messages.clear();
+    bytes.replace(4, 1, 1, '\x0B');
+    ASSERT_EQ(Read(bytes), ResultCode::Ok);
+    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({90, 100, 100}));
 }
 
 // The first chunk (32000 bytes behind the header) ends `inFirstChunk` bytes into a record of 31

@@ -406,13 +406,46 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
               std::string::npos)
         << tree.Err;
 
+    // The hits of the cut medium's complete records are listed; the status tells of the damage.
     const TRun search = Cli({"search", "edit"});
-    EXPECT_EQ(search.Status, 0);
-    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n");
+    EXPECT_EQ(search.Status, 3);
+    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nKaputt\te:\\dos\\edit.com\n"
+                          "Zweiter\tf:\\editor\\\n");
     EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
         << search.Err;
+}
+
+// A catalog directory that no drive letter covers, or that cannot be read, is a catalog error
+// for every command, named in the message.
+TEST_F(CliTest, ACatalogDirectoryOutsideTheDrivesOrUnreadableIsACatalogError) {
+    const std::string previous = std::getenv("VOLUTRAK_DRIVES");
+    setenv("VOLUTRAK_DRIVES", (previous + ";Z=").c_str(), 1); // no drive for "/"
+    char outside[] = "/tmp/volutrak-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    const std::string expected =
+        std::string("volutrak-cli: Katalog öffnen: Das Katalogverzeichnis \"") + outside +
+        "\" liegt auf keinem Laufwerk (\"volutrak-cli drives\" "
+        "zeigt die Laufwerke).\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"tree", "X"}, {"add", "e:", "X"}, {"search", "x"}}) {
+        std::vector<std::string> full = {"-C", outside};
+        full.insert(full.end(), args.begin(), args.end());
+        const TRun run = RunCli(full, m_scratch.HostDir());
+        EXPECT_EQ(run.Status, 3) << args[0];
+        EXPECT_EQ(run.Err, expected) << args[0];
+    }
+    setenv("VOLUTRAK_DRIVES", previous.c_str(), 1);
+    fs::remove(outside);
+
+    if (geteuid() == 0) return; // root reads every directory
+    chmod(m_catalog.HostDir().c_str(), 0);
+    const TRun unreadable = Cli({"list"});
+    chmod(m_catalog.HostDir().c_str(), 0755);
+    EXPECT_EQ(unreadable.Status, 3);
+    EXPECT_EQ(unreadable.Err, "volutrak-cli: Katalog öffnen: Das Katalogverzeichnis \"K:\\\" (" +
+                                  m_catalog.HostDir() + ") kann nicht gelesen werden.\n");
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
