@@ -6,10 +6,10 @@
 #include <string>
 
 #include "catalog/BufferedFile.h"
-#include "catalog/LittleEndian.h"
 #include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -24,18 +24,18 @@ void DisposeCommentRecord(void* item) {
     ::operator delete(record);
 }
 
-struct TRecordDisposer {
+struct RecordDisposer {
     void operator()(TCommentRecord* record) const { DisposeCommentRecord(record); }
 };
-using TOwnRecord = std::unique_ptr<TCommentRecord, TRecordDisposer>;
+using OwnRecord = std::unique_ptr<TCommentRecord, RecordDisposer>;
 
 // A record allocated in one piece with a copy of its text and the zero byte behind it.
-TOwnRecord NewOwnRecord(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+OwnRecord NewOwnRecord(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
     void* storage = ::operator new(sizeof(TCommentRecord) + text.size() + 1);
     char* copy = static_cast<char*>(storage) + sizeof(TCommentRecord);
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
-    return TOwnRecord(::new (storage) TCommentRecord{dirNo, fileNo, {copy, text.size()}, true});
+    return OwnRecord(::new (storage) TCommentRecord{dirNo, fileNo, {copy, text.size()}, true});
 }
 
 bool KeyLess(const TCommentRecord& a, const TCommentRecord& b) {
@@ -52,12 +52,14 @@ using TRecordBlocks = std::vector<std::vector<TCommentRecord>>;
 using TTextBlocks = std::vector<std::unique_ptr<char[]>>;
 
 // Appends the records of a load to arrays of kRecordsPerBlock, which never move once
-// reserved, and notes whether the records arrive in key order.
+// reserved, and notes whether the records arrive in key order. A text that is not valid UTF-8
+// (written on the original platform) is read as Windows-1252 into a text block of its own.
 class TRecordAppender {
 public:
-    explicit TRecordAppender(TRecordBlocks& blocks) : m_blocks(blocks) {}
+    TRecordAppender(TRecordBlocks& blocks, TTextBlocks& texts) : m_blocks(blocks), m_texts(texts) {}
 
     void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+        if (!platform::IsValidUtf8(text)) text = Converted(dirNo, fileNo, text);
         if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
             m_blocks.emplace_back().reserve(kRecordsPerBlock);
         const TCommentRecord& record = m_blocks.back().emplace_back(dirNo, fileNo, text);
@@ -70,7 +72,22 @@ public:
     bool Ordered() const { return m_ordered; }
 
 private:
+    // The converted text in a block laid out like a record of the file (key, text, zero and a
+    // spare byte), so that a save writes it like every other record of the load.
+    std::string_view Converted(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+        const std::string converted = platform::WindowsToAnsi(text);
+        const std::string_view cut = platform::CutUtf8(converted, kMaxCommentText);
+        auto block = std::make_unique<char[]>(kCommentRecordKeySize + cut.size() + 2);
+        PutLE32Signed(block.get(), dirNo);
+        PutLE32Signed(block.get() + 4, fileNo);
+        char* copy = block.get() + kCommentRecordKeySize;
+        std::memcpy(copy, cut.data(), cut.size());
+        m_texts.push_back(std::move(block));
+        return {copy, cut.size()};
+    }
+
     TRecordBlocks& m_blocks;
+    TTextBlocks& m_texts;
     std::size_t m_count = 0;
     const TCommentRecord* m_last = nullptr;
     bool m_ordered = true;
@@ -197,7 +214,7 @@ std::int32_t TFileCommentList::SetComment(std::int32_t dirNo, std::int32_t fileN
     m_modified = true;
     std::int32_t index = 0;
     try {
-        TOwnRecord record;
+        OwnRecord record;
         if (!text.empty()) record = NewOwnRecord(dirNo, fileNo, text);
         const bool found = FindComment(dirNo, fileNo, index);
         if (found && !record) {
@@ -235,7 +252,7 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     try {
         TBufferedFile file; // for opening and closing; the blocks are read directly
         if (!file.OpenRead(path)) return ResultCode::CannotOpen;
-        TRecordAppender records(m_recordBlocks);
+        TRecordAppender records(m_recordBlocks, m_textBlocks);
         const ResultCode result =
             ReadRecords(file.Handle(), m_loadBlockSize, m_textBlocks, records);
         if (records.Ordered()) {

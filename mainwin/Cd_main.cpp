@@ -6,19 +6,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Dlg_rdrv.h"
 #include "mainwin/HelpViewer.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "mainwin/dialogs/Dlg_info.h"
 #include "media/CatalogError.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
 #include "platform/vcl/TGauge.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -73,6 +75,8 @@ void TVolutrakForm::FormCreate() {
     m_searchParams.MatchCase = m_settings.MatchCase;
     m_searchParams.OnlyBelow = m_settings.OnlyBelow;
     m_searchPosition = TSearchPosition{};
+    m_dirRemarkKey = TRemarkKey{};
+    m_fileRemarkKey = TRemarkKey{};
 
     ReadMediaList(this, m_programDir, m_mediaList, m_numbering);
     for (const auto& medium : m_mediaList)
@@ -82,10 +86,12 @@ void TVolutrakForm::FormCreate() {
     m_dirList = std::make_unique<TOutlineDirList>();
 
     ApplyFonts(true);
+    SetMemoMargins();
     SetViewMode(TViewMode::Overview);
     UpdateMediaCommands();
     EnableCommand(SpeedButtonCut, false);
     EnableCommand(SpeedButtonPaste, false);
+    Timer1->start();
     OutlineDirsClick();
     ItemViewColor->setChecked(!m_settings.Background);
     ItemViewColorClick(ItemViewColor);
@@ -151,6 +157,13 @@ void TVolutrakForm::FormClose() {
     m_closed = true;
     TakeSettingsFromWindow();
     SaveSettings(m_programDir, m_settings);
+    if (m_viewMode == TViewMode::Contents) {
+        // A failure is reported; the program closes all the same, the old remarks file intact.
+        SyncRemarkPane(OutlineDirs, true);
+        SyncRemarkPane(StringGridDirs, true);
+        SaveRemarks();
+    }
+    Timer1->stop();
     ReleaseLists();
     if (m_help) m_help->WinHelp(HELP_QUIT);
     if (ApplicationHelp() == m_help) SetApplicationHelp(nullptr);
@@ -160,7 +173,10 @@ void TVolutrakForm::ReleaseLists() {
     {
         // The tree's data points into the lists freed below.
         const QSignalBlocker quiet(OutlineDirs);
-        if (m_viewMode == TViewMode::Contents) FreeOutlineFiles(*OutlineDirs);
+        if (m_viewMode == TViewMode::Contents) {
+            OutlineDirAdapter tree(*OutlineDirs);
+            FreeOutlineFiles(tree);
+        }
         OutlineDirs->Clear();
     }
     m_mediaToSearch.clear();

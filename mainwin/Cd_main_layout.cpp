@@ -3,11 +3,13 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
+#include "catalog/CommentList.h"
 #include "mainwin/Cd_main.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -46,14 +48,15 @@ QFrame* NewSplitBar(QWidget* parent, const char* name, Qt::CursorShape cursor) {
     return bar;
 }
 
-QPlainTextEdit* NewRemarkPane(QWidget* parent, const char* name) {
-    auto* pane = new QPlainTextEdit(parent);
+vcl::TMemo* NewRemarkPane(QWidget* parent, const char* name) {
+    auto* pane = new vcl::TMemo(parent);
     pane->setObjectName(QLatin1String(name));
     pane->setFrameShape(QFrame::NoFrame);
     pane->setFont(DesignedFont(8));
     pane->setFixedHeight(53);
-    // Remarks are not shown or edited yet: the panes stay hidden and read-only.
-    pane->setReadOnly(true);
+    // No more than a remark can hold.
+    pane->SetMaxLength(kMaxCommentText);
+    // Shown in the contents view only, by the layout of the remark panes.
     pane->hide();
     return pane;
 }
@@ -165,6 +168,13 @@ void TVolutrakForm::CreateControls() {
     });
     connect(StringGridDirs, &vcl::TStringGrid::CurrentCellChanged, this,
             [this](std::int32_t, std::int32_t) { StringGridDirsClick(); });
+    for (vcl::TMemo* pane : {MemoDirComment, MemoFileComment})
+        connect(pane, &vcl::TMemo::Entered, this, [this, pane] { MemoDirCommentEnter(pane); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TVolutrakForm::Timer1Timer);
 }
 
 void TVolutrakForm::ItemViewColorClick(QObject*) {

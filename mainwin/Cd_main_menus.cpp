@@ -10,8 +10,12 @@
 
 namespace {
 
+// The command a menu item or tool button runs, given the item or button as sender.
+using CommandHandler = void (TVolutrakForm::*)(QObject* sender);
+
 // The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
-// submenu's items follow it with Sub set. Handler nullptr: the command is not available yet.
+// submenu's items follow it as SubItem rows. Handler nullptr: the command (or submenu) is not
+// available yet and stays disabled.
 struct TMenuRow {
     enum Kind { Menu, Item, SubMenu, SubItem, Separator };
     Kind Type;
@@ -22,10 +26,11 @@ struct TMenuRow {
     QKeyCombination Shortcut;
     const char* Hint;
     bool Checkable;
+    CommandHandler Handler = nullptr;
 };
 
 // The tool buttons, left to right; the part of the hint before "|" is the tooltip, the part
-// after it the status text.
+// after it the status text. Handler nullptr: the command is not available yet.
 struct TToolButtonRow {
     QToolButton* TVolutrakForm::*Member;
     const char* Name;
@@ -33,6 +38,7 @@ struct TToolButtonRow {
     const char* Hint;
     const char* Picture;
     bool Sticky;
+    CommandHandler Handler = nullptr;
 };
 
 constexpr QKeyCombination kNoKey = QKeyCombination(Qt::Key(0));
@@ -67,9 +73,9 @@ void TVolutrakForm::CreateMenus() {
     const S items[] = {
         {S::Menu, nullptr, "MenuFile", "&Datenträger", 0, kNoKey, "", false},
         {S::Item, &F::ItemContentsFile, "ItemContentsFile", "Über&sicht", 110, kNoKey,
-         "verfügbare Datenträger zeigen", false},
+         "verfügbare Datenträger zeigen", false, &F::ItemContentsFileClick},
         {S::Item, &F::ItemChooseFile, "ItemChooseFile", "&Inhalt", 120, kNoKey,
-         "Inhalt des selektierten Datenträgers anzeigen", false},
+         "Inhalt des selektierten Datenträgers anzeigen", false, &F::ItemChooseFileClick},
         {S::Separator, nullptr, "ItemFileSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemAddFile, "ItemAddFile", "&Hinzufügen ...", 130, kNoKey,
          "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false},
@@ -78,29 +84,33 @@ void TVolutrakForm::CreateMenus() {
         {S::Item, &F::ItemChgFile, "ItemChgFile", "Ä&ndern ...", 150, kNoKey,
          "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false},
         {S::Separator, nullptr, "ItemFileSep2", "-", 0, kNoKey, "", false},
-        {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false},
+        {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false,
+         &F::ItemExitClick},
 
         {S::Menu, nullptr, "MenuEdit", "&Bearbeiten", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditUndo, "ItemEditUndo", "&Rückgängig", 210, Qt::CTRL | Qt::Key_Z,
-         "letzten Bearbeitungsschritt im Bemerkungsfeld widerufen", false},
+         "letzten Bearbeitungsschritt im Bemerkungsfeld widerufen", false, &F::ItemEditUndoClick},
         {S::Separator, nullptr, "ItemEditSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditCut, "ItemEditCut", "&Ausschneiden", 220, Qt::CTRL | Qt::Key_X,
-         "Text in Bemerkungsfeld in die Zwischenablage kopieren und löschen", false},
+         "Text in Bemerkungsfeld in die Zwischenablage kopieren und löschen", false,
+         &F::ItemEditCutClick},
         {S::Item, &F::ItemEditCopy, "ItemEditCopy", "&Kopieren", 230, Qt::CTRL | Qt::Key_C,
-         "selektierten Text in die Zwischenablage kopieren", false},
+         "selektierten Text in die Zwischenablage kopieren", false, &F::ItemEditCopyClick},
         {S::Item, &F::ItemEditPaste, "ItemEditPaste", "&Einfügen", 240, Qt::CTRL | Qt::Key_V,
-         "Text aus Zwischenablage in Bemerkungsfeld einfügen", false},
+         "Text aus Zwischenablage in Bemerkungsfeld einfügen", false, &F::ItemEditPasteClick},
         {S::Item, &F::ItemEditDelete, "ItemEditDelete", "&Löschen", 250,
-         QKeyCombination(Qt::Key_Delete), "selektierten Text in Bemerkungsfeld löschen", false},
+         QKeyCombination(Qt::Key_Delete), "selektierten Text in Bemerkungsfeld löschen", false,
+         &F::ItemEditDeleteClick},
         {S::Separator, nullptr, "ItemEditSep2", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditSelAll, "ItemEditSelAll", "Alles &markieren", 260,
          Qt::CTRL | Qt::Key_A,
-         "gesamten Text im Bemerkungsfeld oder gesamte Dateiliste selektieren", false},
+         "gesamten Text im Bemerkungsfeld oder gesamte Dateiliste selektieren", false,
+         &F::ItemEditSelAllClick},
         {S::Separator, nullptr, "ItemEditSep3", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditCopyPath, "ItemEditCopyPath", "&Pfad kopieren", 270, kNoKey,
          "kopiert den vollständigen Pfadnamen der aktuell selektierten Datei in die "
          "Zwischenablage",
-         false},
+         false, &F::ItemEditCopyPathClick},
 
         {S::Menu, nullptr, "MenuSearch", "&Suchen", 0, kNoKey, "", false},
         {S::Item, &F::ItemSearchOne, "ItemSearchOne", "Auf &aktuellem Datenträger ...", 310, kNoKey,
@@ -114,12 +124,14 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuView", "&Ansicht", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewDirMemo, "ItemViewDirMemo", "&Verzeichnis-Bemerkungen", 410, kNoKey,
-         "Feld mit Bemerkungen zu den Verzeichnissen ein-/ausschalten", true},
+         "Feld mit Bemerkungen zu den Verzeichnissen ein-/ausschalten", true,
+         &F::ItemViewDirMemoClick},
         {S::Item, &F::ItemViewFileMemo, "ItemViewFileMemo", "&Datei-Bemerkungen", 410, kNoKey,
-         "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true},
+         "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true, &F::ItemViewFileMemoClick},
         {S::Separator, nullptr, "ItemViewSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewColor, "ItemViewColor", "&Fensterhintergrund grau", 420, kNoKey,
-         "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true},
+         "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true,
+         &F::ItemViewColorClick},
         {S::Separator, nullptr, "ItemViewSep2", "-", 0, kNoKey, "", false},
         {S::SubMenu, &F::ItemViewFont, "ItemViewFont", "&Schrift", 430, kNoKey,
          "Schrift wählen ...", false},
@@ -130,10 +142,10 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuHelp", "&Hilfe", 0, kNoKey, "", false},
         {S::Item, &F::ItemIndex, "ItemIndex", "&Inhalt", 0, QKeyCombination(Qt::Key_F1),
-         "Inhaltsübersicht der Hilfe aufrufen", false},
+         "Inhaltsübersicht der Hilfe aufrufen", false, &F::ItemIndexClick},
         {S::Separator, nullptr, "ItemSepHelp1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemInfo, "ItemInfo", "Inf&o ...", 0, kNoKey, "Informationen zum Programm",
-         false},
+         false, &F::ItemInfoClick},
     };
 
     QMenu* menu = nullptr;
@@ -166,35 +178,28 @@ void TVolutrakForm::CreateMenus() {
             if (row.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(row.Shortcut));
         }
         if (row.Member) this->*row.Member = action;
+        if (row.Type != S::Separator) ConnectCommand(action, row.Handler);
     }
-
-    ConnectCommand(ItemContentsFile, &F::ItemContentsFileClick);
-    ConnectCommand(ItemChooseFile, &F::ItemChooseFileClick);
-    ConnectCommand(ItemExit, &F::ItemExitClick);
-    ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
-    ConnectCommand(ItemIndex, &F::ItemIndexClick);
-    ConnectCommand(ItemInfo, &F::ItemInfoClick);
-    // The font submenu opens with the menu; its items wait for the font dialog.
-    ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
-                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
-                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
-                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
-        ConnectCommand(action, nullptr);
+    // The drop-down menus set the state of their commands when they open.
+    connect(findChild<QMenu*>(QStringLiteral("MenuEdit")), &QMenu::aboutToShow, this,
+            &TVolutrakForm::PopupEditClick);
 }
 
 void TVolutrakForm::CreateToolButtons() {
     using F = TVolutrakForm;
     const TToolButtonRow buttons[] = {
         {&F::SpeedButtonContents, "SpeedButtonContents", 12, "Übersicht der Datenträger|",
-         "contents", false},
+         "contents", false, &F::ItemContentsFileClick},
         {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
-         false},
+         false, &F::ItemChooseFileClick},
         {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
          false},
-        {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false},
-        {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false},
-        {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false},
+        {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false,
+         &F::ItemEditCutClick},
+        {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false,
+         &F::ItemEditCopyClick},
+        {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false,
+         &F::ItemEditPasteClick},
         {&F::SpeedButtonSearchOne, "SpeedButtonSearchOne", 180, "Suche auf aktuellem Datenträger|",
          "searchone", false},
         {&F::SpeedButtonSearchNext, "SpeedButtonSearchNext", 204, "Suche fortsetzen|", "searchnext",
@@ -202,9 +207,9 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonSearchAll, "SpeedButtonSearchAll", 228, "Suche auf mehreren Datenträgern|",
          "searchall", false},
         {&F::SpeedButtonViewDirMemo, "SpeedButtonViewDirMemo", 264,
-         "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true},
+         "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true, &F::ItemViewDirMemoClick},
         {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",
-         "viewfilememo", true},
+         "viewfilememo", true, &F::ItemViewFileMemoClick},
     };
     for (const TToolButtonRow& row : buttons) {
         auto* button = new QToolButton(PanelToolbar);
@@ -224,15 +229,8 @@ void TVolutrakForm::CreateToolButtons() {
         button->setCheckable(row.Sticky);
         button->installEventFilter(this);
         this->*row.Member = button;
+        ConnectCommand(button, row.Handler);
     }
-
-    ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
-    ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
-    for (QToolButton* button :
-         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
-          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
-          SpeedButtonViewFileMemo})
-        ConnectCommand(button, nullptr);
 }
 
 void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {

@@ -106,13 +106,13 @@ TEST(DescriptionLineSplitterTest, OnlyTheFirst500BytesOfALineCount) {
     EXPECT_EQ(Split({cp850})[0], cp850.substr(0, 500));
 }
 
-using TKeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
+using KeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
 
 class DescriptionImportRunTest : public ::testing::Test {
 protected:
     testsupport::TempDrive m_medium{'E'};
     testsupport::TempDrive m_catalog{'K'};
-    testsupport::TRecordingTarget m_window;
+    testsupport::RecordingTarget m_window;
     TMediumScan m_run;
 
     std::string RemarksPath() const { return m_catalog.Dos("CD000001.CMT"); }
@@ -131,10 +131,10 @@ protected:
     }
 
     // The remarks file read back.
-    std::vector<TKeyText> Imported() const {
+    std::vector<KeyText> Imported() const {
         TFileCommentList list;
         EXPECT_EQ(list.LoadFromFile(RemarksPath()), ResultCode::Ok);
-        std::vector<TKeyText> contents;
+        std::vector<KeyText> contents;
         for (std::int32_t i = 0; i < list.Count(); ++i)
             contents.emplace_back(list.Comment(i)->DirNo, list.Comment(i)->FileNo,
                                   list.Comment(i)->Text);
@@ -170,9 +170,9 @@ TEST_F(DescriptionImportRunTest, LineListLinesBecomeRemarksOnTheirFiles) {
     EXPECT_EQ(Import(), ResultCode::Ok);
 
     // Files in listing order: FILES.BBS 0, README.TXT 1, TOOL.EXE 2; sub is directory 2.
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, 1, "\"Read me\"\r\nfirst steps"},
-                                                 {1, 2, "lower case matches too"},
-                                                 {2, 1, "inner file"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, 1, "\"Read me\"\r\nfirst steps"},
+                                                {1, 2, "lower case matches too"},
+                                                {2, 1, "inner file"}}));
     // Scan list: FILES.BBS 0, README.TXT 1, TOOL.EXE 2, sub 3, sub\FILES.BBS 4, sub\INNER.TXT 5.
     EXPECT_EQ(m_window.LParamsOf(WM_IMPORTPROGRESS),
               (std::vector<platform::LPARAM>{0, 0, 66, 100}));
@@ -190,10 +190,10 @@ TEST_F(DescriptionImportRunTest, DirectoryTextsFollowTheirPrecedence) {
 
     EXPECT_EQ(Import(), ResultCode::Ok);
 
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, -1, "Root text"},
-                                                 {2, -1, "wins\r\nline two"},
-                                                 {2, 0, "read after DIRINFO.TXT"},
-                                                 {3, -1, std::string(31991, 'L')}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Root text"},
+                                                {2, -1, "wins\r\nline two"},
+                                                {2, 0, "read after DIRINFO.TXT"},
+                                                {3, -1, std::string(31991, 'L')}}));
 }
 
 TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactlyFirst) {
@@ -214,13 +214,13 @@ TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactl
     EXPECT_EQ(Import(), ResultCode::Ok);
 
     // Listing: FILES.BBS, M\xC3\xBCll.txt, README, Readme, readme.txt, UMLAUT.TXT, utf8.txt.
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, 1, "Abfall"},
-                                                 {1, 3, "exact"},
-                                                 {1, 4, "caseless"},
-                                                 {1, 5,
-                                                  "Gr\xC3\xBC\xC3\x9F"
-                                                  "e aus M\xC3\xBCnchen"},
-                                                 {1, 6, "schon UTF-8: \xC3\xA4"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, 1, "Abfall"},
+                                                {1, 3, "exact"},
+                                                {1, 4, "caseless"},
+                                                {1, 5,
+                                                 "Gr\xC3\xBC\xC3\x9F"
+                                                 "e aus M\xC3\xBCnchen"},
+                                                {1, 6, "schon UTF-8: \xC3\xA4"}}));
 }
 
 TEST_F(DescriptionImportRunTest, DescriptionFilesThatAreNoRegularFilesAreNeverRead) {
@@ -260,7 +260,7 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     m_medium.WriteFile("FILE_ID.DIZ", "Die ganze Scheibe");
     m_window.SetAnswer(WM_ASKIMPORT, 1);
     bool importPhaseWhenAsked = true;
-    m_window.OnMessage = [&](const testsupport::TRecordingTarget::TMessage& m) {
+    m_window.OnMessage = [&](const testsupport::RecordingTarget::Received& m) {
         if (m.Message == WM_ASKIMPORT) importPhaseWhenAsked = m_run.ImportPhase();
     };
 
@@ -270,7 +270,7 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     EXPECT_FALSE(importPhaseWhenAsked);
     EXPECT_TRUE(m_run.ImportPhase());
     EXPECT_EQ(m_run.ImportResult(), ResultCode::Ok);
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, -1, "Die ganze Scheibe"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Die ganze Scheibe"}}));
 }
 
 // A remarks file of an earlier medium is never deleted nor taken over: the new medium takes the

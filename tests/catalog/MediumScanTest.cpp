@@ -17,10 +17,10 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
-#include "catalog/LittleEndian.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/Messages.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/TreeBuilder.h"
@@ -32,9 +32,9 @@ using platform::WM_WRITEPROGRESS;
 namespace {
 
 // Turns the failing-write seam off again however a test ends.
-struct TWriteFailureAfter {
-    explicit TWriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~TWriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
+struct WriteFailureAfter {
+    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
+    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
 };
 
 void SetModified(const std::string& hostPath, time_t seconds) {
@@ -46,7 +46,7 @@ class MediumScanTest : public ::testing::Test {
 protected:
     testsupport::TempDrive m_medium{'E'};
     testsupport::TempDrive m_catalog{'K'};
-    testsupport::TRecordingTarget m_window;
+    testsupport::RecordingTarget m_window;
     TMediumScan m_run;
 
     std::string DataPath() const { return m_catalog.Dos("CD000001.DAT"); }
@@ -249,7 +249,7 @@ TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
     // Within the header, within the first buffer of entries, and several buffers later.
     for (const std::int64_t budget : {100, 300, 50000}) {
         SCOPED_TRACE(budget);
-        TWriteFailureAfter failure(budget);
+        WriteFailureAfter failure(budget);
         EXPECT_EQ(Run(), ResultCode::CannotWrite);
         EXPECT_TRUE(CatalogFiles().empty());
     }
@@ -268,7 +268,7 @@ TEST_F(MediumScanTest, AnotherRunsFilesAreNeverTouched) {
 
 TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
     testsupport::GenerateTree(m_medium.HostDir(), 300, 3000, 7);
-    const std::vector<testsupport::TExpectedDir> expected =
+    const std::vector<testsupport::ExpectedDir> expected =
         testsupport::DescribeTree(m_medium.HostDir());
 
     ASSERT_EQ(Run(), ResultCode::Ok);
@@ -291,7 +291,7 @@ TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
         ASSERT_EQ(count, static_cast<std::int32_t>(expected[d].Files.size()));
         for (std::int32_t f = 0; f < count; ++f) {
             const TFileRef file = dir.Files->Get(f);
-            const testsupport::TExpectedFile& want = expected[d].Files[f];
+            const testsupport::ExpectedFile& want = expected[d].Files[f];
             EXPECT_EQ(file.Name, want.Name);
             EXPECT_EQ(file.Size, want.Size);
             EXPECT_EQ(file.Time, want.Time);
@@ -368,7 +368,7 @@ TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirecto
 }
 
 // Answers Yes to the import question without allocating anything.
-class TAnswerYes : public platform::IMessageTarget {
+class AnswerYes : public platform::IMessageTarget {
 public:
     platform::LRESULT Perform(unsigned message, platform::WPARAM, platform::LPARAM) override {
         return message == platform::WM_ASKIMPORT ? 1 : 0;
@@ -382,29 +382,25 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     m_medium.WriteFile("A.TXT", "a");
     m_medium.WriteFile("sub/DIRINFO.TXT", "sub text");
     m_medium.WriteFile("sub/deeper/b.txt", "b");
-    TAnswerYes window;
+    AnswerYes window;
     const std::vector<TFileView> rootFiles = {{"A.TXT", 1, 0x20}, {"FILES.BBS", 12, 0x20}};
     long failedRuns = 0, failedImports = 0;
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
         TMediumScan run;
         TMediumHeader header = NewMediumHeader('e');
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            std::string dataPath = DataPath();
-            result = run.CreateMediumFiles(header, &window, dataPath);
-            if (!testsupport::AllocationFailed()) {
-                ASSERT_EQ(result, ResultCode::Ok);
-                EXPECT_EQ(run.ImportResult(), ResultCode::Ok);
-                break;
-            }
+        std::string dataPath = DataPath();
+        const ResultCode result =
+            attempt.Failing([&] { return run.CreateMediumFiles(header, &window, dataPath); });
+        if (!attempt.Failed()) {
+            ASSERT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(run.ImportResult(), ResultCode::Ok);
+            return;
         }
         if (result != ResultCode::Ok) {
             ++failedRuns;
             EXPECT_EQ(result, ResultCode::NoMemory);
             EXPECT_TRUE(CatalogFiles().empty());
-            continue;
+            return;
         }
         TOutlineDirList dirs;
         ReadBack(dirs);
@@ -423,7 +419,7 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
         }
         for (const std::string& name : CatalogFiles())
             fs::remove(m_catalog.Host(name));
-    }
+    });
     // Allocations failed in the walk and the records as well as in the import.
     EXPECT_GT(failedRuns, 20);
     EXPECT_GT(failedImports, 5);

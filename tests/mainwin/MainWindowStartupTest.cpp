@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileLeavesTheDesignAndIsNotReplaced) 
     EXPECT_FALSE(Action("ItemViewFileMemo")->isChecked());
     EXPECT_FALSE(Action("ItemViewColor")->isChecked());
     EXPECT_EQ(m_form->Settings().Drive, platform::FirstCdRomDrive());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     m_form->close();
     EXPECT_TRUE(std::filesystem::is_directory(m_drive.Host("VOLUTRAK.INI")));
 }
@@ -170,16 +170,11 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     Start();
     const auto expectDisabled = [this] {
         for (const char* name :
-             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
-              "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
-              "ItemViewFontMemo"})
+             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemSearchOne", "ItemSearchNext",
+              "ItemSearchAll", "ItemViewFont", "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name :
-             {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
-              "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
+        for (const char* name : {"SpeedButtonAddFile", "SpeedButtonSearchOne",
+                                 "SpeedButtonSearchNext", "SpeedButtonSearchAll"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
@@ -278,7 +273,7 @@ TEST_P(StartDriveTest, TheWarningFollowsTheSetUpWhenStartedFromARemovableDrive) 
     sources.MountInfoText =
         "100 1 8:16 / " + m_drive.HostDir() + " rw - " + fsType + " /dev/sdb rw\n";
     sources.SysfsRoot = sysfs.HostDir();
-    platform::SetCurrentDrives(platform::TDriveTable::Build(sources));
+    platform::SetCurrentDrives(platform::DriveTable::Build(sources));
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
 
     bool shown = false;
