@@ -11,6 +11,7 @@
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/WriteFailure.h"
 
 namespace {
 
@@ -408,10 +409,12 @@ TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
               ResultCode::CannotOpen);
     EXPECT_FALSE(drive.Exists("CD000005.DAT"));
 
-    platform::InjectWriteFailureAfter(100);
-    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, NewMediumHeader('g')),
-              ResultCode::CannotWrite);
-    platform::InjectWriteFailureAfter(-1);
+    {
+        testsupport::WriteFailureAfter diskFull(100);
+        EXPECT_EQ(
+            WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, NewMediumHeader('g')),
+            ResultCode::CannotWrite);
+    }
 }
 
 TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen) {
@@ -424,9 +427,10 @@ TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen)
     EXPECT_EQ(drive.ReadFile("NEW.DAT"), "abc" + DataFileHeader(0) + "z");
 
     const platform::HFILE full = platform::_lcreat(drive.Dos("FULL.DAT"), 0);
-    platform::InjectWriteFailureAfter(255);
-    EXPECT_EQ(WriteHeader("unused", full, NewMediumHeader('e')), ResultCode::CannotWrite);
-    platform::InjectWriteFailureAfter(-1);
+    {
+        testsupport::WriteFailureAfter diskFull(255);
+        EXPECT_EQ(WriteHeader("unused", full, NewMediumHeader('e')), ResultCode::CannotWrite);
+    }
     platform::_lclose(full);
 }
 
