@@ -523,6 +523,18 @@ int main(int argc, char** argv) {
     Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
+    // With the GUI built: the same tree added through the window, which must keep repainting.
+    const std::string guiAdd = ProgramDir() + "/volutrak-bench-gui-add";
+    if (access(guiAdd.c_str(), X_OK) == 0) {
+        std::string out;
+        RunProcess({guiAdd, t1m.HostDir}, Output::Pipe, &out);
+        char* rest = nullptr;
+        const double gap = std::strtod(out.c_str(), &rest);
+        Figure("longest time without repaint, window adds 1 000 000 files", gap, 0.1, "100 ms",
+               1.0);
+        Info("the whole add through the window: " +
+             std::to_string(std::strtod(rest, nullptr)).substr(0, 6) + " s");
+    }
     const AddTimes add100k = TimeAdd(t100k, 5);
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const AddTimes add200k = TimeAdd(t200k, 5);

@@ -68,6 +68,12 @@ public:
     // remarks file could not be made or written. The medium is stored whatever it is; the
     // caller reports -1, -4 and -5 as a failed save of the remarks.
     ResultCode ImportResult() const { return m_importResult; }
+    // True when the description import of the last run could not save its remarks file (-1,
+    // -4, -5): the medium is stored without them, and the caller reports it.
+    bool RemarksNotSaved() const {
+        return m_importResult == ResultCode::CannotCreate ||
+               m_importResult == ResultCode::CannotWrite || m_importResult == ResultCode::NoMemory;
+    }
 
 private:
     // A directory on the current walk path, to keep a bind mount from repeating its ancestors.

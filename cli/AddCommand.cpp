@@ -132,10 +132,8 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
     // The medium is stored; a remarks file that could not be written is reported after it.
-    const ResultCode import = scan.ImportResult();
-    if (import == ResultCode::CannotCreate || import == ResultCode::CannotWrite ||
-        import == ResultCode::NoMemory)
-        return console.CatalogError(TCatalogOperation::SaveRemarks, import,
+    if (scan.RemarksNotSaved())
+        return console.CatalogError(TCatalogOperation::SaveRemarks, scan.ImportResult(),
                                     RemarksPathOf(dataPath));
     return kExitOk;
 }

@@ -78,11 +78,12 @@ void TVolutrakForm::CreateMenus() {
          "Inhalt des selektierten Datenträgers anzeigen", false, &F::ItemChooseFileClick},
         {S::Separator, nullptr, "ItemFileSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemAddFile, "ItemAddFile", "&Hinzufügen ...", 130, kNoKey,
-         "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false},
+         "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false,
+         &F::ItemAddFileClick},
         {S::Item, &F::ItemDelFile, "ItemDelFile", "&Entfernen", 140, kNoKey,
-         "aktuell markierten Datenträger aus Datenbestand entfernen", false},
+         "aktuell markierten Datenträger aus Datenbestand entfernen", false, &F::ItemDelFileClick},
         {S::Item, &F::ItemChgFile, "ItemChgFile", "Ä&ndern ...", 150, kNoKey,
-         "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false},
+         "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false, &F::ItemChgFileClick},
         {S::Separator, nullptr, "ItemFileSep2", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false,
          &F::ItemExitClick},
@@ -193,7 +194,7 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
          false, &F::ItemChooseFileClick},
         {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
-         false},
+         false, &F::ItemAddFileClick},
         {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false,
          &F::ItemEditCutClick},
         {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false,
@@ -240,6 +241,7 @@ void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
         return;
     }
     connect(action, &QAction::triggered, this, [this, action, handler] {
+        if (RefuseCommand()) return;
         // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
         if (action->isCheckable()) {
             const QSignalBlocker quiet(action);
@@ -255,8 +257,9 @@ void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
         button->setEnabled(false);
         return;
     }
-    connect(button, &QToolButton::clicked, this,
-            [this, button, handler] { (this->*handler)(button); });
+    connect(button, &QToolButton::clicked, this, [this, button, handler] {
+        if (!RefuseCommand()) (this->*handler)(button);
+    });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
@@ -265,4 +268,10 @@ void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
         action->setEnabled(on);
     else if (auto* widget = qobject_cast<QWidget*>(command))
         widget->setEnabled(on);
+}
+
+bool TVolutrakForm::RefuseCommand() {
+    if (!m_commandRunning) return false;
+    platform::MessageBeep(0);
+    return true;
 }

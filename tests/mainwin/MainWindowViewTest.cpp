@@ -285,7 +285,8 @@ TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
     Start();
     OpenByMenu(2);
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    EXPECT_EQ(m_form->OpenMediumIndex(), 2);
+    ASSERT_NE(m_form->OpenMedium(), nullptr);
+    EXPECT_EQ(m_form->OpenMedium(), m_form->MediaList()[1]->Info.get());
     Grid()->SetColWidths(0, 140);
 
     Action("ItemContentsFile")->trigger();
