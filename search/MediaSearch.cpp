@@ -145,10 +145,13 @@ TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
         try {
             std::string failed;
             const ResultCode code = ReadIntoLists(*medium, *lists, failed);
-            if (lists->Index.DirCount() > 0 || (lists->Remarks && lists->Remarks->Count() > 0))
+            if (lists->Index.DirCount() > 0 || (lists->Remarks && lists->Remarks->Count() > 0)) {
+                results.BeginMedium(*medium);
                 end = WalkMedium(*medium, walkParams, *lists, results, outcome);
-            if (code != ResultCode::Ok)
+            }
+            if (code != ResultCode::Ok) {
                 outcome.Unreadable.push_back({medium, code, std::move(failed)});
+            }
         } catch (const std::bad_alloc&) {
             // No memory for a path or a list entry: end like a row that cannot be added.
             outcome.RowFailed = true;

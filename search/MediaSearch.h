@@ -16,6 +16,8 @@ struct TMediumRecord;
 class ISearchResults {
 public:
     virtual ~ISearchResults() = default;
+    // The medium whose hits follow, before its walk.
+    virtual void BeginMedium(const TMediumRecord&) {}
     // Appends one hit: the medium's name, the hit's path with the medium's own drive, the
     // directory index, the file index (-1 for the directory itself) and, for a remark hit, the
     // byte position of the term in the remark (-1 otherwise). The texts are valid during the
