@@ -208,7 +208,8 @@ double AddMedium(const BenchTree& tree) {
     header.Name = "Bench " + std::to_string(tree.Files);
     TMediumScan scan;
     const auto start = Clock::now();
-    const ResultCode code = scan.CreateMediumFiles(header, nullptr, tree.DataPath);
+    std::string dataPath = tree.DataPath;
+    const ResultCode code = scan.CreateMediumFiles(header, nullptr, dataPath);
     const double seconds = Seconds(start);
     if (code != ResultCode::Ok)
         Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));
@@ -582,6 +583,16 @@ int main(int argc, char** argv) {
         Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
                    Thousands(hits100k) + " hits)",
                ours100k, grep100k, "grep -F -i -c", 1.5);
+        // With the GUI built: the same search with the results window open, all hits listed.
+        const std::string guiSearch = ProgramDir() + "/volutrak-bench-gui-search";
+        if (access(guiSearch.c_str(), X_OK) == 0) {
+            std::string out;
+            RunProcess({guiSearch, work + "/search-100000", term.Text}, Output::Pipe, &out);
+            double core = 0, window = 0;
+            if (std::sscanf(out.c_str(), "%lf %lf", &core, &window) != 2) Fail("bad GUI figure");
+            Figure(std::string("  the same with the results window, ") + term.Label, window, core,
+                   "the core loop alone", 2.0);
+        }
         const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
         Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
                ours100k, "half the size", 2.2);

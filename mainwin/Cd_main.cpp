@@ -27,6 +27,7 @@
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "search/Dlg_sres.h"
 
 namespace {
 
@@ -251,6 +252,9 @@ platform::LRESULT TVolutrakForm::Perform(unsigned message, platform::WPARAM wPar
         return 0;
     case platform::WM_MEDIALISTERROR:
         OnMediaListError(wParam, lParam);
+        return 0;
+    case platform::WM_GOTOHIT:
+        if (lParam != 0) OnGotoHit(*reinterpret_cast<const TGotoRecord*>(lParam));
         return 0;
     case platform::WM_DIRFOUND:
     case platform::WM_WRITEPROGRESS:

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 
 #include <cstdint>
@@ -24,6 +25,8 @@ class QTimer;
 class QToolButton;
 class TDlgListDirs;
 class THelpViewer;
+class TDlgSearchResults;
+struct TGotoRecord;
 struct TMediumHeader;
 
 namespace vcl {
@@ -132,6 +135,17 @@ public:
     void ItemViewColorClick(QObject* sender);
     void ItemIndexClick(QObject* sender);
     void ItemInfoClick(QObject* sender);
+    void ItemSearchOneClick(QObject* sender);
+    void ItemSearchNextClick(QObject* sender);
+    void ItemSearchAllClick(QObject* sender);
+
+    // Shows a hit of the open medium: its directory selected (ancestors expanded), the file
+    // current in the file list, and in remark mode the term selected in its remark pane.
+    // textPos is the term's byte position in the remark. A directory that is not in the tree
+    // beeps; a file beyond its directory's list shows the directory.
+    void ShowSearchHit(std::int32_t dirIndex, std::int32_t fileIndex, std::int32_t textPos);
+    // The results window of the search across media, nullptr when there is none.
+    TDlgSearchResults* SearchResults() const;
 
     // Selection reactions of the tree and the file list.
     void OutlineDirsClick();
@@ -197,6 +211,16 @@ private:
     void SetTreeRowHeight(int extraPixels);
     // The drive letter of the open medium, 0 when there is none.
     char OpenMediumDrive() const;
+    // The search dialog in the form SeveralMedia asks for; true when closed with OK.
+    bool RunSearchDialog();
+    // The driver of the search across media, with the results window.
+    void SearchSeveralMedia();
+    // While a search across media runs, the window refuses input and commands with a beep.
+    void SetSearchRunning(bool running);
+    // The remark pane of files or directories, switched on first when it is off.
+    vcl::TMemo* SwitchRemarkPaneOn(bool filePane);
+    void OnGotoHit(const TGotoRecord& hit);
+    void ActivateSearchResults();
     void OnLoadProgress(int percent);
 
     // Medium management (Cd_main_media.cpp).
@@ -245,6 +269,7 @@ private:
     TSearchPosition m_searchPosition;
     TRemarkKey m_dirRemarkKey;
     TRemarkKey m_fileRemarkKey;
+    QPointer<TDlgSearchResults> m_searchResults;
 
     THelpViewer* m_help = nullptr;
     QSet<QObject*> m_unbuiltCommands;

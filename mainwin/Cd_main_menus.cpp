@@ -115,13 +115,14 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuSearch", "&Suchen", 0, kNoKey, "", false},
         {S::Item, &F::ItemSearchOne, "ItemSearchOne", "Auf &aktuellem Datenträger ...", 310, kNoKey,
-         "Im aktuell ausgewählten Datenträger nach Dateien, Verzeichnissen oder Text suchen",
-         false},
+         "Im aktuell ausgewählten Datenträger nach Dateien, Verzeichnissen oder Text suchen", false,
+         &F::ItemSearchOneClick},
         {S::Item, &F::ItemSearchNext, "ItemSearchNext", "&Weitersuchen", 320,
-         QKeyCombination(Qt::Key_F3), "Suche auf aktuellem Datenträger fortsetzen", false},
+         QKeyCombination(Qt::Key_F3), "Suche auf aktuellem Datenträger fortsetzen", false,
+         &F::ItemSearchNextClick},
         {S::Item, &F::ItemSearchAll, "ItemSearchAll", "Auf &mehreren Datenträgern ...", 330, kNoKey,
          "In allen oder ausgewählten Datenträgern nach Dateien, Verzeichnissen oder Text suchen",
-         false},
+         false, &F::ItemSearchAllClick},
 
         {S::Menu, nullptr, "MenuView", "&Ansicht", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewDirMemo, "ItemViewDirMemo", "&Verzeichnis-Bemerkungen", 410, kNoKey,
@@ -148,6 +149,14 @@ void TVolutrakForm::CreateMenus() {
         {S::Item, &F::ItemInfo, "ItemInfo", "Inf&o ...", 0, kNoKey, "Informationen zum Programm",
          false, &F::ItemInfoClick},
     };
+
+    // Alt+F6 gives the results window the focus, from every control of the window.
+    auto* toResults = new QAction(this);
+    toResults->setObjectName(QStringLiteral("ActivateSearchResults"));
+    toResults->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F6));
+    toResults->setShortcutContext(Qt::WindowShortcut);
+    addAction(toResults);
+    connect(toResults, &QAction::triggered, this, &F::ActivateSearchResults);
 
     QMenu* menu = nullptr;
     QMenu* subMenu = nullptr;
@@ -202,11 +211,11 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false,
          &F::ItemEditPasteClick},
         {&F::SpeedButtonSearchOne, "SpeedButtonSearchOne", 180, "Suche auf aktuellem Datenträger|",
-         "searchone", false},
+         "searchone", false, &F::ItemSearchOneClick},
         {&F::SpeedButtonSearchNext, "SpeedButtonSearchNext", 204, "Suche fortsetzen|", "searchnext",
-         false},
+         false, &F::ItemSearchNextClick},
         {&F::SpeedButtonSearchAll, "SpeedButtonSearchAll", 228, "Suche auf mehreren Datenträgern|",
-         "searchall", false},
+         "searchall", false, &F::ItemSearchAllClick},
         {&F::SpeedButtonViewDirMemo, "SpeedButtonViewDirMemo", 264,
          "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true, &F::ItemViewDirMemoClick},
         {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",

@@ -197,12 +197,8 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     const auto expectDisabled = [this] {
-        for (const char* name : {"ItemSearchOne", "ItemSearchNext", "ItemSearchAll", "ItemViewFont",
-                                 "ItemViewFontList", "ItemViewFontMemo"})
+        for (const char* name : {"ItemViewFont", "ItemViewFontList", "ItemViewFontMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name :
-             {"SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll"})
-            EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
     OpenByMenu(1);
