@@ -34,6 +34,7 @@ if [ "$(id -u)" = 0 ]; then
     chmod 700 "$E2E_WORK/user-runtime"
     chmod o+x "$E2E_WORK"
 fi
+as_user true || e2e_fail "the program cannot be run as an ordinary user here"
 
 e2e_start_x
 
@@ -110,6 +111,7 @@ e2e_shot remarks-restarted.png
 e2e_keys "$wid" ctrl+End
 e2e_type "$wid" " und ergänzt"
 chmod a-w "$prog"
+! as_user test -w "$prog" || e2e_fail "the catalog directory stayed writable for the program"
 e2e_keys "$wid" alt+d s
 box=$(e2e_wait_window 'Bemerkungen speichern')
 e2e_shot remarks-save-error.png

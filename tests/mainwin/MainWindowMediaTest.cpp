@@ -15,6 +15,7 @@
 #include "catalog/MediaList.h"
 #include "media/Dlg_add.h"
 #include "media/Dlg_dir.h"
+#include "platform/DosFile.h"
 #include "platform/vcl/TGauge.h"
 #include "tests/mainwin/MainWindowFixture.h"
 #include "tests/support_gui/MessageAnswerer.h"
@@ -175,17 +176,20 @@ TEST_F(MediumCommandTest, TheImportQuestionDecidesWhetherDescriptionsBecomeRemar
 TEST_F(MediumCommandTest, RemarksThatCannotBeSavedAreReportedAfterTheMediumIsStored) {
     m_medium.WriteFile("FILES.BBS", "README.TXT Lies mich\n");
     Start();
-    // While the question is open, something takes the name the remarks are written under.
-    m_recorder.OnMessage([this](const TMessageRequest&) {
-        std::filesystem::create_directory(m_drive.Host("CD000001.CMT.TMP"));
-        m_drive.WriteFile("CD000001.CMT.TMP/X", "");
+    // While the question is open the disk fills up: the data file is written already, the
+    // remarks file cannot be.
+    bool first = true;
+    m_recorder.OnMessage([&first](const TMessageRequest&) {
+        if (first) platform::InjectWriteFailureAfter(0);
+        first = false;
     });
     Add({'e', QStringLiteral("neu"), QString()});
+    platform::InjectWriteFailureAfter(-1);
     ASSERT_EQ(m_recorder.Messages().size(), 2u);
     EXPECT_EQ(m_recorder.Messages()[1].Text,
               QStringLiteral("Die Datei\r\n\"") +
                   QString::fromStdString(m_drive.Dos("CD000001.CMT")) +
-                  QStringLiteral("\"\r\nkann nicht erzeugt/gespeichert werden!"));
+                  QStringLiteral("\"\r\nkann nicht geändert werden!"));
     EXPECT_EQ(m_recorder.Messages()[1].Caption, QStringLiteral("Bemerkungen speichern - Fehler:"));
     EXPECT_EQ(TreeTexts(*Tree()), std::vector<std::string>{"neu"});
     EXPECT_TRUE(m_drive.Exists("CD000001.DAT"));
