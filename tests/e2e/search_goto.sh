@@ -16,7 +16,10 @@ export VOLUTRAK_DRIVES="E=$E2E_WORK/disc1;F=$E2E_WORK/disc2"
 
 e2e_start_x
 e2e_start_program "$prog"
-main=$(e2e_wait_window '^V&T Volutrak$')
+if ! main=$(e2e_wait_window '^V&T Volutrak$' 40); then
+    xdotool search --onlyvisible --name . getwindowname %@ >&2 || true
+    exit 1
+fi
 e2e_keys "$main" alt+s m
 dialog=$(e2e_wait_window '^Datenträger durchsuchen$')
 e2e_type "$dialog" jahresbericht
