@@ -11,18 +11,23 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
+
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Dlg_rdrv.h"
 #include "mainwin/HelpViewer.h"
 #include "mainwin/OutlineDirAdapter.h"
 #include "mainwin/dialogs/Dlg_info.h"
 #include "media/CatalogError.h"
+#include "media/Dlg_dir.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
 #include "platform/vcl/TGauge.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "search/Dlg_sres.h"
 
 namespace {
 
@@ -36,6 +41,17 @@ TScreenSize ScreenSizeOf(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     return {screen->geometry().width(), screen->geometry().height()};
+}
+
+// The position of a frame moved as little as it can to lie within the available area; a frame
+// larger than the area keeps its top-left corner in it.
+QPoint OnScreenPosition(const QRect& frame, const QRect& available) {
+    const auto along = [](int position, int extent, int first, int room) {
+        if (extent >= room) return first;
+        return std::clamp(position, first, first + room - extent);
+    };
+    return {along(frame.x(), frame.width(), available.x(), available.width()),
+            along(frame.y(), frame.height(), available.y(), available.height())};
 }
 
 } // namespace
@@ -58,7 +74,7 @@ void TVolutrakForm::FormCreate() {
     m_baseCaption.clear();
     m_help = new THelpViewer(this, m_programDir + "VOLUTRAK.HLP");
     SetApplicationHelp(m_help);
-    m_openMediumIndex = 1;
+    m_openMedium = nullptr;
 
     LoadSettings(m_programDir, m_settings, ScreenSizeOf(*this));
     ApplySettingsToWindow();
@@ -125,8 +141,11 @@ void TVolutrakForm::ApplySettingsToWindow() {
 }
 
 void TVolutrakForm::TakeSettingsFromWindow() {
-    const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    const QPoint origin = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect bounds = normal ? geometry() : normalGeometry();
+    // The normal geometry is that of the client area: its frame lies where the frame of the
+    // normal window was, which a maximized window's frame (often without borders) does not show.
+    const QPoint origin = normal ? pos() : bounds.topLeft() - m_normalFrameOffset;
     m_settings.WinX = static_cast<std::int16_t>(origin.x());
     m_settings.WinY = static_cast<std::int16_t>(origin.y());
     m_settings.WinW = static_cast<std::int16_t>(bounds.width());
@@ -148,7 +167,42 @@ void TVolutrakForm::TakeSettingsFromWindow() {
     m_settings.OnlyBelow = m_searchParams.OnlyBelow;
 }
 
+void TVolutrakForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_broughtOnScreen, true)) BringOnScreen();
+}
+
+void TVolutrakForm::BringOnScreen() {
+    resize(size().expandedTo(minimumSizeHint()));
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QPoint placed = OnScreenPosition(frame, screen->availableGeometry());
+    if (placed != frame.topLeft()) move(placed);
+}
+
+void TVolutrakForm::moveEvent(QMoveEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::moveEvent(event);
+}
+
+void TVolutrakForm::resizeEvent(QResizeEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::resizeEvent(event);
+}
+
+void TVolutrakForm::RememberNormalFrame() {
+    if (windowState() == Qt::WindowNoState)
+        m_normalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+}
+
 void TVolutrakForm::closeEvent(QCloseEvent* event) {
+    if (m_commandRunning) {
+        platform::MessageBeep(0);
+        event->ignore();
+        return;
+    }
     if (!m_closed) FormClose();
     event->accept();
 }
@@ -199,6 +253,14 @@ platform::LRESULT TVolutrakForm::Perform(unsigned message, platform::WPARAM wPar
     case platform::WM_MEDIALISTERROR:
         OnMediaListError(wParam, lParam);
         return 0;
+    case platform::WM_GOTOHIT:
+        if (lParam != 0) OnGotoHit(*reinterpret_cast<const TGotoRecord*>(lParam));
+        return 0;
+    case platform::WM_DIRFOUND:
+    case platform::WM_WRITEPROGRESS:
+    case platform::WM_IMPORTPROGRESS:
+    case platform::WM_ASKIMPORT:
+        return OnRunMessage(message, lParam);
     default:
         return 0;
     }
@@ -227,6 +289,7 @@ void TVolutrakForm::ShowStatus(const std::string& text) {
 }
 
 bool TVolutrakForm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_commandRunning && RefuseDuringCommand(watched, event)) return true;
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
                         ? static_cast<QKeyEvent*>(event)
