@@ -208,7 +208,8 @@ double AddMedium(const BenchTree& tree) {
     header.Name = "Bench " + std::to_string(tree.Files);
     TMediumScan scan;
     const auto start = Clock::now();
-    const ResultCode code = scan.CreateMediumFiles(header, nullptr, tree.DataPath);
+    std::string dataPath = tree.DataPath;
+    const ResultCode code = scan.CreateMediumFiles(header, nullptr, dataPath);
     const double seconds = Seconds(start);
     if (code != ResultCode::Ok)
         Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));

@@ -116,8 +116,7 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     std::string dataPath;
     if (const ResultCode code = NewDataFileName(catalog.Dir, catalog.Numbering, dataPath);
         code != ResultCode::Ok)
-        return console.CatalogError(TCatalogOperation::CreateData, code,
-                                    dataPath.empty() ? catalog.Dir + "CD999999.DAT" : dataPath);
+        return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
 
     TMediumHeader header = NewMediumHeader(static_cast<char>(std::tolower(letter)));
     header.Name = name;

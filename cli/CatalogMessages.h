@@ -15,6 +15,7 @@ namespace cli {
 using texts::kAddCaption;
 using texts::kWriteProtectedText;
 using texts::NameTakenText;
+inline constexpr std::string_view kOpenCatalogCaption = "Katalog öffnen";
 inline constexpr std::string_view kSearchCaption = "Suchen";
 inline constexpr std::string_view kNoMediaChosenText = "Keine Datenträger ausgewählt!";
 inline constexpr std::string_view kNothingFoundText =

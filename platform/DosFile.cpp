@@ -11,7 +11,9 @@
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/HighDescriptor.h"
 #include "platform/HostEntry.h"
+#include "platform/UnpublishedFile.h"
 
 namespace platform {
 
@@ -37,7 +39,8 @@ std::optional<std::string> HostOrFail(std::string_view path) {
 
 // Opens a host path without blocking; only regular files are accepted.
 HFILE OpenRegular(const std::string& host, int flags, mode_t mode) {
-    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd =
+        AboveStandardStreams(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (fd < 0)
         return errno == ELOOP && (flags & O_NOFOLLOW) ? Fail(kDosAccessDenied) : FailErrno();
     struct stat st {};
@@ -87,6 +90,18 @@ HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
         if (file != HFILE_ERROR || LastDosError() != kDosFileExists) return file;
     }
     return HFILE_ERROR;
+}
+
+bool ReplaceFile(std::string_view path, std::string_view bytes) {
+    std::string temporary;
+    const HFILE file = CreateTemporaryBeside(path, temporary);
+    if (file == HFILE_ERROR) return false;
+    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    ok = ok && FlushFile(file);
+    ok = _lclose(file) == 0 && ok;
+    ok = ok && RenameFile(temporary, path);
+    if (!ok) DeleteFile(temporary);
+    return ok;
 }
 
 HFILE _lopen(std::string_view path, int mode) {
@@ -189,6 +204,7 @@ bool FlushFile(HFILE file) {
 }
 
 int _lclose(HFILE file) {
+    ForgetUnpublishedFile(file);
     // The descriptor is gone even when close reports an error, so it is never retried.
     if (::close(file) != 0) return FailErrno();
     SetLastDosError(kDosOk);
