@@ -6,16 +6,6 @@
 chmod -R u+w "${E2E_WORK:?}/prefix" 2>/dev/null || true
 . "$(dirname "$0")/lib.sh"
 
-# An ordinary user, for whom the installed tree is read-only (root writes anywhere).
-as_user() {
-    if [ "$(id -u)" = 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups \
-            env HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/user-runtime" "$@"
-    else
-        "$@"
-    fi
-}
-
 prefix="$E2E_WORK/prefix"
 cmake --install "$VOLUTRAK_BIN_DIR" --prefix "$prefix" >"$E2E_WORK/install.log" ||
     e2e_fail "cmake --install failed"
@@ -29,16 +19,16 @@ if [ "$(id -u)" = 0 ]; then
     chmod 700 "$E2E_WORK/user-runtime"
     chmod o+x "$E2E_WORK"
 fi
-as_user true || e2e_fail "the program cannot be run as an ordinary user here"
+e2e_as_user true || e2e_fail "the program cannot be run as an ordinary user here"
 catalog="$XDG_DATA_HOME/volutrak/drive_c/VOLUTRAK"
 
-as_user "$prefix/bin/volutrak-cli" add E: "Urlaub 2024" >/dev/null || e2e_fail "volutrak-cli add failed"
+e2e_as_user "$prefix/bin/volutrak-cli" add E: "Urlaub 2024" >/dev/null || e2e_fail "volutrak-cli add failed"
 [ -f "$catalog/CD000001.DAT" ] || e2e_fail "volutrak-cli did not write into C:\\VOLUTRAK"
 touch "$E2E_WORK/before-start"
 
 e2e_start_x
 # The desktop's launcher runs the entry's Exec line, found on the PATH.
-as_user env -u QT_QPA_PLATFORM PATH="$prefix/bin:$PATH" \
+e2e_as_user env -u QT_QPA_PLATFORM PATH="$prefix/bin:$PATH" \
     gio launch "$prefix/share/applications/volutrak.desktop" >>"$E2E_WORK/program.log" 2>&1 ||
     e2e_fail "gio could not launch the desktop entry"
 wid=$(e2e_wait_window '^V&T Volutrak')
