@@ -43,6 +43,7 @@ TVolutrakForm::TVolutrakForm(std::string programDir, QWidget* parent)
     setObjectName(QStringLiteral("VolutrakForm"));
     CreateControls();
     CreateMenus();
+    PrepareMenus();
     CreateToolButtons();
     FormCreate();
 }
@@ -82,6 +83,7 @@ void TVolutrakForm::FormCreate() {
     m_dirList = std::make_unique<TOutlineDirList>();
 
     ApplyFonts(true);
+    SetMemoMargins();
     SetViewMode(TViewMode::Overview);
     UpdateMediaCommands();
     EnableCommand(SpeedButtonCut, false);
@@ -211,6 +213,7 @@ void TVolutrakForm::ShowStatus(const std::string& text) {
 }
 
 bool TVolutrakForm::eventFilter(QObject* watched, QEvent* event) {
+    if (IsSplitBar(watched)) return SplitBarEvent(static_cast<QFrame*>(watched), event);
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
                         ? static_cast<QKeyEvent*>(event)

@@ -174,12 +174,12 @@ void TVolutrakForm::CreateMenus() {
     ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
     ConnectCommand(ItemIndex, &F::ItemIndexClick);
     ConnectCommand(ItemInfo, &F::ItemInfoClick);
-    // The font submenu opens with the menu; its items wait for the font dialog.
-    ConnectCommand(ItemViewFont, nullptr);
-    for (QAction* action : {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut,
-                            ItemEditCopy, ItemEditPaste, ItemEditDelete, ItemEditSelAll,
-                            ItemEditCopyPath, ItemSearchOne, ItemSearchNext, ItemSearchAll,
-                            ItemViewDirMemo, ItemViewFileMemo, ItemViewFontList, ItemViewFontMemo})
+    ConnectCommand(ItemViewFontList, &F::ItemViewFontMemoClick);
+    ConnectCommand(ItemViewFontMemo, &F::ItemViewFontMemoClick);
+    for (QAction* action :
+         {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut, ItemEditCopy,
+          ItemEditPaste, ItemEditDelete, ItemEditSelAll, ItemEditCopyPath, ItemSearchOne,
+          ItemSearchNext, ItemSearchAll, ItemViewDirMemo, ItemViewFileMemo})
         ConnectCommand(action, nullptr);
 }
 

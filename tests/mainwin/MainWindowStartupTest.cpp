@@ -173,8 +173,7 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
              {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
               "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
               "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo", "ItemViewFont", "ItemViewFontList",
-              "ItemViewFontMemo"})
+              "ItemViewDirMemo", "ItemViewFileMemo"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
         for (const char* name :
              {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
