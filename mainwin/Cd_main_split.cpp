@@ -168,8 +168,8 @@ void TVolutrakForm::PanelSplitEndDrag(QWidget* target, int x, int) {
         const bool rightOfBar = target->parentWidget()->x() > PanelSplit->x();
         const int width = rightOfBar ? x + PanelSplit->x() - PanelSplit->width() : x;
         // The right pane keeps its minimum width: the window never grows from a drop.
-        const int widest =
-            PanelMain->contentsRect().width() - PanelSplit->width() - PanelRight->minimumWidth();
+        const int widest = PanelRight->geometry().right() + 1 - PanelLeft->x() -
+                           PanelSplit->width() - PanelRight->minimumWidth();
         PanelLeft->setFixedWidth(std::max(kMinLeftWidth, std::min(width, widest)));
     }
     SetMemoMargins();

@@ -2,7 +2,6 @@
 
 #include <QConicalGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 #include <algorithm>
@@ -23,7 +22,7 @@ QPixmap Disc(int pixels) {
     const QPointF centre(pixels / 2.0, pixels / 2.0);
     const qreal outer = 7.5 * unit;
     const qreal label = 3.2 * unit;
-    const qreal hole = 1.3 * unit;
+    const qreal hole = 1.5 * unit;
 
     // The data side catches the light in coloured sectors.
     QConicalGradient shine(centre, 45);
@@ -36,20 +35,18 @@ QPixmap Disc(int pixels) {
     shine.setColorAt(0.72, QColor(214, 200, 236));
     shine.setColorAt(0.85, QColor(190, 194, 204));
     shine.setColorAt(1.00, QColor(210, 214, 222));
-    QPainterPath ring;
-    ring.addEllipse(centre, outer, outer);
-    ring.addEllipse(centre, hole, hole);
     painter.setPen(QPen(QColor(70, 76, 90), std::max(1.0, 0.55 * unit)));
     painter.setBrush(shine);
-    painter.drawPath(ring);
+    painter.drawEllipse(centre, outer, outer);
 
-    // The clear inner ring around the hole.
-    QPainterPath inner;
-    inner.addEllipse(centre, label, label);
-    inner.addEllipse(centre, hole, hole);
+    // The clear inner ring, and the hole through it all.
     painter.setPen(QPen(QColor(120, 126, 140), std::max(1.0, 0.35 * unit)));
     painter.setBrush(QColor(232, 236, 242));
-    painter.drawPath(inner);
+    painter.drawEllipse(centre, label, label);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(centre, hole, hole);
     painter.end();
     return pixmap;
 }
