@@ -15,6 +15,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/LongList.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "platform/DosPath.h"
 #include "platform/vcl/TOutline.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string path = platform::DosPathOf(argv[1]);
     vcl::TOutline outline;
+    OutlineDirAdapter tree(outline);
     outline.resize(400, 600);
     outline.show();
     TPaintCounter painted;
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
-        FreeOutlineFiles(outline);
+        FreeOutlineFiles(tree);
         outline.Clear();
         QApplication::processEvents();
         const int paintsBefore = painted.Paints();
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "volutrak-bench-gui: cannot read %s\n", argv[1]);
             return 2;
         }
-        dirs.FillOutline(outline);
+        dirs.FillOutline(tree);
         QApplication::processEvents();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
         }
         best = std::min(best, seconds);
     }
-    FreeOutlineFiles(outline);
+    FreeOutlineFiles(tree);
     std::printf("%.6f\n", best);
     return 0;
 }

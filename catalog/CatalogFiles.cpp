@@ -10,20 +10,17 @@
 
 namespace {
 
-// The name of an entry as shown: lower case (Unicode-aware), or as stored. It is written
-// straight into the list that keeps it, so lowering a name allocates nothing.
+// The name of an entry as shown: lower case (Unicode-aware) or as stored, and read as code page
+// 850 when it is not valid UTF-8 (see platform::ShownNameInto). It is written straight into the
+// list that keeps it, so showing a name allocates nothing.
 struct TShownName {
     std::string_view Stored;
     bool Lower;
 
     // The most bytes WriteTo writes.
-    std::size_t Room() const { return Lower ? 2 * Stored.size() : Stored.size(); }
+    std::size_t Room() const { return platform::ShownNameRoom(Stored.size()); }
     // Writes the name to out, which has Room() bytes; returns its length.
-    std::size_t WriteTo(char* out) const {
-        if (Lower) return platform::AnsiLowerInto(Stored, out);
-        std::memcpy(out, Stored.data(), Stored.size());
-        return Stored.size();
-    }
+    std::size_t WriteTo(char* out) const { return platform::ShownNameInto(Stored, Lower, out); }
 };
 
 // Builds a TOutlineDirList from what ReadEntries delivers. The files of the directory being
@@ -84,12 +81,14 @@ public:
     explicit TIndexSink(TMediumIndex& index) : m_index(index) {}
 
     // Room at once for as many files as the entry bytes can hold and for their names, which with
-    // attribute byte and zero take no more than their records (unless lowering lengthens one),
-    // so the index neither grows step by step nor copies itself while it is filled. A hint only:
-    // without the room the index grows as it goes.
+    // attribute byte and zero take no more than their records (unless showing lengthens one),
+    // so the index neither grows step by step nor copies itself while it is filled; the slack
+    // holds the room the last name may ask for. A hint only: without the room the index grows
+    // as it goes.
     void Prepare(std::uint64_t entryBytes, std::uint8_t fixedPart) {
         try {
-            m_index.ReserveFiles(entryBytes / (fixedPart + 1u), entryBytes + kMaxRecordName + 2);
+            m_index.ReserveFiles(entryBytes / (fixedPart + 1u),
+                                 entryBytes + platform::ShownNameRoom(kMaxRecordName));
         } catch (const std::bad_alloc&) {
         }
     }
@@ -116,7 +115,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
     const std::int64_t fileSize = platform::FileSize(file.Handle());
     if (fileSize > std::int64_t{kMediumHeaderSize})
         sink.Prepare(static_cast<std::uint64_t>(fileSize) - kMediumHeaderSize, header.FixedPart);
-    char dirName[2 * kMaxRecordName];
+    char dirName[platform::ShownNameRoom(kMaxRecordName)];
     sink.Dir(0, kDirectoryAttr, 0, "\\");
     std::uint8_t level = 0; // of the directory whose files follow
     std::int32_t dirsRead = 0;

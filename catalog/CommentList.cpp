@@ -6,10 +6,10 @@
 #include <string>
 
 #include "catalog/BufferedFile.h"
-#include "catalog/LittleEndian.h"
 #include "catalog/TemporaryFile.h"
 #include "platform/Charset.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -52,12 +52,14 @@ using TRecordBlocks = std::vector<std::vector<TCommentRecord>>;
 using TTextBlocks = std::vector<std::unique_ptr<char[]>>;
 
 // Appends the records of a load to arrays of kRecordsPerBlock, which never move once
-// reserved, and notes whether the records arrive in key order.
+// reserved, and notes whether the records arrive in key order. A text that is not valid UTF-8
+// (written on the original platform) is read as Windows-1252 into a text block of its own.
 class TRecordAppender {
 public:
-    explicit TRecordAppender(TRecordBlocks& blocks) : m_blocks(blocks) {}
+    TRecordAppender(TRecordBlocks& blocks, TTextBlocks& texts) : m_blocks(blocks), m_texts(texts) {}
 
     void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+        if (!platform::IsValidUtf8(text)) text = Converted(dirNo, fileNo, text);
         if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
             m_blocks.emplace_back().reserve(kRecordsPerBlock);
         const TCommentRecord& record = m_blocks.back().emplace_back(dirNo, fileNo, text);
@@ -70,7 +72,22 @@ public:
     bool Ordered() const { return m_ordered; }
 
 private:
+    // The converted text in a block laid out like a record of the file (key, text, zero and a
+    // spare byte), so that a save writes it like every other record of the load.
+    std::string_view Converted(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+        const std::string converted = platform::WindowsToAnsi(text);
+        const std::string_view cut = platform::CutUtf8(converted, kMaxCommentText);
+        auto block = std::make_unique<char[]>(kCommentRecordKeySize + cut.size() + 2);
+        PutLE32Signed(block.get(), dirNo);
+        PutLE32Signed(block.get() + 4, fileNo);
+        char* copy = block.get() + kCommentRecordKeySize;
+        std::memcpy(copy, cut.data(), cut.size());
+        m_texts.push_back(std::move(block));
+        return {copy, cut.size()};
+    }
+
     TRecordBlocks& m_blocks;
+    TTextBlocks& m_texts;
     std::size_t m_count = 0;
     const TCommentRecord* m_last = nullptr;
     bool m_ordered = true;
@@ -235,7 +252,7 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     try {
         TBufferedFile file; // for opening and closing; the blocks are read directly
         if (!file.OpenRead(path)) return ResultCode::CannotOpen;
-        TRecordAppender records(m_recordBlocks);
+        TRecordAppender records(m_recordBlocks, m_textBlocks);
         const ResultCode result =
             ReadRecords(file.Handle(), m_loadBlockSize, m_textBlocks, records);
         if (records.Ordered()) {

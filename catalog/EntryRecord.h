@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "catalog/LittleEndian.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DosDateTime.h"
+#include "platform/LittleEndian.h"
 
 // One entry record of a data file, behind the header (integers little-endian):
 //   0  1  level: backslashes in the entry's full path (1 for an entry in the root)

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "catalog/LittleEndian.h"
 #include "platform/Charset.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ bool DecodeMediumHeader(const std::uint8_t* bytes, TMediumHeader& header) {
     header.Drive = static_cast<char>(bytes[kHeaderDriveOffset]);
     header.FixedPart = bytes[kHeaderFixedPartOffset];
     header.DirCount = GetLE32Signed(bytes + kHeaderDirCountOffset);
-    header.Name = GetText(bytes + kHeaderNameOffset, kMaxMediumName);
-    header.Comment = GetText(bytes + kHeaderCommentOffset, kMaxMediumComment);
+    // Typed texts: those of catalogs written on the original platform are Windows-1252.
+    header.Name = platform::WindowsToAnsi(GetText(bytes + kHeaderNameOffset, kMaxMediumName));
+    header.Comment =
+        platform::WindowsToAnsi(GetText(bytes + kHeaderCommentOffset, kMaxMediumComment));
     return true;
 }

@@ -1,10 +1,11 @@
 #include <string>
 
 #include "catalog/CommentList.h"
+#include "catalog/DirPathBuilder.h"
+#include "catalog/EntryKey.h"
 #include "catalog/LongList.h"
 #include "cli/Catalog.h"
 #include "cli/Commands.h"
-#include "cli/DirPathBuilder.h"
 #include "cli/TextFormat.h"
 
 namespace cli {
@@ -33,8 +34,9 @@ int RunRemarks(TConsole& console, const CommandLine& line) {
     std::int32_t pathOf = 0; // the directory whose path `paths` holds
     for (std::int32_t i = 0; i < remarks.Count(); ++i) {
         const TCommentRecord* remark = remarks.Comment(i);
+        const TKeyTarget target = TargetOfKey(dirs, remark->DirNo, remark->FileNo);
         std::string path;
-        if (remark->DirNo >= 1 && remark->DirNo < dirs.Count()) {
+        if (target != TKeyTarget::Nothing) {
             // Keys ascend, so the directories' paths are built in one forward pass.
             if (remark->DirNo < pathOf) {
                 paths = TDirPathBuilder(drive);
@@ -45,13 +47,9 @@ int RunRemarks(TConsole& console, const CommandLine& line) {
                 const TDirItem* dir = dirs.Dir(pathOf);
                 paths.Next(pathOf == 1 ? 0 : dir->Level, dir->Name);
             }
-            const TDirItem* dir = dirs.Dir(remark->DirNo);
-            if (remark->FileNo == -1) {
-                path = paths.Path();
-            } else if (dir->Files && remark->FileNo < dir->Files->Count()) {
-                path = paths.Path();
-                path += dir->Files->Get(remark->FileNo).Name;
-            }
+            path = paths.Path();
+            if (target == TKeyTarget::File)
+                path += dirs.Dir(remark->DirNo)->Files->Name(remark->FileNo);
         }
         console.Line({CleanName(path), EscapeText(remark->Text)});
     }

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "catalog/DirPathBuilder.h"
 #include "catalog/LongList.h"
 #include "cli/Catalog.h"
 #include "cli/Commands.h"
-#include "cli/DirPathBuilder.h"
 #include "cli/TextFormat.h"
 #include "platform/DosFind.h"
 

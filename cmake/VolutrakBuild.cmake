@@ -17,9 +17,10 @@ if(VOLUTRAK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The core libraries must stay free of Qt. The check runs at the end of the
-# configure step, when every target_link_libraries call has been seen, and
-# follows the link dependencies of the target transitively.
+# The layers run one way, checked at the end of the configure step, when every
+# target_link_libraries call has been seen: the core libraries link no Qt, and the platform
+# libraries link nothing of the catalog, the search or the programs. The check follows the
+# link dependencies of a target transitively.
 function(_volutrak_collect_links target out)
   set(seen ${${out}})
   get_target_property(links ${target} LINK_LIBRARIES)
@@ -42,43 +43,34 @@ function(_volutrak_collect_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-function(_volutrak_check_no_qt target)
+function(_volutrak_check_links target pattern why)
   set(all "")
   _volutrak_collect_links(${target} all)
   foreach(lib IN LISTS all)
-    if(lib MATCHES "^Qt[0-9]*::" OR lib MATCHES "libQt[0-9]")
-      message(FATAL_ERROR "${target} is a core library and must not link Qt (found ${lib})")
+    if(lib MATCHES "${pattern}")
+      message(FATAL_ERROR "${target} ${why} (found ${lib})")
     endif()
   endforeach()
 endfunction()
 
+function(_volutrak_defer_link_check target pattern why)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _volutrak_check_links \"${target}\" \"${pattern}\" \"${why}\")")
+endfunction()
+
 function(volutrak_forbid_qt target)
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _volutrak_check_no_qt \"${target}\")")
+  _volutrak_defer_link_check(${target} "^Qt[0-9]*::|libQt[0-9]" "is a core library and must not link Qt")
 endfunction()
 
-# Registers a GoogleTest binary with CTest under the project's fixed test
-# environment. A test may set its own TZ or locale inside the process.
-find_package(GTest REQUIRED)
-set(VOLUTRAK_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
-file(MAKE_DIRECTORY ${VOLUTRAK_TEST_RUNTIME_DIR})
-file(CHMOD ${VOLUTRAK_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-function(volutrak_add_test target)
-  volutrak_target_defaults(${target})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${target} PROPERTIES
-    TIMEOUT 900
-    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${VOLUTRAK_TEST_RUNTIME_DIR};XDG_DATA_HOME=${VOLUTRAK_TEST_RUNTIME_DIR}/data;XDG_CONFIG_HOME=${VOLUTRAK_TEST_RUNTIME_DIR}/config;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-endfunction()
-
-# The test binary of one test folder: every .cpp file of the folder, linked with the given
-# libraries and the shared test support.
-function(volutrak_add_test_folder target)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARGN} volutrak_test_support)
-  volutrak_add_test(${target})
+# A platform library neither links nor includes anything of the layers above it.
+function(volutrak_keep_below_catalog target)
+  _volutrak_defer_link_check(${target} "^volutrak_"
+                             "is a platform library and must not link the layers above it")
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(GLOB files ${dir}/*.cpp ${dir}/*.h)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include \"(catalog|search|media|mainwin|cli)/")
+    if(includes)
+      message(FATAL_ERROR "${file} is part of the platform layer and must not reach above it (${includes})")
+    endif()
+  endforeach()
 endfunction()

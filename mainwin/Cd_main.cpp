@@ -14,6 +14,7 @@
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Dlg_rdrv.h"
 #include "mainwin/HelpViewer.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "mainwin/dialogs/Dlg_info.h"
 #include "media/CatalogError.h"
 #include "platform/DosPath.h"
@@ -162,7 +163,10 @@ void TVolutrakForm::ReleaseLists() {
     {
         // The tree's data points into the lists freed below.
         const QSignalBlocker quiet(OutlineDirs);
-        if (m_viewMode == TViewMode::Contents) FreeOutlineFiles(*OutlineDirs);
+        if (m_viewMode == TViewMode::Contents) {
+            OutlineDirAdapter tree(*OutlineDirs);
+            FreeOutlineFiles(tree);
+        }
         OutlineDirs->Clear();
     }
     m_mediaToSearch.clear();

@@ -10,8 +10,12 @@
 
 namespace {
 
+// The command a menu item or tool button runs, given the item or button as sender.
+using CommandHandler = void (TVolutrakForm::*)(QObject* sender);
+
 // The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
-// submenu's items follow it with Sub set. Handler nullptr: the command is not available yet.
+// submenu's items follow it as SubItem rows. Handler nullptr: the command is not available yet
+// and stays disabled. A submenu always opens.
 struct TMenuRow {
     enum Kind { Menu, Item, SubMenu, SubItem, Separator };
     Kind Type;
@@ -22,10 +26,11 @@ struct TMenuRow {
     QKeyCombination Shortcut;
     const char* Hint;
     bool Checkable;
+    CommandHandler Handler = nullptr;
 };
 
 // The tool buttons, left to right; the part of the hint before "|" is the tooltip, the part
-// after it the status text.
+// after it the status text. Handler nullptr: the command is not available yet.
 struct TToolButtonRow {
     QToolButton* TVolutrakForm::*Member;
     const char* Name;
@@ -33,6 +38,7 @@ struct TToolButtonRow {
     const char* Hint;
     const char* Picture;
     bool Sticky;
+    CommandHandler Handler = nullptr;
 };
 
 constexpr QKeyCombination kNoKey = QKeyCombination(Qt::Key(0));
@@ -67,9 +73,9 @@ void TVolutrakForm::CreateMenus() {
     const S items[] = {
         {S::Menu, nullptr, "MenuFile", "&Datenträger", 0, kNoKey, "", false},
         {S::Item, &F::ItemContentsFile, "ItemContentsFile", "Über&sicht", 110, kNoKey,
-         "verfügbare Datenträger zeigen", false},
+         "verfügbare Datenträger zeigen", false, &F::ItemContentsFileClick},
         {S::Item, &F::ItemChooseFile, "ItemChooseFile", "&Inhalt", 120, kNoKey,
-         "Inhalt des selektierten Datenträgers anzeigen", false},
+         "Inhalt des selektierten Datenträgers anzeigen", false, &F::ItemChooseFileClick},
         {S::Separator, nullptr, "ItemFileSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemAddFile, "ItemAddFile", "&Hinzufügen ...", 130, kNoKey,
          "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false},
@@ -78,7 +84,8 @@ void TVolutrakForm::CreateMenus() {
         {S::Item, &F::ItemChgFile, "ItemChgFile", "Ä&ndern ...", 150, kNoKey,
          "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false},
         {S::Separator, nullptr, "ItemFileSep2", "-", 0, kNoKey, "", false},
-        {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false},
+        {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false,
+         &F::ItemExitClick},
 
         {S::Menu, nullptr, "MenuEdit", "&Bearbeiten", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditUndo, "ItemEditUndo", "&Rückgängig", 210, Qt::CTRL | Qt::Key_Z,
@@ -119,21 +126,23 @@ void TVolutrakForm::CreateMenus() {
          "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true},
         {S::Separator, nullptr, "ItemViewSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewColor, "ItemViewColor", "&Fensterhintergrund grau", 420, kNoKey,
-         "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true},
+         "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true,
+         &F::ItemViewColorClick},
         {S::Separator, nullptr, "ItemViewSep2", "-", 0, kNoKey, "", false},
         {S::SubMenu, &F::ItemViewFont, "ItemViewFont", "&Schrift", 430, kNoKey,
          "Schrift wählen ...", false},
         {S::SubItem, &F::ItemViewFontList, "ItemViewFontList", "Verzeichnis-/Datei&liste...", 430,
-         kNoKey, "Schrift für Verzeichnisstruktur und Dateilisten wählen", false},
+         kNoKey, "Schrift für Verzeichnisstruktur und Dateilisten wählen", false,
+         &F::ItemViewFontMemoClick},
         {S::SubItem, &F::ItemViewFontMemo, "ItemViewFontMemo", "&Bemerkungen...", 430, kNoKey,
-         "Schrift für Bemerkungsfelder wählen", false},
+         "Schrift für Bemerkungsfelder wählen", false, &F::ItemViewFontMemoClick},
 
         {S::Menu, nullptr, "MenuHelp", "&Hilfe", 0, kNoKey, "", false},
         {S::Item, &F::ItemIndex, "ItemIndex", "&Inhalt", 0, QKeyCombination(Qt::Key_F1),
-         "Inhaltsübersicht der Hilfe aufrufen", false},
+         "Inhaltsübersicht der Hilfe aufrufen", false, &F::ItemIndexClick},
         {S::Separator, nullptr, "ItemSepHelp1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemInfo, "ItemInfo", "Inf&o ...", 0, kNoKey, "Informationen zum Programm",
-         false},
+         false, &F::ItemInfoClick},
     };
 
     QMenu* menu = nullptr;
@@ -166,30 +175,17 @@ void TVolutrakForm::CreateMenus() {
             if (row.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(row.Shortcut));
         }
         if (row.Member) this->*row.Member = action;
+        if (row.Type == S::Item || row.Type == S::SubItem) ConnectCommand(action, row.Handler);
     }
-
-    ConnectCommand(ItemContentsFile, &F::ItemContentsFileClick);
-    ConnectCommand(ItemChooseFile, &F::ItemChooseFileClick);
-    ConnectCommand(ItemExit, &F::ItemExitClick);
-    ConnectCommand(ItemViewColor, &F::ItemViewColorClick);
-    ConnectCommand(ItemIndex, &F::ItemIndexClick);
-    ConnectCommand(ItemInfo, &F::ItemInfoClick);
-    ConnectCommand(ItemViewFontList, &F::ItemViewFontMemoClick);
-    ConnectCommand(ItemViewFontMemo, &F::ItemViewFontMemoClick);
-    for (QAction* action :
-         {ItemAddFile, ItemDelFile, ItemChgFile, ItemEditUndo, ItemEditCut, ItemEditCopy,
-          ItemEditPaste, ItemEditDelete, ItemEditSelAll, ItemEditCopyPath, ItemSearchOne,
-          ItemSearchNext, ItemSearchAll, ItemViewDirMemo, ItemViewFileMemo})
-        ConnectCommand(action, nullptr);
 }
 
 void TVolutrakForm::CreateToolButtons() {
     using F = TVolutrakForm;
     const TToolButtonRow buttons[] = {
         {&F::SpeedButtonContents, "SpeedButtonContents", 12, "Übersicht der Datenträger|",
-         "contents", false},
+         "contents", false, &F::ItemContentsFileClick},
         {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
-         false},
+         false, &F::ItemChooseFileClick},
         {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
          false},
         {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false},
@@ -224,15 +220,8 @@ void TVolutrakForm::CreateToolButtons() {
         button->setCheckable(row.Sticky);
         button->installEventFilter(this);
         this->*row.Member = button;
+        ConnectCommand(button, row.Handler);
     }
-
-    ConnectCommand(SpeedButtonContents, &F::ItemContentsFileClick);
-    ConnectCommand(SpeedButtonChoose, &F::ItemChooseFileClick);
-    for (QToolButton* button :
-         {SpeedButtonAddFile, SpeedButtonCut, SpeedButtonCopy, SpeedButtonPaste,
-          SpeedButtonSearchOne, SpeedButtonSearchNext, SpeedButtonSearchAll, SpeedButtonViewDirMemo,
-          SpeedButtonViewFileMemo})
-        ConnectCommand(button, nullptr);
 }
 
 void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {

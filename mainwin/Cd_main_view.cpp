@@ -7,6 +7,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Cd_main.h"
+#include "mainwin/OutlineDirAdapter.h"
 #include "media/CatalogError.h"
 #include "platform/DosDateTime.h"
 #include "platform/vcl/ScopedCursor.h"
@@ -49,9 +50,15 @@ std::optional<TStampTexts> StampTexts(platform::DosStamp stamp) {
     const QTime time(fields->Hour, fields->Minute, fields->Second);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
     const QLocale locale;
+    // The C and POSIX locales (no LANG) have English month names: the German formats of the
+    // window stand in for them.
+    const bool german = locale.language() == QLocale::C;
     TStampTexts texts;
-    texts.Date = locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ');
+    texts.Date = (german ? date.toString(QStringLiteral("dd.MM.yyyy"))
+                         : locale.toString(date, QLocale::ShortFormat)) +
+                 QLatin1Char(' ');
     texts.Time = time == QTime(0, 0) ? QStringLiteral("00:00:00")
+                 : german            ? time.toString(QStringLiteral("HH:mm:ss"))
                                      : locale.toString(time, LongTimeFormat(locale));
     texts.Time.truncate(kMaxTimeText);
     return texts;
@@ -78,12 +85,16 @@ void TVolutrakForm::SetViewMode(TViewMode mode) {
         {
             // The reactions must not see the items while their data changes kind.
             const QSignalBlocker quiet(OutlineDirs);
-            FreeOutlineFiles(*OutlineDirs);
+            OutlineDirAdapter tree(*OutlineDirs);
+            FreeOutlineFiles(tree);
             OutlineDirs->Clear();
             OutlineDirs->BeginUpdate();
             for (const auto& medium : m_mediaList)
                 OutlineDirs->Add(medium->Name, medium->Info.get());
             OutlineDirs->EndUpdate();
+            // The view makes an item current only when it gets the focus, which a window
+            // shown without activation never gives it: the first medium is selected here.
+            if (OutlineDirs->ItemCount() > 0) OutlineDirs->SetSelectedItem(1);
         }
         for (QObject* command :
              std::initializer_list<QObject*>{ItemChooseFile, ItemAddFile, ItemDelFile, ItemChgFile,
@@ -187,7 +198,8 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
     {
         const QSignalBlocker quiet(OutlineDirs);
         OutlineDirs->Clear();
-        m_dirList->FillOutline(*OutlineDirs);
+        OutlineDirAdapter tree(*OutlineDirs);
+        m_dirList->FillOutline(tree);
     }
     SetViewMode(TViewMode::Contents);
     if (IsMenuItemOrToolButton(sender)) OutlineDirs->Expand(1);

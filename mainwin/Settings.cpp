@@ -1,6 +1,8 @@
 #include "mainwin/Settings.h"
 
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "platform/Charset.h"
 #include "platform/Profile.h"
@@ -13,6 +15,10 @@ constexpr std::string_view kSearch = "Search";
 constexpr std::string_view kDefaultFace = "MS Sans Serif";
 constexpr std::size_t kMaxProfileString = 255;
 constexpr std::size_t kMaxFaceName = 31;
+// The size and date columns hold a 10-digit size with its four blanks and a date in the
+// default list font.
+constexpr int kSizeColumnWidth = 110;
+constexpr int kDateColumnWidth = 90;
 
 // The whole value is checked before it is narrowed, so that a huge stored number cannot wrap
 // into the accepted range.
@@ -41,21 +47,145 @@ char DriveLetter(const std::string& value) {
     return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
-std::string ReadText(const platform::TIniFile& ini, std::string_view section, std::string_view key,
-                     std::string_view def, std::size_t maxBytes) {
-    std::string value = ini.ReadString(section, key, def);
+// The three search-area flags, stored together in one key: bit 0 files, bit 1 directories,
+// bit 2 remarks. Remarks are searched alone, so a save stores 4 then.
+struct SearchArea {};
+
+// The field of the record a key fills; char and std::string fields are text keys, the others
+// integer keys (a bool stored as 0 or 1).
+using Member = std::variant<std::int16_t TSettings::*, std::uint8_t TSettings::*, bool TSettings::*,
+                            char TSettings::*, std::string TSettings::*, SearchArea>;
+
+// Brings a stored integer into its range; settings holds the keys read before this one.
+using Rule = int (*)(int value, const TSettings& settings, TScreenSize screen);
+
+struct SettingsKey {
+    std::string_view Section;
+    std::string_view Key;
+    Member Field;
+    int Default = 0;            // integer keys
+    Rule Range = nullptr;       // integer keys; nullptr keeps the value
+    std::string_view Text = {}; // text keys: the default
+    std::size_t MaxBytes = 0;   // text keys: longer values are cut to this many bytes
+};
+
+int LowByteRule(int value, const TSettings&, TScreenSize) {
+    return LowByte(value);
+}
+int FontSizeRule(int value, const TSettings&, TScreenSize) {
+    return FontSize(value);
+}
+
+// All keys of the file, in the order they are read and written.
+const SettingsKey kKeys[] = {
+    {kInits, "WIN_X", &TSettings::WinX, 10,
+     [](int v, const TSettings&, TScreenSize screen) -> int {
+         return InRangeOr(v, 0, screen.Width - 100, 10);
+     }},
+    {kInits, "WIN_Y", &TSettings::WinY, 10,
+     [](int v, const TSettings&, TScreenSize screen) -> int {
+         return InRangeOr(v, 0, screen.Height - 100, 10);
+     }},
+    {kInits, "WIN_W", &TSettings::WinW, 620,
+     [](int v, const TSettings&, TScreenSize screen) -> int {
+         return InRangeOr(v, 0, screen.Width, 620);
+     }},
+    {kInits, "WIN_H", &TSettings::WinH, 460,
+     [](int v, const TSettings&, TScreenSize screen) -> int {
+         return InRangeOr(v, 0, screen.Height, 460);
+     }},
+    {kInits, "SplitX", &TSettings::SplitX, 180,
+     [](int v, const TSettings& s, TScreenSize) -> int {
+         return SplitRule(v, 30, s.WinW, 40, 180);
+     }},
+    {kInits, "SplitYL", &TSettings::SplitYL, 50,
+     [](int v, const TSettings& s, TScreenSize) -> int {
+         return SplitRule(v, 15, s.WinH, 120, 50);
+     }},
+    {kInits, "SplitYR", &TSettings::SplitYR, 50,
+     [](int v, const TSettings& s, TScreenSize) -> int {
+         return SplitRule(v, 15, s.WinH, 120, 50);
+     }},
+    {kInits, "W1", &TSettings::W1, 120,
+     [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 50, 1200, 120); }},
+    {kInits, "W2", &TSettings::W2, kSizeColumnWidth,
+     [](int v, const TSettings&, TScreenSize) -> int {
+         return InRangeOr(v, 30, 1200, kSizeColumnWidth);
+     }},
+    {kInits, "W3", &TSettings::W3, kDateColumnWidth,
+     [](int v, const TSettings&, TScreenSize) -> int {
+         return InRangeOr(v, 30, 1200, kDateColumnWidth);
+     }},
+    {kInits, "W4", &TSettings::W4, 80,
+     [](int v, const TSettings&, TScreenSize) -> int { return InRangeOr(v, 30, 1200, 80); }},
+    {kInits, "DRIVE", &TSettings::Drive, 0, nullptr, "", kMaxProfileString},
+    {kInits, "BGND", &TSettings::Background, 1},
+    {kInits, "MEMOS", &TSettings::Memos, 3, LowByteRule},
+    {kFonts, "NAME_L", &TSettings::NameL, 0, nullptr, kDefaultFace, kMaxFaceName},
+    {kFonts, "SIZE_L", &TSettings::SizeL, 10, FontSizeRule},
+    {kFonts, "STYLE_L", &TSettings::StyleL, 0, LowByteRule},
+    {kFonts, "NAME_M", &TSettings::NameM, 0, nullptr, kDefaultFace, kMaxFaceName},
+    {kFonts, "SIZE_M", &TSettings::SizeM, 8, FontSizeRule},
+    {kFonts, "STYLE_M", &TSettings::StyleM, 0, LowByteRule},
+    {kSearch, "WHERE", SearchArea{}, 3},
+    {kSearch, "WORDS", &TSettings::WholeWord, 0},
+    {kSearch, "CASE", &TSettings::MatchCase, 0},
+    {kSearch, "FROM", &TSettings::OnlyBelow, 0},
+};
+
+std::string ReadText(const platform::TIniFile& ini, const SettingsKey& key) {
+    std::string value = ini.ReadString(key.Section, key.Key, key.Text);
     value = std::string(platform::CutUtf8(value, kMaxProfileString));
-    return std::string(platform::CutUtf8(value, maxBytes));
+    return std::string(platform::CutUtf8(value, key.MaxBytes));
 }
 
-bool ReadFlag(const platform::TIniFile& ini, std::string_view section, std::string_view key,
-              bool def) {
-    return ini.ReadInteger(section, key, def ? 1 : 0) != 0;
+void Load(const platform::TIniFile& ini, const SettingsKey& key, TSettings& s, TScreenSize screen) {
+    const auto integer = [&] {
+        const int value = ini.ReadInteger(key.Section, key.Key, key.Default);
+        return key.Range ? key.Range(value, s, screen) : value;
+    };
+    std::visit(
+        [&](auto member) {
+            using T = decltype(member);
+            if constexpr (std::is_same_v<T, SearchArea>) {
+                const int where = integer();
+                s.SearchFiles = (where & 1) != 0;
+                s.SearchDirs = (where & 2) != 0;
+                s.SearchRemarks = (where & 4) != 0;
+            } else if constexpr (std::is_same_v<T, std::string TSettings::*>) {
+                s.*member = ReadText(ini, key);
+            } else if constexpr (std::is_same_v<T, char TSettings::*>) {
+                s.*member = DriveLetter(ReadText(ini, key));
+            } else if constexpr (std::is_same_v<T, bool TSettings::*>) {
+                s.*member = integer() != 0;
+            } else {
+                using Field = std::remove_reference_t<decltype(s.*member)>;
+                s.*member = static_cast<Field>(integer());
+            }
+        },
+        key.Field);
 }
 
-void WriteFlag(platform::TIniFile& ini, std::string_view section, std::string_view key,
-               bool value) {
-    ini.WriteInteger(section, key, value ? 1 : 0);
+void Save(platform::TIniFile& ini, const SettingsKey& key, const TSettings& s) {
+    std::visit(
+        [&](auto member) {
+            using T = decltype(member);
+            if constexpr (std::is_same_v<T, SearchArea>) {
+                const int where =
+                    s.SearchRemarks ? 4 : (s.SearchFiles ? 1 : 0) + (s.SearchDirs ? 2 : 0);
+                ini.WriteInteger(key.Section, key.Key, where);
+            } else if constexpr (std::is_same_v<T, std::string TSettings::*>) {
+                ini.WriteString(key.Section, key.Key, s.*member);
+            } else if constexpr (std::is_same_v<T, char TSettings::*>) {
+                ini.WriteString(key.Section, key.Key,
+                                s.*member ? std::string(1, s.*member) : std::string());
+            } else if constexpr (std::is_same_v<T, bool TSettings::*>) {
+                ini.WriteInteger(key.Section, key.Key, s.*member ? 1 : 0);
+            } else {
+                ini.WriteInteger(key.Section, key.Key, s.*member);
+            }
+        },
+        key.Field);
 }
 
 } // namespace
@@ -75,35 +205,8 @@ bool LoadSettings(const std::string& programDir, TSettings& s, TScreenSize scree
         return false;
     }
 
-    s.WinX = InRangeOr(ini.ReadInteger(kInits, "WIN_X", 10), 0, screen.Width - 100, 10);
-    s.WinY = InRangeOr(ini.ReadInteger(kInits, "WIN_Y", 10), 0, screen.Height - 100, 10);
-    s.WinW = InRangeOr(ini.ReadInteger(kInits, "WIN_W", 620), 0, screen.Width, 620);
-    s.WinH = InRangeOr(ini.ReadInteger(kInits, "WIN_H", 460), 0, screen.Height, 460);
-    s.SplitX = SplitRule(ini.ReadInteger(kInits, "SplitX", 180), 30, s.WinW, 40, 180);
-    s.SplitYL = SplitRule(ini.ReadInteger(kInits, "SplitYL", 50), 15, s.WinH, 120, 50);
-    s.SplitYR = SplitRule(ini.ReadInteger(kInits, "SplitYR", 50), 15, s.WinH, 120, 50);
-    s.W1 = InRangeOr(ini.ReadInteger(kInits, "W1", 120), 50, 1200, 120);
-    s.W2 = InRangeOr(ini.ReadInteger(kInits, "W2", 80), 30, 1200, 80);
-    s.W3 = InRangeOr(ini.ReadInteger(kInits, "W3", 80), 30, 1200, 80);
-    s.W4 = InRangeOr(ini.ReadInteger(kInits, "W4", 80), 30, 1200, 80);
-    s.Drive = DriveLetter(ReadText(ini, kInits, "DRIVE", "", kMaxProfileString));
-    s.Background = ReadFlag(ini, kInits, "BGND", true);
-    s.Memos = LowByte(ini.ReadInteger(kInits, "MEMOS", 3));
-
-    s.NameL = ReadText(ini, kFonts, "NAME_L", kDefaultFace, kMaxFaceName);
-    s.SizeL = FontSize(ini.ReadInteger(kFonts, "SIZE_L", 10));
-    s.StyleL = LowByte(ini.ReadInteger(kFonts, "STYLE_L", 0));
-    s.NameM = ReadText(ini, kFonts, "NAME_M", kDefaultFace, kMaxFaceName);
-    s.SizeM = FontSize(ini.ReadInteger(kFonts, "SIZE_M", 8));
-    s.StyleM = LowByte(ini.ReadInteger(kFonts, "STYLE_M", 0));
-
-    const int where = ini.ReadInteger(kSearch, "WHERE", 3);
-    s.SearchFiles = (where & 1) != 0;
-    s.SearchDirs = (where & 2) != 0;
-    s.SearchRemarks = (where & 4) != 0;
-    s.WholeWord = ReadFlag(ini, kSearch, "WORDS", false);
-    s.MatchCase = ReadFlag(ini, kSearch, "CASE", false);
-    s.OnlyBelow = ReadFlag(ini, kSearch, "FROM", false);
+    for (const SettingsKey& key : kKeys)
+        Load(ini, key, s, screen);
     return true;
 }
 
@@ -111,32 +214,7 @@ bool SaveSettings(const std::string& programDir, const TSettings& s) {
     platform::TIniFile ini(SettingsFileName(programDir));
     if (ini.Failed()) return false; // rewriting would drop the lines that could not be read
 
-    ini.WriteInteger(kInits, "WIN_X", s.WinX);
-    ini.WriteInteger(kInits, "WIN_Y", s.WinY);
-    ini.WriteInteger(kInits, "WIN_W", s.WinW);
-    ini.WriteInteger(kInits, "WIN_H", s.WinH);
-    ini.WriteInteger(kInits, "SplitX", s.SplitX);
-    ini.WriteInteger(kInits, "SplitYL", s.SplitYL);
-    ini.WriteInteger(kInits, "SplitYR", s.SplitYR);
-    ini.WriteInteger(kInits, "W1", s.W1);
-    ini.WriteInteger(kInits, "W2", s.W2);
-    ini.WriteInteger(kInits, "W3", s.W3);
-    ini.WriteInteger(kInits, "W4", s.W4);
-    ini.WriteString(kInits, "DRIVE", s.Drive ? std::string(1, s.Drive) : std::string());
-    WriteFlag(ini, kInits, "BGND", s.Background);
-    ini.WriteInteger(kInits, "MEMOS", s.Memos);
-
-    ini.WriteString(kFonts, "NAME_L", s.NameL);
-    ini.WriteInteger(kFonts, "SIZE_L", s.SizeL);
-    ini.WriteInteger(kFonts, "STYLE_L", s.StyleL);
-    ini.WriteString(kFonts, "NAME_M", s.NameM);
-    ini.WriteInteger(kFonts, "SIZE_M", s.SizeM);
-    ini.WriteInteger(kFonts, "STYLE_M", s.StyleM);
-
-    const int where = s.SearchRemarks ? 4 : (s.SearchFiles ? 1 : 0) + (s.SearchDirs ? 2 : 0);
-    ini.WriteInteger(kSearch, "WHERE", where);
-    WriteFlag(ini, kSearch, "WORDS", s.WholeWord);
-    WriteFlag(ini, kSearch, "CASE", s.MatchCase);
-    WriteFlag(ini, kSearch, "FROM", s.OnlyBelow);
+    for (const SettingsKey& key : kKeys)
+        Save(ini, key, s);
     return ini.UpdateFile();
 }

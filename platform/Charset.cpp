@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Cp1252Table.h"
 #include "platform/Cp850Table.h"
 
 namespace platform {
@@ -105,9 +106,10 @@ template <bool kUpper> char MapAsciiByte(unsigned char byte) {
 }
 
 // Maps the character at text[pos], which starts with a byte beyond ASCII, to out; moves pos
-// behind it and returns the end of the output. Kept out of line, away from the ASCII loop.
-[[gnu::noinline]] char* MapNonAscii(std::string_view text, std::size_t& pos, char* out,
-                                    bool upper) {
+// behind it and returns the end of the output. A byte that is not valid UTF-8 is copied and
+// sets invalid. Kept out of line, away from the ASCII loop.
+[[gnu::noinline]] char* MapNonAscii(std::string_view text, std::size_t& pos, char* out, bool upper,
+                                    bool& invalid) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char byte = in[pos];
     if (byte >= 0xC2 && byte <= 0xDF && text.size() - pos >= 2 && IsContinuation(in[pos + 1])) {
@@ -120,6 +122,7 @@ template <bool kUpper> char MapAsciiByte(unsigned char byte) {
     bool valid = false;
     pos += DecodeUtf8(text, pos, codePoint, valid);
     if (valid) return EncodeUtf8(MapCase(codePoint, upper), out);
+    invalid = true;
     *out = static_cast<char>(byte);
     return out + 1;
 }
@@ -136,8 +139,10 @@ template <bool kUpper> bool MapAsciiWordAt(const unsigned char* in, char* out) {
 }
 
 // The case mapping of text from pos on written to out (room for 2 * (text.size() - pos) bytes);
-// returns the end. Runs of ASCII go eight bytes at a time, the other characters one by one.
-template <bool kUpper> char* MapMixed(std::string_view text, std::size_t pos, char* out) {
+// returns the end; invalid is set when a byte is not valid UTF-8. Runs of ASCII go eight bytes at a
+// time, the other characters one by one.
+template <bool kUpper>
+char* MapMixed(std::string_view text, std::size_t pos, char* out, bool& invalid) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     while (pos < size) {
@@ -155,14 +160,15 @@ template <bool kUpper> char* MapMixed(std::string_view text, std::size_t pos, ch
         if (in[pos] < 0x80)
             *out++ = MapAsciiByte<kUpper>(in[pos++]);
         else
-            out = MapNonAscii(text, pos, out, kUpper);
+            out = MapNonAscii(text, pos, out, kUpper, invalid);
     }
     return out;
 }
 
-// The case mapping of text written to out (room for 2 * text.size() bytes); returns the end.
+// The case mapping of text written to out (room for 2 * text.size() bytes); returns the end;
+// invalid is set when a byte is not valid UTF-8.
 // A text of ASCII only, the usual name, is mapped word by word without further tests.
-template <bool kUpper> char* MapInto(std::string_view text, char* out) {
+template <bool kUpper> char* MapInto(std::string_view text, char* out, bool& invalid) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t pos = 0;
@@ -174,13 +180,24 @@ template <bool kUpper> char* MapInto(std::string_view text, char* out) {
         if (size - pos < 8 && MapAsciiWordAt<kUpper>(in + size - 8, out + size - 8))
             return out + size;
     }
-    return MapMixed<kUpper>(text, pos, out + pos);
+    return MapMixed<kUpper>(text, pos, out + pos, invalid);
 }
 
 std::string MapText(std::string_view text, bool upper) {
     std::string out(2 * text.size(), '\0');
-    char* end = upper ? MapInto<true>(text, out.data()) : MapInto<false>(text, out.data());
+    bool invalid = false;
+    char* end = upper ? MapInto<true>(text, out.data(), invalid)
+                      : MapInto<false>(text, out.data(), invalid);
     out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+// The text read byte by byte in a single-byte code page.
+std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char)) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (const char byte : text)
+        AppendUtf8(out, codePoint(static_cast<unsigned char>(byte)));
     return out;
 }
 
@@ -237,8 +254,17 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
     for (std::size_t pos = 0; pos < text.size();) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) { // the common case, without decoding
+        if (text.size() - pos >= 8) { // eight ASCII bytes at a time, the common case
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + pos, 8);
+            if ((word & kHigh) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;
         }
@@ -259,16 +285,37 @@ std::string AnsiUpper(std::string_view text) {
 }
 
 std::size_t AnsiLowerInto(std::string_view text, char* out) {
-    return static_cast<std::size_t>(MapInto<false>(text, out) - out);
+    bool invalid = false;
+    return static_cast<std::size_t>(MapInto<false>(text, out, invalid) - out);
 }
 
 std::string OemToAnsi(std::string_view text) {
     if (IsValidUtf8(text)) return std::string(text);
-    std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (const char byte : text)
-        AppendUtf8(out, Cp850ToUnicode(static_cast<unsigned char>(byte)));
-    return out;
+    return Decoded(text, Cp850ToUnicode);
+}
+
+std::string WindowsToAnsi(std::string_view text) {
+    if (IsValidUtf8(text)) return std::string(text);
+    return Decoded(text, Cp1252ToUnicode);
+}
+
+std::size_t ShownNameInto(std::string_view name, bool lower, char* out) {
+    bool invalid = false;
+    std::size_t length = 0;
+    if (lower) {
+        length = static_cast<std::size_t>(MapInto<false>(name, out, invalid) - out);
+    } else {
+        invalid = !IsValidUtf8(name);
+        if (!invalid) std::memcpy(out, name.data(), name.size());
+        length = name.size();
+    }
+    if (!invalid) return length;
+    const std::string decoded = Decoded(name, Cp850ToUnicode);
+    const std::string shown = lower ? AnsiLower(decoded) : decoded;
+    // No character of code page 850 takes more than three bytes in either case.
+    const std::string_view fitted = CutUtf8(shown, ShownNameRoom(name.size()));
+    std::memcpy(out, fitted.data(), fitted.size());
+    return fitted.size();
 }
 
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {

@@ -20,6 +20,18 @@ std::size_t AnsiLowerInto(std::string_view text, char* out);
 // The contents of a description file in the program's character set: text that is valid
 // UTF-8 stays as it is, anything else is read as code page 850.
 std::string OemToAnsi(std::string_view text);
+// A remark in the program's character set: text that is valid UTF-8 stays as it is, anything
+// else is read as Windows-1252 (remarks written on the original platform).
+std::string WindowsToAnsi(std::string_view text);
+// The room ShownNameInto needs for a name of nameBytes bytes.
+constexpr std::size_t ShownNameRoom(std::size_t nameBytes) {
+    return 3 * nameBytes;
+}
+// A file or directory name of a catalog as the program shows it, written to out (room for
+// ShownNameRoom(name.size()) bytes); returns its length. A name that is not valid UTF-8 is read
+// as code page 850 (names written on the original platform); with lower in lower case. A valid
+// name costs no more than AnsiLowerInto or a copy.
+std::size_t ShownNameInto(std::string_view name, bool lower, char* out);
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 // Decodes one code point at text[pos]; returns its length in bytes (1 for an invalid byte,

@@ -1,12 +1,13 @@
 #include "search/EntryPath.h"
 
+#include "catalog/EntryKey.h"
 #include "catalog/FileEntry.h"
 #include "catalog/LongList.h"
 
 std::string DirListEntryPath(char drive, const TOutlineDirList& dirList, std::int32_t dirNo,
                              std::int32_t fileNo) {
-    const TDirItem* dir = dirNo >= 1 ? dirList.Dir(dirNo) : nullptr;
-    if (dir == nullptr) return {};
+    const TKeyTarget target = TargetOfKey(dirList, dirNo, fileNo);
+    if (target == TKeyTarget::Nothing) return {};
     std::string path;
     if (drive != '\0') {
         path += drive;
@@ -14,7 +15,6 @@ std::string DirListEntryPath(char drive, const TOutlineDirList& dirList, std::in
     }
     path += dirList.DirPath(dirNo);
     path += '\\';
-    if (fileNo >= 0 && dir->Files && fileNo < dir->Files->Count())
-        path += dir->Files->Get(fileNo).Name;
+    if (target == TKeyTarget::File) path += dirList.Dir(dirNo)->Files->Name(fileNo);
     return path;
 }

@@ -8,6 +8,8 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
+#include "catalog/DirPathBuilder.h"
+#include "catalog/EntryKey.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
 #include "platform/Messages.h"
@@ -48,56 +50,41 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
 }
 
 // Builds the path of each hit of a medium. Hits come in ascending directory order, so the
-// paths are built walking forward through the directories: each directory's path is its nearest
-// earlier directory of lower level's path plus its name, and a whole medium costs no more than
-// its directory names, however many hits it has.
+// directories' paths are built walking forward through them, and a whole medium costs no more
+// than its directory names, however many hits it has.
 class THitPaths {
 public:
-    THitPaths(char drive, const TMediumIndex& index) : m_index(index) {
-        if (drive != '\0') {
-            m_path += drive;
-            m_path += ':';
-        }
-        m_driveLength = m_path.size();
-    }
+    THitPaths(char drive, const TMediumIndex& index)
+        : m_drive(drive), m_index(index), m_dirPaths(drive) {}
 
-    // The path of the hit; empty when dirNo is not a directory of the index.
+    // The path of the hit; empty when its key names no entry of the medium (a remark of a
+    // foreign or damaged remarks file).
     std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
-        if (dirNo < 1 || dirNo > m_index.DirCount()) return {};
-        if (dirNo < m_dirNo) m_dirNo = 0; // an earlier directory: start again at the root
-        while (m_dirNo < dirNo)
-            Step();
-        m_path.resize(m_ends.back());
-        const std::int32_t first = m_index.FirstFile(dirNo);
-        if (fileNo >= 0 && fileNo < m_index.FirstFile(dirNo + 1) - first)
-            m_path += m_index.Files().Name(first + fileNo);
+        const TKeyTarget target =
+            TargetOfKey(dirNo, fileNo, m_index.DirCount(), [this](std::int32_t dir) {
+                return m_index.FirstFile(dir + 1) - m_index.FirstFile(dir);
+            });
+        if (target == TKeyTarget::Nothing) return {};
+        if (dirNo < m_dirNo) { // an earlier directory: start again at the root
+            m_dirPaths = TDirPathBuilder(m_drive);
+            m_dirNo = 0;
+        }
+        while (m_dirNo < dirNo) {
+            ++m_dirNo;
+            m_dirPaths.Next(m_dirNo == 1 ? 0 : m_index.DirLevel(m_dirNo), m_index.DirName(m_dirNo));
+        }
+        m_path = m_dirPaths.Path();
+        if (target == TKeyTarget::File)
+            m_path += m_index.Files().Name(m_index.FirstFile(dirNo) + fileNo);
         return m_path;
     }
 
 private:
-    // Moves to the next directory and makes its path the current one.
-    void Step() {
-        ++m_dirNo;
-        std::size_t level = m_dirNo == 1 ? 0 : m_index.DirLevel(m_dirNo);
-        if (level == 0) {
-            m_path.resize(m_driveLength);
-            m_path += '\\';
-            m_ends.assign(1, m_path.size());
-            return;
-        }
-        level = std::min(level, m_ends.size()); // levels rise by one at most
-        m_ends.resize(level);
-        m_path.resize(m_ends.back());
-        m_path += m_index.DirName(m_dirNo);
-        m_path += '\\';
-        m_ends.push_back(m_path.size());
-    }
-
+    char m_drive;
     const TMediumIndex& m_index;
+    TDirPathBuilder m_dirPaths;
     std::string m_path;
-    std::size_t m_driveLength = 0;
-    std::vector<std::size_t> m_ends; // m_ends[L]: length of the path of the current level-L dir
-    std::int32_t m_dirNo = 0;        // the directory whose path m_path holds (0: none yet)
+    std::int32_t m_dirNo = 0; // the directory whose path m_dirPaths holds (0: none yet)
 };
 
 // Walks one medium that has been read, from its first directory or remark to its last hit.
@@ -112,7 +99,8 @@ WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSe
         found = lists.Remarks ? SearchComments(*lists.Remarks, params, index, subIndex, textPos)
                               : SearchMediumIndex(lists.Index, params, index, subIndex);
         if (found) {
-            const std::int32_t fileNo = subIndex < 0 ? -1 : subIndex;
+            // A remark hit keeps its key; a name hit on a directory has the file index -1.
+            const std::int32_t fileNo = lists.Remarks || subIndex >= 0 ? subIndex : -1;
             if (!results.AddResult(medium.Name, paths.PathOf(index, fileNo), index, fileNo,
                                    textPos)) {
                 outcome.RowFailed = true;

@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/Outline.h"
 #include "platform/vcl/OutlineModel.h"
-#include "search/DirSource.h"
 
 namespace vcl {
 
@@ -16,9 +14,7 @@ namespace vcl {
 // ItemCount() in tree order; SelectedItem() is 0 when no item is current. The view keeps the
 // model's expanded flags and its own expansion in step. Rows have one fixed height
 // (ItemHeight), so trees of hundreds of thousands of items stay fast.
-// As the catalog's IOutline it takes a medium's directories (data: their file lists); as an
-// IDirSource it offers them to the name walk (level 0 for the top-level item, the root).
-class TOutline : public QTreeView, public IOutline, public IDirSource {
+class TOutline : public QTreeView {
     Q_OBJECT
 
 public:
@@ -29,7 +25,7 @@ public:
     const TOutlineModel& Model() const { return *m_model; }
 
     // Item operations (see TOutlineModel).
-    std::int32_t ItemCount() const override { return m_model->ItemCount(); }
+    std::int32_t ItemCount() const { return m_model->ItemCount(); }
     std::int32_t Add(std::string_view text, void* itemData) { return m_model->Add(text, itemData); }
     std::int32_t AddChild(std::int32_t parentIndex, std::string_view text, void* itemData) {
         return m_model->AddChild(parentIndex, text, itemData);
@@ -39,9 +35,10 @@ public:
     }
     bool Delete(std::int32_t index) { return m_model->Delete(index); }
     void Clear() { m_model->Clear(); }
-    void BeginUpdate() override { m_model->BeginUpdate(); }
-    void EndUpdate() override { m_model->EndUpdate(); }
+    void BeginUpdate() { m_model->BeginUpdate(); }
+    void EndUpdate() { m_model->EndUpdate(); }
     std::string Text(std::int32_t index) const { return m_model->Text(index); }
+    const char* TextOf(std::int32_t index) const { return m_model->TextOf(index); }
     void* Data(std::int32_t index) const { return m_model->Data(index); }
     void SetData(std::int32_t index, void* itemData) { m_model->SetData(index, itemData); }
     std::int32_t Level(std::int32_t index) const { return m_model->Level(index); }
@@ -55,24 +52,6 @@ public:
     }
     const std::string& ItemSeparator() const { return m_itemSeparator; }
     void SetItemSeparator(std::string separator) { m_itemSeparator = std::move(separator); }
-
-    // IOutline
-    std::int32_t AddObject(std::string_view text, TFileList* itemData) override {
-        return Add(text, itemData);
-    }
-    std::int32_t AddChildObject(std::int32_t parent, std::string_view text,
-                                TFileList* itemData) override {
-        return AddChild(parent, text, itemData);
-    }
-    TFileList* ItemData(std::int32_t index) const override {
-        return static_cast<TFileList*>(Data(index));
-    }
-    void SetItemData(std::int32_t index, TFileList* itemData) override { SetData(index, itemData); }
-
-    // IDirSource
-    const char* ItemName(std::int32_t index) const override { return m_model->TextOf(index); }
-    const TFileList* ItemFiles(std::int32_t index) const override { return ItemData(index); }
-    std::int32_t ItemLevel(std::int32_t index) const override { return Level(index) - 1; }
 
     // The current item, 0 for none. Setting 0 clears it; an index that is not an item is
     // ignored. Setting it scrolls the item into view (its ancestors must be expanded to show it).

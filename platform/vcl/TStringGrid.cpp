@@ -1,5 +1,6 @@
 #include "platform/vcl/TStringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -15,37 +16,77 @@ namespace {
 
 constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
-// Draws right-aligned cells with their trailing blanks, which keep the text away from the
-// right edge (the layout's own alignment would ignore them), inset by 2 pixels at the left
-// and the top.
+// Draws every cell with the text FittedText gives it. Right-aligned cells are drawn with their
+// trailing blanks, which keep the text away from the right edge (the layout's own alignment
+// would ignore them), inset by 2 pixels at the left and the top.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The option as paint sees it, for a cell at rect.
+    QStyleOptionViewItem CellOption(QStyleOptionViewItem option, const QModelIndex& index) const {
+        initStyleOption(&option, index);
+        return option;
+    }
+
+    // The text of a cell shortened to its width: a text that does not fit ends in an ellipsis;
+    // a right-aligned one loses its trailing blanks first, then its leading characters behind
+    // an ellipsis, so that a number never shows as a shorter valid-looking one.
+    static QString FittedText(const QStyleOptionViewItem& option) {
+        const QFontMetrics metrics(option.font);
+        const int width = TextWidth(option);
+        const QString& text = option.text;
+        if (metrics.horizontalAdvance(text) <= width) return text;
+        if (!IsRightAligned(option)) return metrics.elidedText(text, Qt::ElideRight, width);
+        QString trimmed = text;
+        while (trimmed.endsWith(QLatin1Char(' ')))
+            trimmed.chop(1);
+        if (metrics.horizontalAdvance(trimmed) <= width) return trimmed;
+        return metrics.elidedText(trimmed, Qt::ElideLeft, width);
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (!(alignment & Qt::AlignRight)) {
-            QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = CellOption(option, index);
+        const QString text = FittedText(cell);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (!IsRightAligned(cell)) {
+            cell.text = text;
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
             return;
         }
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        const QString text = background.text;
-        background.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        if (style) style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         QTextOption textOption(Qt::AlignRight | Qt::AlignVCenter);
         textOption.setFlags(QTextOption::IncludeTrailingSpaces);
         textOption.setWrapMode(QTextOption::NoWrap);
         painter->save();
-        painter->setFont(background.font);
+        painter->setFont(cell.font);
         const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(
-            background.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(QRectF(option.rect.adjusted(2, 2, 0, 0)), text, textOption);
+        painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRectF(RightAlignedTextRect(cell)), text, textOption);
         painter->restore();
+    }
+
+private:
+    static bool IsRightAligned(const QStyleOptionViewItem& option) {
+        return (option.displayAlignment & Qt::AlignRight) != 0;
+    }
+
+    static QRect RightAlignedTextRect(const QStyleOptionViewItem& option) {
+        return option.rect.adjusted(2, 2, 0, 0);
+    }
+
+    // The width the text has: for right-aligned cells the inset rectangle, for the others the
+    // style's text rectangle less its margins (as the style lays the text out).
+    static int TextWidth(const QStyleOptionViewItem& option) {
+        if (IsRightAligned(option)) return RightAlignedTextRect(option).width();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + 1;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() -
+               2 * margin;
     }
 };
 
@@ -228,6 +269,16 @@ void TStringGrid::SetRowCount(std::int32_t count) {
     m_model->SetRowCount(count);
     SetCurrent(col, std::min(row, RowCount() - 1));
     m_quiet = false;
+}
+
+QString TStringGrid::ShownText(std::int32_t col, std::int32_t row) const {
+    const QModelIndex cell = m_model->index(row - 1, col);
+    if (row < 1 || !cell.isValid()) return Cells(col, row);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(cell);
+    const auto* delegate = static_cast<const GridCellDelegate*>(itemDelegate());
+    return GridCellDelegate::FittedText(delegate->CellOption(option, cell));
 }
 
 int TStringGrid::ColWidths(std::int32_t col) const {

@@ -107,6 +107,10 @@ public:
     }
     void BeginUpdate() { m_model->BeginUpdate(); }
     void EndUpdate() { m_model->EndUpdate(); }
+    // The text a cell below the header shows at its column's width: the whole text when it
+    // fits, else shortened visibly with an ellipsis (right-aligned cells lose their trailing
+    // blanks first, then their leading characters; the others their end).
+    QString ShownText(std::int32_t col, std::int32_t row) const;
 
     int ColWidths(std::int32_t col) const;
     void SetColWidths(std::int32_t col, int width);

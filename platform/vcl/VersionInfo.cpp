@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "catalog/LittleEndian.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DosFile.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -204,6 +204,30 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
     EXPECT_EQ(list.Status(), 0);
 }
 
+// Remarks written on the original platform are Windows-1252: they load converted, in memory
+// only, and a save for another reason writes every record whole, in the order of its key.
+TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
+    const std::string stored = kHeader + Record(1, -1, "eins") + Record(1, 0, "f\xFCr") +
+                               Record(1, 1, "zwei") + Record(2, -1, "\x84zitat\x93") +
+                               Record(3, -1, "für");
+    m_drive.WriteFile("CD000001.CMT", stored);
+    TFileCommentList list;
+    ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(
+        Contents(list),
+        (std::vector<TKeyText>{
+            {1, -1, "eins"}, {1, 0, "für"}, {1, 1, "zwei"}, {2, -1, "„zitat“"}, {3, -1, "für"}}));
+    ExpectInvariant(list);
+    EXPECT_FALSE(list.Modified());
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), stored);
+
+    EXPECT_EQ(list.SetComment(4, -1, "vier"), 5);
+    ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
+              kHeader + Record(1, -1, "eins") + Record(1, 0, "für") + Record(1, 1, "zwei") +
+                  Record(2, -1, "„zitat“") + Record(3, -1, "für") + Record(4, -1, "vier"));
+}
+
 struct TLoadCase {
     const char* what;
     std::string bytes;
@@ -281,35 +305,25 @@ TEST_F(CommentFileTest, RunningOutOfMemoryGivesMinus5AndKeepsTheOldFile) {
     TFileCommentList edited;
     edited.SetComment(1, -1, std::string(100, 'n'));
     edited.SetComment(2, 0, "x");
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = edited.SaveToFile(Path());
-            if (!testsupport::AllocationFailed()) break;
-        }
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
+        const ResultCode result = run.Failing([&] { return edited.SaveToFile(Path()); });
+        if (!run.Failed()) return;
         EXPECT_EQ(result, ResultCode::NoMemory);
         EXPECT_TRUE(edited.Modified());
         EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), before);
         EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
-    }
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
+    });
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
         TFileCommentList loaded;
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = loaded.LoadFromFile(Path());
-            if (!testsupport::AllocationFailed()) {
-                EXPECT_EQ(result, ResultCode::Ok);
-                EXPECT_EQ(loaded.Count(), 2);
-                break;
-            }
+        const ResultCode result = run.Failing([&] { return loaded.LoadFromFile(Path()); });
+        if (!run.Failed()) {
+            EXPECT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(loaded.Count(), 2);
+            return;
         }
         EXPECT_EQ(result, ResultCode::NoMemory);
         EXPECT_EQ(loaded.Count(), 0);
-    }
+    });
 }
 
 TEST(CommentList, ASetCommentWithoutMemoryReportsMinus1) {
@@ -318,7 +332,7 @@ TEST(CommentList, ASetCommentWithoutMemoryReportsMinus1) {
     const std::string text(100, 'x');
     std::int32_t index = 0;
     {
-        testsupport::TFailingAllocation failing(0);
+        testsupport::FailingAllocation failing(0);
         index = list.SetComment(2, -1, text);
     }
     EXPECT_EQ(index, -1);

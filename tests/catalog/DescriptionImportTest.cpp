@@ -112,7 +112,7 @@ class DescriptionImportRunTest : public ::testing::Test {
 protected:
     testsupport::TempDrive m_medium{'E'};
     testsupport::TempDrive m_catalog{'K'};
-    testsupport::TRecordingTarget m_window;
+    testsupport::RecordingTarget m_window;
     TMediumScan m_run;
 
     std::string RemarksPath() const { return m_catalog.Dos("CD000001.CMT"); }
@@ -249,7 +249,7 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     m_medium.WriteFile("FILE_ID.DIZ", "Die ganze Scheibe");
     m_window.SetAnswer(WM_ASKIMPORT, 1);
     bool importPhaseWhenAsked = true;
-    m_window.OnMessage = [&](const testsupport::TRecordingTarget::TMessage& m) {
+    m_window.OnMessage = [&](const testsupport::RecordingTarget::Received& m) {
         if (m.Message == WM_ASKIMPORT) importPhaseWhenAsked = m_run.ImportPhase();
     };
 

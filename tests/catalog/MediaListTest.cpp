@@ -6,7 +6,7 @@
 
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -152,25 +152,19 @@ TEST_F(MediaListTest, LackOfMemoryNeverEndsTheListingWithAnException) {
     catalog.WriteFile("CD000001.DAT", HeaderBytes("Eins", 0, 'e', "eine Bemerkung"));
     catalog.WriteFile("CD000002.DAT", HeaderBytes("Zwei"));
     const std::string dir = catalog.Dos();
-    for (long k = 0;; ++k) {
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
         TMediaList list;
         list.reserve(2);
         TFileNumbering numbers;
-        bool complete = false;
-        bool failed = false;
-        {
-            testsupport::TFailingAllocation failing(k);
-            complete = ReadMediaList(nullptr, dir, list, numbers);
-            failed = testsupport::AllocationFailed();
-        }
+        const bool complete =
+            run.Failing([&] { return ReadMediaList(nullptr, dir, list, numbers); });
         if (complete) {
-            EXPECT_EQ(list.size(), 2u) << "allocation " << k;
+            EXPECT_EQ(list.size(), 2u);
         }
-        if (!failed) {
+        if (!run.Failed()) {
             EXPECT_TRUE(complete);
-            break;
         }
-    }
+    });
 }
 
 TEST(MediaList, NewMediumRecordCopiesEveryText) {

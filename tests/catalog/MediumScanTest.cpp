@@ -17,10 +17,10 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
-#include "catalog/LittleEndian.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/Messages.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/TreeBuilder.h"
@@ -46,7 +46,7 @@ class MediumScanTest : public ::testing::Test {
 protected:
     testsupport::TempDrive m_medium{'E'};
     testsupport::TempDrive m_catalog{'K'};
-    testsupport::TRecordingTarget m_window;
+    testsupport::RecordingTarget m_window;
     TMediumScan m_run;
 
     std::string DataPath() const { return m_catalog.Dos("CD000001.DAT"); }
@@ -380,25 +380,21 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     TAnswerYes window;
     const std::vector<TFileView> rootFiles = {{"A.TXT", 1, 0x20}, {"FILES.BBS", 12, 0x20}};
     long failedRuns = 0, failedImports = 0;
-    for (long k = 0;; ++k) {
-        SCOPED_TRACE(k);
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
         TMediumScan run;
         TMediumHeader header = NewMediumHeader('e');
-        ResultCode result;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = run.CreateMediumFiles(header, &window, DataPath());
-            if (!testsupport::AllocationFailed()) {
-                ASSERT_EQ(result, ResultCode::Ok);
-                EXPECT_EQ(run.ImportResult(), ResultCode::Ok);
-                break;
-            }
+        const ResultCode result =
+            attempt.Failing([&] { return run.CreateMediumFiles(header, &window, DataPath()); });
+        if (!attempt.Failed()) {
+            ASSERT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(run.ImportResult(), ResultCode::Ok);
+            return;
         }
         if (result != ResultCode::Ok) {
             ++failedRuns;
             EXPECT_EQ(result, ResultCode::NoMemory);
             EXPECT_TRUE(CatalogFiles().empty());
-            continue;
+            return;
         }
         TOutlineDirList dirs;
         ReadBack(dirs);
@@ -417,7 +413,7 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
         }
         for (const std::string& name : CatalogFiles())
             fs::remove(m_catalog.Host(name));
-    }
+    });
     // Allocations failed in the walk and the records as well as in the import.
     EXPECT_GT(failedRuns, 20);
     EXPECT_GT(failedImports, 5);

@@ -2,79 +2,31 @@
 
 #include <cstdint>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
 #include "platform/DosFile.h"
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/DataFileBytes.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
 
+using testsupport::DataFileHeader;
+using testsupport::DirRecordBytes;
+using testsupport::RecordBytes;
 using testsupport::TempDrive;
+using testsupport::WideRecordBytes;
 
-// Data files built byte by byte, independent of the encoders under test.
-void PutLE(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+// The progress values of the read, in arrival order.
+std::vector<platform::LPARAM> Progress(const testsupport::RecordingTarget& window) {
+    std::vector<platform::LPARAM> values;
+    for (const auto& m : window.Messages())
+        if (m.Message == platform::WM_LOADPROGRESS && m.WParam == 0) values.push_back(m.LParam);
+    return values;
 }
-
-std::string Header(std::int32_t dirCount, std::uint8_t fixedPart = 11, std::string_view name = "",
-                   std::string_view comment = "") {
-    std::string h = "VTe";
-    h += static_cast<char>(fixedPart);
-    PutLE(h, static_cast<std::uint32_t>(dirCount), 4);
-    h.append(9, '\0');
-    h += name;
-    h.append(32 - name.size(), '\0');
-    h += comment;
-    h.append(207 - comment.size(), '\0');
-    return h;
-}
-
-std::string Rec(std::uint8_t level, std::string_view name, std::uint32_t size = 0,
-                std::uint8_t attr = 0x20, std::uint32_t time = 0x2A4B6000) {
-    std::string r;
-    r += static_cast<char>(level);
-    r += static_cast<char>(name.size());
-    PutLE(r, size, 4);
-    PutLE(r, time, 4);
-    r += static_cast<char>(attr);
-    r += name;
-    return r;
-}
-
-std::string WideRec(std::uint8_t level, std::string_view name, std::uint64_t size,
-                    std::uint8_t attr = 0x20, std::uint32_t time = 0x2A4B6000) {
-    std::string r;
-    r += static_cast<char>(level);
-    r += static_cast<char>(name.size());
-    PutLE(r, size, 8);
-    PutLE(r, time, 4);
-    r += static_cast<char>(attr);
-    r += name;
-    return r;
-}
-
-std::string Dir(std::uint8_t level, std::string_view name) {
-    return Rec(level, name, 0, 0x10);
-}
-
-struct Recorder : platform::IMessageTarget {
-    std::vector<std::tuple<unsigned, platform::WPARAM, platform::LPARAM>> Messages;
-    platform::LRESULT Perform(unsigned message, platform::WPARAM w, platform::LPARAM l) override {
-        Messages.emplace_back(message, w, l);
-        return 0;
-    }
-    std::vector<platform::LPARAM> Progress() const {
-        std::vector<platform::LPARAM> values;
-        for (const auto& [message, w, l] : Messages)
-            if (message == platform::WM_LOADPROGRESS && w == 0) values.push_back(l);
-        return values;
-    }
-};
 
 // One line per directory: "level name: file/size/attr ..." or "level name: nil".
 std::vector<std::string> Dump(const TOutlineDirList& list) {
@@ -129,13 +81,14 @@ protected:
     TempDrive drive{'K'};
     TOutlineDirList list;
     TMediumIndex index;
-    Recorder window;
+    testsupport::RecordingTarget window;
 };
 
-const std::string kGolden = Header(3) + Rec(1, "IO.SYS", 40566, 0x07) +
-                            Rec(1, "COMMAND.COM", 54645) + Dir(1, "DOS") +
-                            Rec(2, "EDIT.COM", 413, 0x21, 0x1C210000) + Dir(2, "UTIL") +
-                            Dir(1, "G\xC3\x84MES") + Rec(2, "\xC3\x84RGER.EXE", 1);
+const std::string kGolden = DataFileHeader(3) + RecordBytes(1, "IO.SYS", 40566, 0x07) +
+                            RecordBytes(1, "COMMAND.COM", 54645) + DirRecordBytes(1, "DOS") +
+                            RecordBytes(2, "EDIT.COM", 413, 0x21, 0x1C210000) +
+                            DirRecordBytes(2, "UTIL") + DirRecordBytes(1, "G\xC3\x84MES") +
+                            RecordBytes(2, "\xC3\x84RGER.EXE", 1);
 
 // kGolden as read with the names lowered.
 const Lines kGoldenLowered = {"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
@@ -148,8 +101,8 @@ TEST_F(ReadMediumTest, ReadsEveryDirectoryWithItsOwnFiles) {
               Lines({"0 \\: io.sys/40566/7 command.com/54645/32", "1 dos: edit.com/413/33",
                      "2 util: nil", "1 g\xC3\xA4mes: \xC3\xA4rger.exe/1/32"}));
     EXPECT_EQ(list.Dir(2)->Files->Get(0).Time, 0x1C210000u);
-    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
-    EXPECT_EQ(window.Messages.size(), 1u);
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({100}));
+    EXPECT_EQ(window.Messages().size(), 1u);
 }
 
 TEST_F(ReadMediumTest, AMediumIndexHoldsTheSameDirectoriesAndFiles) {
@@ -166,11 +119,11 @@ TEST_F(ReadMediumTest, AMediumIndexHoldsTheSameDirectoriesAndFiles) {
 // The index is read medium after medium into the same memory: nothing of a larger medium read
 // before shows in a smaller one.
 TEST_F(ReadMediumTest, AMediumIndexReadAgainHoldsOnlyTheNewMedium) {
-    std::string large = Header(40);
+    std::string large = DataFileHeader(40);
     for (int d = 0; d < 40; ++d) {
-        large += Dir(1, "DIR" + std::to_string(d));
+        large += DirRecordBytes(1, "DIR" + std::to_string(d));
         for (int f = 0; f < 30; ++f)
-            large += Rec(2, "FILE" + std::to_string(f) + ".TXT", f);
+            large += RecordBytes(2, "FILE" + std::to_string(f) + ".TXT", f);
     }
     ASSERT_EQ(ReadIndex(large), ResultCode::Ok);
     EXPECT_EQ(index.DirCount(), 41);
@@ -189,11 +142,35 @@ TEST_F(ReadMediumTest, NamesStayAsStoredWhenLoweringIsOff) {
                      "2 UTIL: nil", "1 G\xC3\x84MES: \xC3\x84RGER.EXE/1/32"}));
 }
 
+// Names written on the original platform are code page 850: they are read converted into both
+// kinds of lists, lowered or not, and so is the medium's name and remark (Windows-1252).
+TEST_F(ReadMediumTest, NamesThatAreNotUtf8AreReadAsCodePage850) {
+    const std::string bytes = DataFileHeader(1, 11, "Sch\xE4tze", "f\xFCr sp\xE4ter") +
+                              RecordBytes(1, "M\x81LL.TXT") + DirRecordBytes(1, "GR\x99SSE") +
+                              RecordBytes(2, "\xC9\xCD\xBB.TXT") +
+                              RecordBytes(2, "\xC3\x84RGER.EXE");
+    const std::pair<TReadOptions, Lines> cases[] = {
+        {{true, true}, {"0 \\: müll.txt/0/32", "1 grösse: ╔═╗.txt/0/32 \xC3\xA4rger.exe/0/32"}},
+        {{false, false}, {"0 \\: MüLL.TXT/0/32", "1 GRÖSSE: ╔═╗.TXT/0/32 \xC3\x84RGER.EXE/0/32"}},
+    };
+    for (const auto& [options, lines] : cases) {
+        ASSERT_EQ(Read(bytes, options), ResultCode::Ok);
+        EXPECT_EQ(Dump(list), lines);
+        ASSERT_EQ(ReadIndex(bytes, options), ResultCode::Ok);
+        EXPECT_EQ(Dump(index), lines);
+    }
+    TMediumHeader header;
+    ASSERT_EQ(ReadMediumHeader(drive.Dos("CD000001.DAT"), header), ResultCode::Ok);
+    EXPECT_EQ(header.Name, "Schätze");
+    EXPECT_EQ(header.Comment, "für später");
+}
+
 TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
     const std::string all = "@AZ[`az{0129_-.~ !#$%&'()+,;=^";
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    ASSERT_EQ(Read(Header(0) + Rec(1, all) + Rec(1, alphabet) + Rec(1, "\xC3\x96L.TXT") +
-                   Rec(1, "X") + Rec(1, "LAST-ONE.TXT")),
+    ASSERT_EQ(Read(DataFileHeader(0) + RecordBytes(1, all) + RecordBytes(1, alphabet) +
+                   RecordBytes(1, "\xC3\x96L.TXT") + RecordBytes(1, "X") +
+                   RecordBytes(1, "LAST-ONE.TXT")),
               ResultCode::Ok);
     const TFileList& files = *list.Dir(1)->Files;
     ASSERT_EQ(files.Count(), 5);
@@ -205,24 +182,24 @@ TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
 }
 
 TEST_F(ReadMediumTest, AHeaderOnlyFileIsARootWithoutFiles) {
-    ASSERT_EQ(Read(Header(0)), ResultCode::Ok);
+    ASSERT_EQ(Read(DataFileHeader(0)), ResultCode::Ok);
     EXPECT_EQ(Dump(list), Lines({"0 \\: nil"}));
-    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({100}));
 }
 
 TEST_F(ReadMediumTest, ProgressGoesOutEveryTenthDirectory) {
-    std::string bytes = Header(25);
+    std::string bytes = DataFileHeader(25);
     for (int i = 0; i < 25; ++i)
-        bytes += Dir(1, "D" + std::to_string(i));
+        bytes += DirRecordBytes(1, "D" + std::to_string(i));
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
     EXPECT_EQ(list.Count(), 27);
-    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({40, 80, 100}));
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({40, 80, 100}));
 
     // Without a directory count in the header only the final 100 is sent.
-    window.Messages.clear();
+    window.Clear();
     bytes.replace(4, 4, std::string(4, '\0'));
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
-    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>({100}));
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({100}));
 }
 
 // The first chunk (32000 bytes behind the header) ends `inFirstChunk` bytes into a record of 31
@@ -231,13 +208,13 @@ class ChunkCrossing : public ReadMediumTest, public testing::WithParamInterface<
 
 TEST_P(ChunkCrossing, ARecordCrossingTheChunkEndIsReadWhole) {
     const int inFirstChunk = GetParam();
-    std::string bytes = Header(0);
+    std::string bytes = DataFileHeader(0);
     for (int i = 0; i < 319; ++i)
-        bytes += Rec(1, std::string(89, 'F'), i); // 319 x 100 bytes
-    bytes += Rec(1, std::string(100 - inFirstChunk - 11, 'G'));
+        bytes += RecordBytes(1, std::string(89, 'F'), i); // 319 x 100 bytes
+    bytes += RecordBytes(1, std::string(100 - inFirstChunk - 11, 'G'));
     ASSERT_EQ(bytes.size(), 256u + 32000 - inFirstChunk);
-    bytes += Rec(1, "CROSSING-THE-BORDER!", 777, 0x21); // 31 bytes
-    bytes += Rec(1, "AFTER", 5);
+    bytes += RecordBytes(1, "CROSSING-THE-BORDER!", 777, 0x21); // 31 bytes
+    bytes += RecordBytes(1, "AFTER", 5);
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
     ASSERT_EQ(list.Count(), 2);
     const TFileList& files = *list.Dir(1)->Files;
@@ -268,36 +245,40 @@ TEST_P(BrokenFiles, AreRejectedWithoutLooping) {
     const BrokenFile& broken = GetParam();
     EXPECT_EQ(Read(broken.Bytes), broken.Expected) << broken.What;
     EXPECT_EQ(Dump(list), broken.Kept) << broken.What;
-    EXPECT_EQ(window.Progress(), std::vector<platform::LPARAM>()) << "no 100 after a failure";
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>()) << "no 100 after a failure";
     EXPECT_EQ(ReadIndex(broken.Bytes), broken.Expected) << broken.What << " into an index";
 }
 
-const std::string kStart = Header(2) + Rec(1, "A.TXT", 1) + Dir(1, "SUB");
+const std::string kStart =
+    DataFileHeader(2) + RecordBytes(1, "A.TXT", 1) + DirRecordBytes(1, "SUB");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFiles,
     testing::Values(
-        BrokenFile{"short header", Header(0).substr(0, 100), ResultCode::CannotRead, {}},
-        BrokenFile{"wrong magic", "VX" + Header(0).substr(2), ResultCode::BadFormat, {}},
-        BrokenFile{"unknown record size", Header(0, 12) + Rec(1, "A"), ResultCode::BadFormat, {}},
+        BrokenFile{"short header", DataFileHeader(0).substr(0, 100), ResultCode::CannotRead, {}},
+        BrokenFile{"wrong magic", "VX" + DataFileHeader(0).substr(2), ResultCode::BadFormat, {}},
+        BrokenFile{"unknown record size",
+                   DataFileHeader(0, 12) + RecordBytes(1, "A"),
+                   ResultCode::BadFormat,
+                   {}},
         BrokenFile{"ends inside a name",
-                   kStart + Rec(2, "B.TXT").substr(0, 13),
+                   kStart + RecordBytes(2, "B.TXT").substr(0, 13),
                    ResultCode::CannotRead,
                    {"0 \\: a.txt/1/32"}},
         BrokenFile{"ends inside a fixed part",
-                   kStart + Rec(2, "B.TXT").substr(0, 5),
+                   kStart + RecordBytes(2, "B.TXT").substr(0, 5),
                    ResultCode::CannotRead,
                    {"0 \\: a.txt/1/32"}},
         BrokenFile{"level jumps by two",
-                   kStart + Dir(3, "DEEP"),
+                   kStart + DirRecordBytes(3, "DEEP"),
                    ResultCode::BadFormat,
                    {"0 \\: a.txt/1/32"}},
         BrokenFile{"directory of level 0",
-                   kStart + Dir(0, "ROOT2"),
+                   kStart + DirRecordBytes(0, "ROOT2"),
                    ResultCode::BadFormat,
                    {"0 \\: a.txt/1/32"}},
         BrokenFile{"empty name",
-                   kStart + Rec(2, "") + Rec(2, "B"),
+                   kStart + RecordBytes(2, "") + RecordBytes(2, "B"),
                    ResultCode::BadFormat,
                    {"0 \\: a.txt/1/32"}}));
 
@@ -312,51 +293,41 @@ TEST_F(ReadMediumTest, AMissingFileCannotBeOpened) {
 TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadWithACode) {
     drive.WriteFile("CD000001.DAT", kGolden);
     const std::string path = drive.Dos("CD000001.DAT");
-    for (long k = 0;; ++k) {
-        TOutlineDirList dirs;
-        dirs.Add(nullptr);
-        ResultCode result = ResultCode::Ok;
-        bool failed = false;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = ReadMedium(path, nullptr, dirs);
-            failed = testsupport::AllocationFailed();
-        }
-        if (!failed) {
-            EXPECT_EQ(result, ResultCode::Ok);
-            EXPECT_EQ(dirs.Count(), 5);
-            break;
-        }
-        EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
-            << "allocation " << k << ": " << static_cast<int>(result);
-        EXPECT_LT(dirs.Count(), 5) << "allocation " << k;
-        for (std::int32_t i = 1; i < dirs.Count(); ++i)
-            ASSERT_NE(dirs.Dir(i), nullptr);
-    }
+    const long failures =
+        testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
+            TOutlineDirList dirs;
+            dirs.Add(nullptr);
+            const ResultCode result = run.Failing([&] { return ReadMedium(path, nullptr, dirs); });
+            if (!run.Failed()) {
+                EXPECT_EQ(result, ResultCode::Ok);
+                EXPECT_EQ(dirs.Count(), 5);
+                return;
+            }
+            EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
+                << static_cast<int>(result);
+            EXPECT_LT(dirs.Count(), 5);
+            for (std::int32_t i = 1; i < dirs.Count(); ++i)
+                ASSERT_NE(dirs.Dir(i), nullptr);
+        });
+    // Every directory, name and file list of the golden file asks for memory of its own.
+    EXPECT_GT(failures, 10);
 }
 
 TEST_F(ReadMediumTest, LackOfMemoryAnywhereEndsTheReadIntoAnIndexWithACode) {
     drive.WriteFile("CD000001.DAT", kGolden);
     const std::string path = drive.Dos("CD000001.DAT");
-    for (long k = 0;; ++k) {
+    testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& run) {
         TMediumIndex fresh;
-        ResultCode result = ResultCode::Ok;
-        bool failed = false;
-        {
-            testsupport::TFailingAllocation failing(k);
-            result = ReadMediumIndex(path, fresh);
-            failed = testsupport::AllocationFailed();
-        }
-        if (!failed || result == ResultCode::Ok) {
+        const ResultCode result = run.Failing([&] { return ReadMediumIndex(path, fresh); });
+        if (!run.Failed() || result == ResultCode::Ok) {
             // The room asked for in advance is a hint only: without it the index just grows.
-            EXPECT_EQ(result, ResultCode::Ok) << "allocation " << k;
-            EXPECT_EQ(Dump(fresh), kGoldenLowered) << "allocation " << k;
-            if (!failed) break;
-            continue;
+            EXPECT_EQ(result, ResultCode::Ok);
+            EXPECT_EQ(Dump(fresh), kGoldenLowered);
+            return;
         }
         EXPECT_TRUE(result == ResultCode::NoMemory || result == ResultCode::CannotRead)
-            << "allocation " << k << ": " << static_cast<int>(result);
-    }
+            << static_cast<int>(result);
+    });
 }
 
 // Writes a data file through the encoders and the buffered writer.
@@ -382,8 +353,9 @@ TEST_F(ReadMediumTest, ClassicFileRoundTripsByteForByte) {
                                                {2, "B.TXT", 12, 0x2A4B6000, 0x01}};
     header.FixedPart = FixedPartFor(0x7FFFFFFF);
     WriteDataFile(drive.Dos("CD000002.DAT"), header, records);
-    const std::string expected = Header(1, 11, "Archiv", "alt") + Rec(1, "A.TXT", 0x7FFFFFFF) +
-                                 Dir(1, "SUB") + Rec(2, "B.TXT", 12, 0x01);
+    const std::string expected = DataFileHeader(1, 11, "Archiv", "alt") +
+                                 RecordBytes(1, "A.TXT", 0x7FFFFFFF) + DirRecordBytes(1, "SUB") +
+                                 RecordBytes(2, "B.TXT", 12, 0x01);
     ASSERT_EQ(drive.ReadFile("CD000002.DAT"), expected);
 
     list.Add(nullptr);
@@ -399,8 +371,9 @@ TEST_F(ReadMediumTest, WideFileRoundTripsA5GiBSize) {
                                                {1, "SUB", 0, 0x2A4B6000, 0x10},
                                                {2, "SMALL", 3, 0x2A4B6000, 0x20}};
     WriteDataFile(drive.Dos("CD000003.DAT"), header, records);
-    const std::string expected = Header(0, 15) + WideRec(1, "DVD.ISO", k5GiB) +
-                                 WideRec(1, "SUB", 0, 0x10) + WideRec(2, "SMALL", 3);
+    const std::string expected = DataFileHeader(0, 15) + WideRecordBytes(1, "DVD.ISO", k5GiB) +
+                                 WideRecordBytes(1, "SUB", 0, 0x10) +
+                                 WideRecordBytes(2, "SMALL", 3);
     ASSERT_EQ(drive.ReadFile("CD000003.DAT"), expected);
 
     list.Add(nullptr);
@@ -409,15 +382,15 @@ TEST_F(ReadMediumTest, WideFileRoundTripsA5GiBSize) {
 }
 
 TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
-    const std::string entries = Rec(1, "A.TXT", 1) + Dir(1, "SUB");
-    drive.WriteFile("CD000004.DAT", Header(1, 11, "Alt") + entries);
+    const std::string entries = RecordBytes(1, "A.TXT", 1) + DirRecordBytes(1, "SUB");
+    drive.WriteFile("CD000004.DAT", DataFileHeader(1, 11, "Alt") + entries);
     TMediumHeader header = NewMediumHeader('f');
     header.DirCount = 1;
     header.Name = "Neu";
     header.Comment = "Bemerkung";
     EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, header),
               ResultCode::Ok);
-    std::string expected = Header(1, 11, "Neu", "Bemerkung") + entries;
+    std::string expected = DataFileHeader(1, 11, "Neu", "Bemerkung") + entries;
     expected[2] = 'f';
     EXPECT_EQ(drive.ReadFile("CD000004.DAT"), expected);
 
@@ -441,7 +414,7 @@ TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen)
     EXPECT_EQ(WriteHeader("unused", file, NewMediumHeader('e')), ResultCode::Ok);
     ASSERT_EQ(platform::_lwrite(file, "z", 1), 1) << "the handle stays open";
     EXPECT_EQ(platform::_lclose(file), 0);
-    EXPECT_EQ(drive.ReadFile("NEW.DAT"), "abc" + Header(0) + "z");
+    EXPECT_EQ(drive.ReadFile("NEW.DAT"), "abc" + DataFileHeader(0) + "z");
 
     const platform::HFILE full = platform::_lcreat(drive.Dos("FULL.DAT"), 0);
     platform::InjectWriteFailureAfter(255);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QTest>
@@ -18,64 +17,17 @@
 #include "platform/Messages.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "tests/support/DataFileBytes.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support_gui/MessageAnswerer.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace mainwintest {
 
-// A DOS packed stamp from its fields (no range checks: tests build invalid ones on purpose).
-inline std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
-    const std::uint32_t date =
-        static_cast<std::uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-    const std::uint32_t time =
-        static_cast<std::uint32_t>((hour << 11) | (minute << 5) | (second / 2));
-    return (date << 16) | time;
-}
-
-// One record of a data file: level = backslashes in the entry's path.
-struct Entry {
-    int Level;
-    std::string Name;
-    std::uint32_t Size = 0;
-    std::uint32_t Time = 0;
-    std::uint8_t Attr = 0x20;
-};
-inline Entry Dir(int level, std::string name) {
-    return {level, std::move(name), 0, 0, 0x10};
-}
-inline Entry File(int level, std::string name, std::uint32_t size, std::uint32_t time) {
-    return {level, std::move(name), size, time, 0x20};
-}
-
-inline void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// The bytes of a data file, written field by field as the format lays them out.
-inline std::string MediumFile(const std::string& name, char drive, const std::string& comment,
-                              const std::vector<Entry>& entries) {
-    std::string bytes(256, '\0');
-    bytes[0] = 'V';
-    bytes[1] = 'T';
-    bytes[2] = drive;
-    bytes[3] = 11;
-    std::uint32_t dirs = 0;
-    for (const Entry& e : entries)
-        dirs += (e.Attr & 0x10) ? 1 : 0;
-    PutLe32(bytes, 4, dirs);
-    bytes.replace(17, name.size(), name);
-    bytes.replace(49, comment.size(), comment);
-    for (const Entry& e : entries) {
-        std::string record(11, '\0');
-        record[0] = static_cast<char>(e.Level);
-        record[1] = static_cast<char>(e.Name.size());
-        PutLe32(record, 2, e.Size);
-        PutLe32(record, 6, e.Time);
-        record[10] = static_cast<char>(e.Attr);
-        bytes += record + e.Name;
-    }
-    return bytes;
-}
+using testsupport::DataFile;
+using testsupport::DirEntry;
+using testsupport::FileEntry;
+using testsupport::PackedStamp;
 
 // A small medium read from drive e: its root holds no files.
 //   1 \          (no files)
@@ -83,36 +35,28 @@ inline std::string MediumFile(const std::string& name, char drive, const std::st
 //   3     util   x.exe
 //   4   games    (no files)
 inline std::string SmallMedium(const std::string& name = "alpha", const std::string& comment = "") {
-    return MediumFile(name, 'e', comment,
-                      {Dir(1, "DOS"), File(2, "EDIT.COM", 1234, Stamp(1996, 5, 1, 14, 3, 22)),
-                       File(2, "ZERO.TXT", 0, Stamp(1996, 5, 1, 0, 0, 0)),
-                       File(2, "BAD.DAT", 77, Stamp(1996, 13, 1, 0, 0, 0)), Dir(2, "UTIL"),
-                       File(3, "X.EXE", 5, Stamp(2001, 12, 31, 23, 59, 58)), Dir(1, "GAMES")});
+    return DataFile(
+        name, 'e', comment,
+        {DirEntry(1, "DOS"), FileEntry(2, "EDIT.COM", 1234, PackedStamp(1996, 5, 1, 14, 3, 22)),
+         FileEntry(2, "ZERO.TXT", 0, PackedStamp(1996, 5, 1, 0, 0, 0)),
+         FileEntry(2, "BAD.DAT", 77, PackedStamp(1996, 13, 1, 0, 0, 0)), DirEntry(2, "UTIL"),
+         FileEntry(3, "X.EXE", 5, PackedStamp(2001, 12, 31, 23, 59, 58)), DirEntry(1, "GAMES")});
 }
 
-// A message box the window showed.
-struct ShownMessage {
-    QString Text;
-    QString Caption;
-    TMsgDlgType Kind;
-    TMsgDlgButtons Buttons;
-};
-
 // A catalog directory on drive K: with the main window on it; every message box is recorded
-// and answered with OK, every beep counted, and both item models run under the model tester.
+// and answered as Enter would (see MessageRecorder), every beep recorded, and both item models
+// run under the model tester.
 class MainWindowTest : public ::testing::Test {
 protected:
     testsupport::TempDrive m_drive{'K'};
-    std::vector<ShownMessage> m_messages;
-    int m_beeps = 0;
-    ScopedMessageAnswerer m_answerer{[this](const TMessageRequest& request) {
-        m_messages.push_back({request.Text, request.Caption, request.Kind, request.Buttons});
-        return std::uint16_t(mrOk);
-    }};
-    platform::ScopedMessageBeepHook m_beepHook{[this](unsigned) { ++m_beeps; }};
+    testsupport::MessageRecorder m_messageBoxes;
+    testsupport::BeepRecorder m_beepRecorder;
     std::unique_ptr<TVolutrakForm> m_form;
-    std::unique_ptr<QAbstractItemModelTester> m_treeTester;
-    std::unique_ptr<QAbstractItemModelTester> m_gridTester;
+    std::unique_ptr<testsupport::ModelTest> m_treeTest;
+    std::unique_ptr<testsupport::ModelTest> m_gridTest;
+
+    const std::vector<TMessageRequest>& Messages() const { return m_messageBoxes.Messages(); }
+    std::size_t Beeps() const { return m_beepRecorder.Beeps().size(); }
 
     void WriteMedium(const std::string& fileName, const std::string& bytes) {
         m_drive.WriteFile(fileName, bytes);
@@ -120,10 +64,8 @@ protected:
 
     TVolutrakForm& Start() {
         m_form = std::make_unique<TVolutrakForm>(m_drive.Dos());
-        m_treeTester = std::make_unique<QAbstractItemModelTester>(
-            &Tree()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-        m_gridTester = std::make_unique<QAbstractItemModelTester>(
-            &Grid()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        m_treeTest = std::make_unique<testsupport::ModelTest>(&Tree()->Model());
+        m_gridTest = std::make_unique<testsupport::ModelTest>(&Grid()->Model());
         m_form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
         return *m_form;

@@ -136,6 +136,7 @@ TEST_F(LayoutTest, ControlsHaveTheirDesignedSizes) {
                                       std::pair{"PanelSplitHRight", Qt::SizeVerCursor}})
         EXPECT_EQ(Bar(bar)->cursor().shape(), cursor) << bar;
     auto* timer = Child<QTimer>("Timer1");
+    ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 500);
     EXPECT_TRUE(timer->isActive());
     SavePicture(*m_form, QStringLiteral("LayoutContents10pt.png"));

@@ -25,8 +25,8 @@ TSettings Defaults() {
     s.SplitYL = 50;
     s.SplitYR = 50;
     s.W1 = 120;
-    s.W2 = 80;
-    s.W3 = 80;
+    s.W2 = 110;
+    s.W3 = 90;
     s.W4 = 80;
     s.Background = true;
     s.Memos = 3;
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, ReadingRules) {
         {"[Inits]\nW1=49\n", w1, 120},
         {"[Inits]\nW1=50\n", w1, 50},
         {"[Inits]\nW1=1201\n", w1, 120},
-        {"[Inits]\nW2=29\n", w2, 80},
+        {"[Inits]\nW2=29\n", w2, 110},
         {"[Inits]\nW4=1200\n", w4, 1200},
         {"[Inits]\nDRIVE=e:\n", drive, 'E'},
         {"[Inits]\nDRIVE=Z\n", drive, 'Z'},

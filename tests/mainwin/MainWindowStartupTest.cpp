@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileLeavesTheDesignAndIsNotReplaced) 
     EXPECT_FALSE(Action("ItemViewFileMemo")->isChecked());
     EXPECT_FALSE(Action("ItemViewColor")->isChecked());
     EXPECT_EQ(m_form->Settings().Drive, platform::FirstCdRomDrive());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     m_form->close();
     EXPECT_TRUE(std::filesystem::is_directory(m_drive.Host("VOLUTRAK.INI")));
 }

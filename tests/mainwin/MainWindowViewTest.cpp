@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, EmptyCatalogShowsTheNoMediaTextWithMediumCommandsDisabled
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("ItemExit")->isEnabled());
     EXPECT_TRUE(Action("ItemIndex")->isEnabled());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Messages().empty());
     // Opening with nothing selected does nothing.
     Action("ItemChooseFile")->trigger();
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
@@ -59,14 +59,14 @@ TEST_F(MainWindowTest, OverviewListsTheMediaByNameAndReportsADamagedDataFile) {
     m_drive.WriteFile("CD000004.DAT", "VT kaputt"); // shorter than a header
     Start();
 
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Liste der Datenträger lesen"));
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Warning);
-    EXPECT_EQ(m_messages[0].Buttons, TMsgDlgButtons(mbOK));
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("K:\\CD000004.DAT")))
-        << m_messages[0].Text.toStdString();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Liste der Datenträger lesen"));
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Warning);
+    EXPECT_EQ(Messages()[0].Buttons, TMsgDlgButtons(mbOK));
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("K:\\CD000004.DAT")))
+        << Messages()[0].Text.toStdString();
     EXPECT_TRUE(
-        m_messages[0].Text.endsWith(QStringLiteral("->Liste der Datenträger unvollständig!")));
+        Messages()[0].Text.endsWith(QStringLiteral("->Liste der Datenträger unvollständig!")));
 
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha", "Beta", "Zeta"}));
     ASSERT_EQ(m_form->MediaToSearch().size(), 3u);
@@ -84,14 +84,29 @@ TEST_F(MainWindowTest, OverviewListsTheMediaByNameAndReportsADamagedDataFile) {
     SavePicture(*m_form, QStringLiteral("MainWindowOverview.png"));
 }
 
+TEST_F(MainWindowTest, TheFirstMediumIsSelectedAtStartWhetherOrNotTheTreeHasTheFocus) {
+    WriteMedium("CD000001.DAT", SmallMedium("beta", "B"));
+    WriteMedium("CD000002.DAT", SmallMedium("alpha", "A"));
+    // Not shown: nothing can have the focus, as under a window manager that does not focus
+    // new windows.
+    m_form = std::make_unique<TVolutrakForm>(m_drive.Dos());
+    ASSERT_FALSE(Tree()->hasFocus());
+    EXPECT_EQ(Tree()->SelectedItem(), 1);
+    EXPECT_TRUE(Tree()->selectionModel()->isSelected(Tree()->ModelIndexOf(1)));
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("A"));
+    Action("ItemChooseFile")->trigger();
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
+}
+
 TEST_F(MainWindowTest, OpeningByMenuShowsTheNumberedTreeWithTheRootExpanded) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     OpenByMenu(1);
 
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    EXPECT_TRUE(m_messages.empty()); // no remarks file yet: no error
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_TRUE(Messages().empty()); // no remarks file yet: no error
+    EXPECT_EQ(Beeps(), 0u);
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"\\", "dos", "util", "games"}));
     EXPECT_EQ(Tree()->Parent(2), 1);
@@ -158,8 +173,8 @@ TEST_F(MainWindowTest, FileListAndStatusFollowTheSelection) {
 
     Tree()->SetSelectedItem(2);
     ASSERT_EQ(Grid()->RowCount(), 4);
-    const QLocale locale;
-    const QString may1 = locale.toString(QDate(1996, 5, 1), QLocale::ShortFormat) + ' ';
+    // The tests run under the C locale, for which the German formats stand in.
+    const QString may1 = QStringLiteral("01.05.1996 ");
     EXPECT_EQ(Row(*Grid(), 1),
               (std::vector<QString>{QStringLiteral("edit.com"), QStringLiteral("1234    "), may1,
                                     QStringLiteral("14:03:22")}));
@@ -215,6 +230,54 @@ TEST_F(MainWindowTest, DatesAndTimesUseTheLocaleFormatsWithoutTheTimeZone) {
     QLocale::setDefault(QLocale::system());
 }
 
+// Under the C locale (no LANG) the German formats stand in. At the default column widths and
+// font a 10-digit size and the date show whole; a column made too narrow shortens them
+// visibly, never into another number or date.
+TEST_F(MainWindowTest, SizesAndDatesFitTheDefaultColumnsAndAreShortenedVisiblyOtherwise) {
+    WriteMedium("CD000001.DAT",
+                DataFile("alpha", 'e', "",
+                         {FileEntry(1, "BIG.ISO", 4000000000u, PackedStamp(2026, 4, 27, 9, 5, 6)),
+                          FileEntry(1, "MID.ISO", 123456789, PackedStamp(1996, 5, 1, 14, 3, 22))}));
+    QLocale::setDefault(QLocale::c());
+    Start();
+    OpenByMenu(1);
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(Grid()->Cells(0, 1), QStringLiteral("big.iso"));
+    EXPECT_EQ(Grid()->Cells(1, 1), QStringLiteral("4000000000    "));
+    EXPECT_EQ(Grid()->Cells(2, 1), QStringLiteral("27.04.2026 "));
+    EXPECT_EQ(Grid()->Cells(3, 1), QStringLiteral("09:05:06"));
+    EXPECT_EQ(Grid()->Cells(2, 2), QStringLiteral("01.05.1996 "));
+    EXPECT_EQ(Grid()->Cells(3, 2), QStringLiteral("14:03:22"));
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(Grid()->ShownText(col, 1), Grid()->Cells(col, 1)) << col;
+
+    Grid()->SetColWidths(1, 40);
+    Grid()->SetColWidths(2, 40);
+    const QString size = Grid()->ShownText(1, 2);
+    const QString date = Grid()->ShownText(2, 1);
+    EXPECT_TRUE(size.startsWith(QChar(0x2026)) && QStringLiteral("123456789").endsWith(size.mid(1)))
+        << size.toStdString();
+    EXPECT_TRUE(date.endsWith(QChar(0x2026)) &&
+                QStringLiteral("27.04.2026").startsWith(date.chopped(1)))
+        << date.toStdString();
+}
+
+// A catalog written on the original platform: names in code page 850, the medium's remark in
+// Windows-1252; shown converted in the list, the label and the status path.
+TEST_F(MainWindowTest, NamesAndRemarksThatAreNotUtf8AreShownConverted) {
+    WriteMedium("CD000001.DAT",
+                DataFile("alt", 'e', "f\xFCr sp\xE4ter",
+                         {DirEntry(1, "GR\x99SSE"),
+                          FileEntry(2, "M\x81LL.TXT", 1, PackedStamp(1996, 5, 1, 0, 0, 0))}));
+    Start();
+    EXPECT_EQ(Child<QLabel>("LabelCDComment")->text(), QStringLiteral("für später"));
+    OpenByMenu(1);
+    Tree()->SetSelectedItem(2);
+    EXPECT_EQ(QString::fromStdString(Tree()->Text(2)), QStringLiteral("grösse"));
+    EXPECT_EQ(Grid()->Cells(0, 1), QStringLiteral("müll.txt"));
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\grösse\\müll.txt"));
+}
+
 TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha", "A"));
     WriteMedium("CD000002.DAT", SmallMedium("beta", "B"));
@@ -242,10 +305,10 @@ TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
 }
 
 TEST_F(MainWindowTest, TheLoadingGaugeFollowsTheProgressMessages) {
-    std::vector<Entry> entries;
+    std::vector<testsupport::DataFileEntry> entries;
     for (int i = 0; i < 25; ++i)
-        entries.push_back(Dir(1, "D" + std::to_string(i)));
-    WriteMedium("CD000001.DAT", MediumFile("many", 'e', "", entries));
+        entries.push_back(DirEntry(1, "D" + std::to_string(i)));
+    WriteMedium("CD000001.DAT", DataFile("many", 'e', "", entries));
     Start();
 
     // Records the gauge's value at every paint while the medium is read.
@@ -279,13 +342,13 @@ TEST_F(MainWindowTest, AnUnreadableMediumIsReportedAndTheOverviewStays) {
 
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak"));
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
-    EXPECT_EQ(m_messages[0].Kind, TMsgDlgType::Error);
-    EXPECT_EQ(m_messages[0].Text,
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_EQ(Messages()[0].Kind, TMsgDlgType::Error);
+    EXPECT_EQ(Messages()[0].Text,
               QStringLiteral("Die Datei\r\n\"K:\\CD000001.DAT\"\r\nkann nicht gelesen werden!"));
     EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha"}));
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(MainWindowTest, ADamagedRemarksFileBeepsAndIsReportedByItsOwnName) {
@@ -295,11 +358,11 @@ TEST_F(MainWindowTest, ADamagedRemarksFileBeepsAndIsReportedByItsOwnName) {
     OpenByMenu(1);
 
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
-    EXPECT_EQ(m_beeps, 1);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
-    EXPECT_TRUE(m_messages[0].Text.contains(QStringLiteral("\"K:\\CD000001.CMT\"")))
-        << m_messages[0].Text.toStdString();
+    EXPECT_EQ(Beeps(), 1u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Caption, QStringLiteral("Datenträger-Inhalt lesen - Fehler:"));
+    EXPECT_TRUE(Messages()[0].Text.contains(QStringLiteral("\"K:\\CD000001.CMT\"")))
+        << Messages()[0].Text.toStdString();
     EXPECT_EQ(Tree()->ItemCount(), 1);
 }
 
@@ -315,11 +378,11 @@ TEST_F(MainWindowTest, GetEntryPathWithoutATreeSelectionOrOutOfRangeIsEmpty) {
 }
 
 TEST_F(MainWindowTest, PathsAreNotCutAt255Characters) {
-    std::vector<Entry> entries;
+    std::vector<testsupport::DataFileEntry> entries;
     for (int level = 1; level <= 30; ++level)
-        entries.push_back(Dir(level, "DIRECTORY" + std::to_string(level)));
-    entries.push_back(File(31, "DEEP.TXT", 1, Stamp(2000, 1, 1, 12, 0, 0)));
-    WriteMedium("CD000001.DAT", MediumFile("deep", 'e', "", entries));
+        entries.push_back(DirEntry(level, "DIRECTORY" + std::to_string(level)));
+    entries.push_back(FileEntry(31, "DEEP.TXT", 1, PackedStamp(2000, 1, 1, 12, 0, 0)));
+    WriteMedium("CD000001.DAT", DataFile("deep", 'e', "", entries));
     Start();
     OpenByMenu(1);
     std::string expected = "e:";

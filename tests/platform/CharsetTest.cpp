@@ -19,6 +19,9 @@ using platform::CutUtf8;
 using platform::DecodeUtf8;
 using platform::IsValidUtf8;
 using platform::OemToAnsi;
+using platform::ShownNameInto;
+using platform::ShownNameRoom;
+using platform::WindowsToAnsi;
 
 struct CaseCase {
     const char* text;
@@ -200,10 +203,10 @@ TEST(CharsetTest, OemToAnsiReadsCodePage850UnlessTextIsUtf8) {
         EXPECT_EQ(OemToAnsi(oem), ansi) << oem;
 }
 
-// The system's converter, as the reference for the code page table.
-std::string IconvFromCp850(const std::string& input) {
-    iconv_t cd = iconv_open("UTF-8", "CP850");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP850 converter>";
+// The system's converter, as the reference for both code page tables.
+std::string Iconv(const char* from, const std::string& input) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter>";
     std::string in = input;
     std::string out(input.size() * 4, '\0');
     char* inPtr = in.data();
@@ -219,12 +222,63 @@ std::string IconvFromCp850(const std::string& input) {
 TEST(CharsetTest, CodePage850TableMatchesTheSystemConverter) {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const std::string single(1, static_cast<char>(byte));
-        EXPECT_EQ(OemToAnsi(single), IconvFromCp850(single)) << std::hex << byte;
+        EXPECT_EQ(OemToAnsi(single), Iconv("CP850", single)) << std::hex << byte;
     }
     std::string all;
     for (int byte = 0; byte <= 0xFF; ++byte)
         all += static_cast<char>(byte);
-    EXPECT_EQ(OemToAnsi(all), IconvFromCp850(all));
+    EXPECT_EQ(OemToAnsi(all), Iconv("CP850", all));
+}
+
+TEST(CharsetTest, WindowsToAnsiReadsWindows1252UnlessTextIsUtf8) {
+    EXPECT_EQ(WindowsToAnsi("f\xFCr Gr\xF6\xDF"
+                            "e \x80 \x84zitat\x93"),
+              "für Größe € „zitat“");
+    EXPECT_EQ(WindowsToAnsi("für"), "für");
+    EXPECT_EQ(WindowsToAnsi(""), "");
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string single(1, static_cast<char>(byte));
+        // The five bytes Windows-1252 leaves free have no glibc conversion.
+        const bool free =
+            byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        std::string expected;
+        AppendUtf8(expected, static_cast<char32_t>(byte));
+        EXPECT_EQ(WindowsToAnsi(single), free ? expected : Iconv("WINDOWS-1252", single))
+            << std::hex << byte;
+    }
+}
+
+// Written into a buffer of exactly the room it promises to need, so that the address sanitizer
+// catches any byte written beyond it.
+std::string ShownName(const std::string& name, bool lower) {
+    auto room = std::make_unique<char[]>(ShownNameRoom(name.size()));
+    return std::string(room.get(), ShownNameInto(name, lower, room.get()));
+}
+
+TEST(CharsetTest, NamesThatAreNotUtf8AreShownAsCodePage850) {
+    struct Case {
+        std::string Name;
+        const char* Lower;
+        const char* AsStored;
+    };
+    const Case cases[] = {
+        {"README.TXT", "readme.txt", "README.TXT"},
+        {"MÜLL.TXT", "müll.txt", "MÜLL.TXT"},    // UTF-8 stays
+        {"M\x81LL.TXT", "müll.txt", "MüLL.TXT"}, // code page 850
+        {"\x9A\x8E\x99", "üäö", "ÜÄÖ"},
+        {"\xC9\xCD\xBB", "╔═╗", "╔═╗"},          // three bytes for each byte
+        {"DIR\xC3\xA4\x84", "dir├ñä", "DIR├ñä"}, // one invalid byte: all code page 850
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShownName(c.Name, true), c.Lower) << c.Name;
+        EXPECT_EQ(ShownName(c.Name, false), c.AsStored) << c.Name;
+    }
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string name(255, static_cast<char>(byte));
+        EXPECT_EQ(ShownName(name, false), Iconv("CP850", name)) << std::hex << byte;
+        EXPECT_EQ(ShownName(name, true), AnsiLower(Iconv("CP850", name))) << std::hex << byte;
+    }
 }
 
 TEST(CharsetTest, CutNeverSplitsASequence) {

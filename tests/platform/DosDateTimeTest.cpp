@@ -5,10 +5,11 @@
 
 #include "platform/DosDateTime.h"
 #include "platform/DosStampCache.h"
-#include "tests/platform/ScopedTimeZone.h"
+#include "tests/support/ScopedTimeZone.h"
 
 using platform::DosDateTime;
 using platform::DosStamp;
+using testsupport::ScopedTimeZone;
 
 namespace {
 

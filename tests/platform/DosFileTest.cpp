@@ -9,12 +9,15 @@
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
-#include "tests/platform/ScopedTimeZone.h"
-#include "tests/platform/Unprivileged.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
+using testsupport::RunUnprivileged;
+using testsupport::ScopedTimeZone;
+using testsupport::UnprivilegedOutcome;
 
 namespace {
 
@@ -274,14 +277,15 @@ TEST_F(DosFileTest, GetsAndSetsTheDateAndTimeOfAnOpenFile) {
 TEST_F(DosFileTest, ReportsPermissionErrorsAsAccessDenied) {
     m_drive.WriteFile("LOCKED.TXT", "x");
     ::chmod(m_drive.Host("LOCKED.TXT").c_str(), 0444);
-    const TUnprivileged outcome = RunUnprivileged(m_drive.HostDir(), [] {
+    const UnprivilegedOutcome outcome = RunUnprivileged(m_drive.HostDir(), [] {
         EXPECT_EQ(_lopen("F:\\LOCKED.TXT", OF_WRITE), HFILE_ERROR);
         EXPECT_EQ(LastDosError(), kDosAccessDenied);
         EXPECT_EQ(_lcreat("F:\\LOCKED.TXT", 0), HFILE_ERROR);
         EXPECT_EQ(LastDosError(), kDosAccessDenied);
     });
-    if (outcome == TUnprivileged::Impossible) GTEST_SKIP() << "cannot act as an unprivileged user";
-    EXPECT_EQ(outcome, TUnprivileged::Passed);
+    if (outcome == UnprivilegedOutcome::Impossible)
+        GTEST_SKIP() << "cannot act as an unprivileged user";
+    EXPECT_EQ(outcome, UnprivilegedOutcome::Passed);
     EXPECT_EQ(m_drive.ReadFile("LOCKED.TXT"), "x");
 }
 

@@ -17,13 +17,17 @@
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
 #include "tests/platform/IsoImage.h"
-#include "tests/platform/ScopedTimeZone.h"
-#include "tests/platform/ScratchDir.h"
-#include "tests/platform/Unprivileged.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
+using testsupport::RunUnprivileged;
+using testsupport::ScopedTimeZone;
+using testsupport::ScratchDir;
+using testsupport::UnprivilegedOutcome;
 
 namespace {
 
@@ -341,7 +345,7 @@ TEST_F(DosFindTest, ResolvesTheDirectoryAndMatchesTheLastComponent) {
 
 TEST_F(DosFindTest, AnUnreadableDirectoryYieldsNothing) {
     ::chmod(m_drive.Host("Tools").c_str(), 0);
-    const TUnprivileged outcome = RunUnprivileged(m_drive.HostDir(), [] {
+    const UnprivilegedOutcome outcome = RunUnprivileged(m_drive.HostDir(), [] {
         TSearchRec rec;
         EXPECT_EQ(FindFirst("G:\\Tools\\*.*", faAnyFile, rec), kDosPathNotFound);
         EXPECT_EQ(FindFirst("G:\\Tools\\x.txt", faAnyFile, rec), kDosPathNotFound);
@@ -349,8 +353,9 @@ TEST_F(DosFindTest, AnUnreadableDirectoryYieldsNothing) {
                   (std::vector<std::string>{"TOOLS", "Tools", "tools.txt"}));
     });
     ::chmod(m_drive.Host("Tools").c_str(), 0755);
-    if (outcome == TUnprivileged::Impossible) GTEST_SKIP() << "cannot act as an unprivileged user";
-    EXPECT_EQ(outcome, TUnprivileged::Passed);
+    if (outcome == UnprivilegedOutcome::Impossible)
+        GTEST_SKIP() << "cannot act as an unprivileged user";
+    EXPECT_EQ(outcome, UnprivilegedOutcome::Passed);
 }
 
 TEST_F(DosFindTest, ServesTheSecondSearchOfASettledDirectoryFromTheFirstListing) {

@@ -12,7 +12,7 @@
 #include "platform/DriveProbe.h"
 #include "platform/DriveTable.h"
 #include "tests/platform/IsoImage.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using platform::Drive;
@@ -20,6 +20,7 @@ using platform::DriveSources;
 using platform::DriveType;
 using platform::MountEntry;
 using platform::TDriveTable;
+using testsupport::ScratchDir;
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "platform/DosFile.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ using platform::ProfileInteger;
 using platform::TIniFile;
 using platform::TProfileText;
 using platform::WritePrivateProfileString;
+using testsupport::RunUnprivileged;
+using testsupport::UnprivilegedOutcome;
 using EditResult = platform::TProfileText::EditResult;
 
 // A settings file as a user may have left it: foreign lines, comments, odd spacing and case,
@@ -359,17 +362,23 @@ TEST_F(ProfileFileTest, FileThatCannotBeReadIsFailedAndNeverReplaced) {
     EXPECT_TRUE(m_drive.Exists("VOLUTRAK.INI/inside"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"VOLUTRAK.INI"}));
 
-    if (geteuid() == 0) return; // permissions do not stop the superuser from reading
+    // A file its reader may not open is failed too (as root, in an unprivileged child).
     const std::string locked = "[Inits]\r\nWIN_X=3\r\n";
     m_drive.WriteFile("LOCKED.INI", locked);
     ASSERT_EQ(chmod(m_drive.Host("LOCKED.INI").c_str(), 0), 0);
-    TIniFile lockedIni(m_drive.Dos("LOCKED.INI"));
-    EXPECT_TRUE(lockedIni.Failed());
-    lockedIni.WriteInteger("Inits", "WIN_X", 4);
-    EXPECT_FALSE(lockedIni.UpdateFile());
-    EXPECT_FALSE(WritePrivateProfileString("Inits", "WIN_X", "4", m_drive.Dos("LOCKED.INI")));
+    const std::string lockedPath = m_drive.Dos("LOCKED.INI");
+    const UnprivilegedOutcome outcome = RunUnprivileged(m_drive.HostDir(), [&] {
+        TIniFile lockedIni(lockedPath);
+        EXPECT_TRUE(lockedIni.Failed());
+        lockedIni.WriteInteger("Inits", "WIN_X", 4);
+        EXPECT_FALSE(lockedIni.UpdateFile());
+        EXPECT_FALSE(WritePrivateProfileString("Inits", "WIN_X", "4", lockedPath));
+    });
     ASSERT_EQ(chmod(m_drive.Host("LOCKED.INI").c_str(), 0644), 0);
     EXPECT_EQ(m_drive.ReadFile("LOCKED.INI"), locked);
+    if (outcome == UnprivilegedOutcome::Impossible)
+        GTEST_SKIP() << "cannot act as an unprivileged user";
+    EXPECT_EQ(outcome, UnprivilegedOutcome::Passed);
 }
 
 TEST_F(ProfileFileTest, ReadOnlyFileIsReadButNotReplaced) {

@@ -25,11 +25,14 @@ TEST(DirListEntryPath, GivesDriveDirectoryAndFile) {
     list.AddDir(1, "games", Files({"doom.exe"}));       // 4
 
     EXPECT_EQ(DirListEntryPath('d', list, 1, -1), "d:\\");
-    EXPECT_EQ(DirListEntryPath('d', list, 1, 0), "d:\\"); // the root holds no files
     EXPECT_EQ(DirListEntryPath('d', list, 3, -1), "d:\\dos\\util\\");
     EXPECT_EQ(DirListEntryPath('d', list, 3, 0), "d:\\dos\\util\\edit.com");
     EXPECT_EQ(DirListEntryPath('e', list, 3, 1), "e:\\dos\\util\\x.y");
-    EXPECT_EQ(DirListEntryPath('d', list, 3, 2), "d:\\dos\\util\\"); // beyond the file list
+    // Keys that name no entry: beyond the file list, below -1 (foreign or damaged remarks).
+    EXPECT_EQ(DirListEntryPath('d', list, 3, 2), "");
+    EXPECT_EQ(DirListEntryPath('d', list, 1, 0), ""); // the root holds no files
+    EXPECT_EQ(DirListEntryPath('d', list, 3, -2), "");
+    EXPECT_EQ(DirListEntryPath('d', list, 1, -5), "");
     EXPECT_EQ(DirListEntryPath('d', list, 4, 0), "d:\\games\\doom.exe");
     EXPECT_EQ(DirListEntryPath('\0', list, 4, 0), "\\games\\doom.exe");
     // Not a directory of the list: the placeholder, below it, beyond the end.

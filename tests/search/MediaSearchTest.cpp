@@ -180,6 +180,31 @@ TEST_F(MediaSearch, SearchesRemarksWithTextPositionsAndToleratesMissingRemarksFi
     EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alpha", "d:\\dos\\edit.com", 2, 0, 7}}));
 }
 
+// Catalogs written on the original platform hold names in code page 850 and remarks in
+// Windows-1252: the search sees them converted, beside names and remarks in UTF-8.
+TEST_F(MediaSearch, NamesAndRemarksThatAreNotUtf8AreSearchedConverted) {
+    const TMediumRecord& old = AddMedium(
+        "Alt", 'd', {{0, "\\", {"M\x81LL.TXT", "M\xC3\x9CLL.DOC"}}, {1, "GR\x99SSE", {"A"}}});
+    WriteRemarks(old, {{1, 0,
+                        "f\xFCr Gr\xF6\xDF"
+                        "e"},
+                       {1, 1, "für heute"}});
+    Run(Names("müll"));
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alt", "d:\\müll.txt", 1, 0, -1},
+                                                {"Alt", "d:\\müll.doc", 1, 1, -1}}));
+    m_results.rows.clear();
+    Run(Names("grösse"));
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alt", "d:\\grösse\\", 2, -1, -1}}));
+
+    TSearchParams params;
+    params.SearchText = "FÜR";
+    params.SearchRemarks = true;
+    m_results.rows.clear();
+    Run(params);
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alt", "d:\\müll.txt", 1, 0, 0},
+                                                {"Alt", "d:\\müll.doc", 1, 1, 0}}));
+}
+
 TEST_F(MediaSearch, AbortTakesEffectWhenTheMediumBeingSearchedIsFinished) {
     AddThreeMedia();
     // The abort button is pressed while messages are processed after the first hit.

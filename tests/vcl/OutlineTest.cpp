@@ -1,4 +1,3 @@
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,57 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "catalog/FileEntry.h"
-#include "catalog/LongList.h"
 #include "platform/vcl/TOutline.h"
 #include "tests/support/SimpleOutline.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace {
 
 using vcl::TOutline;
 using vcl::TOutlineModel;
 
-struct FixtureDir {
-    std::uint8_t Level;
-    const char* Name;
-    int Files; // number of files in the directory's list (0: no list)
+struct Node {
+    int Level; // 0 for a top-level item
+    const char* Text;
+    void* Data = nullptr;
 };
 
-// A directory list as a catalog reader leaves it: nil item 0, then the directories in tree order.
-std::unique_ptr<TOutlineDirList> DirList(const std::vector<FixtureDir>& dirs) {
-    auto list = std::make_unique<TOutlineDirList>();
-    list->Add(nullptr);
-    for (const FixtureDir& dir : dirs) {
-        std::unique_ptr<TFileList> files;
-        if (dir.Files > 0) {
-            files = std::make_unique<TFileList>();
-            for (int i = 0; i < dir.Files; ++i)
-                files->Add(std::string(dir.Name) + "-" + std::to_string(i), 10, 0, 0x20);
-        }
-        list->AddDir(dir.Level, dir.Name, std::move(files));
+// Fills the outline with items given in tree order, each at most one level below the one before.
+void Fill(TOutline& outline, const std::vector<Node>& nodes) {
+    std::vector<std::int32_t> path; // the last item of each level
+    for (const Node& node : nodes) {
+        path.resize(static_cast<std::size_t>(node.Level));
+        path.push_back(node.Level == 0 ? outline.Add(node.Text, node.Data)
+                                       : outline.AddChild(path.back(), node.Text, node.Data));
     }
-    return list;
 }
 
 class OutlineTest : public ::testing::Test {
 protected:
-    OutlineTest()
-        : m_tester(&m_outline.Model(), QAbstractItemModelTester::FailureReportingMode::Warning) {
-        // The tester reports through qWarning; turn its complaints into test failures.
-        m_previousHandler = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (QString::fromUtf8(context.category ? context.category : "")
-                        .contains(QStringLiteral("modeltest")))
-                    ADD_FAILURE() << message.toStdString();
-                else if (type != QtDebugMsg && type != QtInfoMsg)
-                    fprintf(stderr, "%s\n", qPrintable(message));
-            });
-    }
-    ~OutlineTest() override {
-        FreeOutlineFiles(m_outline);
-        qInstallMessageHandler(m_previousHandler);
-    }
-
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i)
@@ -68,27 +43,24 @@ protected:
     }
 
     TOutline m_outline;
-    QAbstractItemModelTester m_tester;
-    QtMessageHandler m_previousHandler = nullptr;
+    testsupport::ModelTest m_modelTest{&m_outline.Model()};
 };
 
-TEST_F(OutlineTest, FilledDirectoryListIsNumberedInTreeOrder) {
-    auto dirs = DirList({{0, "\\", 1},
-                         {1, "dos", 2},
-                         {2, "util", 0},
-                         {3, "old", 1},
-                         {1, "games", 0},
-                         {2, "chess", 3},
-                         {1, "tmp", 0}});
-    TFileList* dosFiles = dirs->Dir(2)->Files.get();
-    TFileList* chessFiles = dirs->Dir(6)->Files.get();
-    dirs->FillOutline(m_outline);
+TEST_F(OutlineTest, TreeFilledInOrderIsNumberedInTreeOrder) {
+    int dosTag = 0, chessTag = 0;
+    Fill(m_outline, {{0, "\\"},
+                     {1, "dos", &dosTag},
+                     {2, "util"},
+                     {3, "old"},
+                     {1, "games"},
+                     {2, "chess", &chessTag},
+                     {1, "tmp"}});
 
     EXPECT_EQ(Texts(),
               (std::vector<std::string>{"\\", "dos", "util", "old", "games", "chess", "tmp"}));
-    EXPECT_EQ(m_outline.ItemData(2), dosFiles);
-    EXPECT_EQ(m_outline.ItemData(6), chessFiles);
-    EXPECT_EQ(m_outline.ItemData(3), nullptr);
+    EXPECT_EQ(m_outline.Data(2), &dosTag);
+    EXPECT_EQ(m_outline.Data(6), &chessTag);
+    EXPECT_EQ(m_outline.Data(3), nullptr);
 
     struct Expect {
         std::int32_t Index, Parent, Level, SubtreeEnd, NextSibling;
@@ -104,14 +76,13 @@ TEST_F(OutlineTest, FilledDirectoryListIsNumberedInTreeOrder) {
         SCOPED_TRACE(e.Index);
         EXPECT_EQ(m_outline.Parent(e.Index), e.Parent);
         EXPECT_EQ(m_outline.Level(e.Index), e.Level);
-        EXPECT_EQ(m_outline.ItemLevel(e.Index), e.Level - 1);
         EXPECT_EQ(m_outline.SubtreeEnd(e.Index), e.SubtreeEnd);
         EXPECT_EQ(m_outline.NextSibling(e.Index), e.NextSibling);
         EXPECT_EQ(m_outline.FullPath(e.Index), e.FullPath);
-        EXPECT_STREQ(m_outline.ItemName(e.Index), m_outline.Text(e.Index).c_str());
+        EXPECT_STREQ(m_outline.TextOf(e.Index), m_outline.Text(e.Index).c_str());
         EXPECT_EQ(m_outline.IndexOf(m_outline.ModelIndexOf(e.Index)), e.Index);
     }
-    EXPECT_EQ(m_outline.ItemName(8), nullptr);
+    EXPECT_EQ(m_outline.TextOf(8), nullptr);
     EXPECT_EQ(m_outline.Text(0), "");
     EXPECT_EQ(m_outline.Data(-1), nullptr);
 
@@ -123,12 +94,11 @@ TEST_F(OutlineTest, FilledDirectoryListIsNumberedInTreeOrder) {
     EXPECT_EQ(m_outline.Model().data(m_outline.ModelIndexOf(6)).toString(), "chess");
 }
 
-// Random trees built with the catalog's two add operations in any order must number their items
-// exactly like the plain reference outline, inside and outside updates.
+// Random trees built with the two add operations in any order must number their items exactly
+// like the plain reference outline, inside and outside updates.
 TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
     testsupport::SimpleOutline reference;
     std::mt19937 random(20240601);
-    std::vector<TFileList> payloads(1);
     for (int step = 0; step < 1500; ++step) {
         if (step % 200 == 0) {
             m_outline.BeginUpdate();
@@ -138,13 +108,13 @@ TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
         auto* data = reinterpret_cast<TFileList*>(static_cast<std::uintptr_t>(0x1000 + step * 16));
         const std::int32_t count = reference.ItemCount();
         if (count == 0 || random() % 10 == 0) {
-            ASSERT_EQ(m_outline.AddObject(text, data), reference.AddObject(text, data));
+            ASSERT_EQ(m_outline.Add(text, data), reference.AddObject(text, data));
         } else {
             // Bias towards recent items so that deep branches grow as well as wide ones.
             const std::int32_t parent =
                 random() % 2 ? count - static_cast<std::int32_t>(random() % std::min(count, 5))
                              : 1 + static_cast<std::int32_t>(random() % count);
-            ASSERT_EQ(m_outline.AddChildObject(parent, text, data),
+            ASSERT_EQ(m_outline.AddChild(parent, text, data),
                       reference.AddChildObject(parent, text, data));
         }
         if (step % 200 == 150) {
@@ -161,13 +131,10 @@ TEST_F(OutlineTest, NumberingMatchesReferenceOutlineForRandomInsertions) {
     ASSERT_EQ(m_outline.ItemCount(), reference.ItemCount());
     for (std::int32_t i = 1; i <= reference.ItemCount(); ++i) {
         ASSERT_EQ(m_outline.Text(i), reference.At(i).Text) << i;
-        ASSERT_EQ(m_outline.ItemData(i), reference.At(i).Data) << i;
+        ASSERT_EQ(m_outline.Data(i), reference.At(i).Data) << i;
         ASSERT_EQ(m_outline.Parent(i), reference.At(i).Parent) << i;
         ASSERT_EQ(m_outline.Level(i), reference.At(i).Level + 1) << i;
     }
-    // The payload pointers are not file lists: drop them before the fixture frees the data.
-    for (std::int32_t i = 1; i <= m_outline.ItemCount(); ++i)
-        m_outline.SetItemData(i, nullptr);
 }
 
 // The items as a plain list in tree order, each with its level: the structure every edit must
@@ -266,7 +233,7 @@ TEST_F(OutlineTest, RandomEditsMatchATreeOrderList) {
     for (std::int32_t i = 1; i <= reference.Count(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(m_outline.Text(i), reference.Text(i));
-        ASSERT_STREQ(m_outline.ItemName(i), reference.Text(i).c_str());
+        ASSERT_STREQ(m_outline.TextOf(i), reference.Text(i).c_str());
         ASSERT_EQ(m_outline.Level(i), reference.Level(i) + 1);
         ASSERT_EQ(m_outline.Parent(i), reference.Parent(i));
         ASSERT_EQ(m_outline.SubtreeEnd(i), reference.SubtreeEnd(i));
@@ -304,8 +271,7 @@ TEST_F(OutlineTest, InsertAndDeleteRenumberTheItemsBehind) {
 }
 
 TEST_F(OutlineTest, SelectionFollowsProgramKeyboardAndUpdates) {
-    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {2, "a1", 0}, {1, "b", 0}});
-    dirs->FillOutline(m_outline);
+    Fill(m_outline, {{0, "\\"}, {1, "a"}, {2, "a1"}, {1, "b"}});
     m_outline.resize(300, 200);
     m_outline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
@@ -366,8 +332,7 @@ TEST_F(OutlineTest, SelectionFollowsProgramKeyboardAndUpdates) {
 }
 
 TEST_F(OutlineTest, ExpansionAndPicturesFollowEachOther) {
-    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {2, "a1", 0}, {1, "b", 0}});
-    dirs->FillOutline(m_outline);
+    Fill(m_outline, {{0, "\\"}, {1, "a"}, {2, "a1"}, {1, "b"}});
     m_outline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
     const auto picture = [this](std::int32_t index) {
@@ -405,8 +370,7 @@ TEST_F(OutlineTest, ExpansionAndPicturesFollowEachOther) {
 }
 
 TEST_F(OutlineTest, RowsHaveTheItemHeight) {
-    auto dirs = DirList({{0, "\\", 0}, {1, "a", 0}, {1, "b", 0}});
-    dirs->FillOutline(m_outline);
+    Fill(m_outline, {{0, "\\"}, {1, "a"}, {1, "b"}});
     m_outline.FullExpand();
     m_outline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_outline));
@@ -415,36 +379,6 @@ TEST_F(OutlineTest, RowsHaveTheItemHeight) {
         EXPECT_EQ(m_outline.visualRect(m_outline.ModelIndexOf(1)).height(), height);
         EXPECT_EQ(m_outline.visualRect(m_outline.ModelIndexOf(3)).top(), 2 * height);
     }
-}
-
-// A medium of 100 000 directories of mixed depth goes through the catalog's fill and comes
-// out numbered in list order.
-TEST(OutlineLargeTest, HundredThousandDirectoriesKeepTheirNumbers) {
-    constexpr int kDirs = 100000;
-    std::mt19937 random(7);
-    auto list = std::make_unique<TOutlineDirList>();
-    list->Add(nullptr);
-    list->AddDir(0, "1", nullptr);
-    std::uint8_t level = 0;
-    for (int i = 2; i <= kDirs; ++i) {
-        // A level rises by one at most; most steps stay or go back up.
-        const auto r = random() % 8;
-        if (r < 3 && level < 40)
-            ++level;
-        else if (r >= 6 && level > 1)
-            level = static_cast<std::uint8_t>(1 + random() % level);
-        if (level == 0) level = 1;
-        list->AddDir(level, std::to_string(i), nullptr);
-    }
-    TOutline outline;
-    list->FillOutline(outline);
-    ASSERT_EQ(outline.ItemCount(), kDirs);
-    for (std::int32_t i = 1; i <= kDirs; ++i)
-        ASSERT_EQ(outline.Text(i), std::to_string(i));
-    // The view shows the whole tree expanded and jumps to the last item.
-    outline.FullExpand();
-    outline.SetSelectedItem(kDirs);
-    EXPECT_EQ(outline.SelectedItem(), kDirs);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include <QAbstractItemModelTester>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/TStringGrid.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace {
 
@@ -15,21 +15,12 @@ using vcl::TStringGrid;
 
 class StringGridTest : public ::testing::Test {
 protected:
-    StringGridTest()
-        : m_tester(&m_grid.Model(), QAbstractItemModelTester::FailureReportingMode::Warning) {
-        m_previousHandler = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
-                if (QString::fromUtf8(context.category ? context.category : "")
-                        .contains(QStringLiteral("modeltest")))
-                    ADD_FAILURE() << message.toStdString();
-            });
+    StringGridTest() {
         m_grid.SetColCount(4);
         const char* headers[] = {"Dateiname", "Größe", "Datum", "Zeit"};
         for (int c = 0; c < 4; ++c)
             m_grid.SetCells(c, 0, QString::fromUtf8(headers[c]));
     }
-    ~StringGridTest() override { qInstallMessageHandler(m_previousHandler); }
-
     void Fill(int rows) {
         m_grid.SetRowCount(rows + 1);
         for (int r = 1; r <= rows; ++r)
@@ -44,8 +35,7 @@ protected:
     }
 
     TStringGrid m_grid;
-    QAbstractItemModelTester m_tester;
-    QtMessageHandler m_previousHandler = nullptr;
+    testsupport::ModelTest m_modelTest{&m_grid.Model()};
 };
 
 TEST_F(StringGridTest, HeaderRowIsTheHorizontalHeader) {
@@ -191,6 +181,55 @@ TEST_F(StringGridTest, RightAlignedCellKeepsTrailingBlanksAwayFromTheEdge) {
     EXPECT_GE(cell.right() - rightmostInk, blanks - 2);
     // ... and the digit is right-aligned, not at the left.
     EXPECT_GT(rightmostInk, cell.left() + cell.width() / 2);
+}
+
+// A text wider than its column is shortened visibly: a right-aligned number loses its trailing
+// blanks first and then its leading digits behind an ellipsis, never just digits; other
+// texts lose their end. The cell draws exactly the shortened text.
+TEST_F(StringGridTest, TextsWiderThanTheirColumnAreShortenedWithAnEllipsis) {
+    Fill(2);
+    m_grid.SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    Show();
+    m_grid.SetRow(2); // the cells under test are not drawn selected
+    const QFontMetrics metrics(m_grid.font());
+    const QString number = QStringLiteral("5000000000");
+    const QString sizeText = number + QStringLiteral("    ");
+    const QString date = QStringLiteral("27.04.2026 ");
+    const int inset = 2;
+    struct Case {
+        int Col;
+        QString Text;
+        int Width;
+        QString Shown; // empty: shortened with an ellipsis (checked below)
+    };
+    const Case cases[] = {
+        {1, sizeText, metrics.horizontalAdvance(sizeText) + inset, sizeText},
+        {1, sizeText, metrics.horizontalAdvance(number) + inset, number},
+        {1, sizeText, metrics.horizontalAdvance(number) / 2, {}},
+        {0, date, 400, date},
+        {0, date, metrics.horizontalAdvance(date) / 2, {}},
+    };
+    for (const Case& c : cases) {
+        m_grid.SetColWidths(c.Col, c.Width);
+        m_grid.SetCells(c.Col, 1, c.Text);
+        const QString shown = m_grid.ShownText(c.Col, 1);
+        SCOPED_TRACE(shown.toStdString());
+        if (!c.Shown.isEmpty()) {
+            EXPECT_EQ(shown, c.Shown);
+        } else if (c.Col == 1) {
+            ASSERT_TRUE(shown.startsWith(QChar(0x2026)));
+            EXPECT_TRUE(number.endsWith(shown.mid(1)));
+            EXPECT_GE(shown.size(), 3);
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(date.startsWith(shown.chopped(1)));
+        }
+        // The cell shows that text: drawn as it stands, it gives the same picture.
+        const QRect cell = m_grid.visualRect(m_grid.Model().index(0, c.Col));
+        const QImage drawn = m_grid.viewport()->grab(cell).toImage();
+        m_grid.SetCells(c.Col, 1, shown);
+        EXPECT_EQ(m_grid.viewport()->grab(cell).toImage(), drawn);
+    }
 }
 
 } // namespace

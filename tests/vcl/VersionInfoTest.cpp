@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog/LittleEndian.h"
 #include "platform/DosPath.h"
+#include "platform/LittleEndian.h"
 #include "platform/vcl/VersionInfo.h"
 #include "tests/support/TempDrive.h"
 

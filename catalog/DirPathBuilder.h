@@ -5,10 +5,8 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
-
-// The paths of a directory list's directories, built in one pass in list (tree) order from
-// each directory's level and name, as the window's status line shows them: "e:\" for the
+// The paths of a medium's directories, built in one pass in tree order from each directory's
+// level and name, as the window's status line shows them: "e:\" for the
 // root, "e:\dos\util\" for util in dos. Each call costs the length of the new name, so the
 // paths of a whole medium cost no more than its names.
 class TDirPathBuilder {
@@ -25,5 +23,3 @@ private:
     std::string m_path;
     std::vector<std::size_t> m_ends; // m_ends[L]: length of the path of the current level-L dir
 };
-
-} // namespace cli

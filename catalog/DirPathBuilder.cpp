@@ -1,6 +1,4 @@
-#include "cli/DirPathBuilder.h"
-
-namespace cli {
+#include "catalog/DirPathBuilder.h"
 
 TDirPathBuilder::TDirPathBuilder(char drive) {
     if (drive != '\0') {
@@ -25,5 +23,3 @@ const std::string& TDirPathBuilder::Next(std::size_t level, std::string_view nam
     m_ends.push_back(m_path.size());
     return m_path;
 }
-
-} // namespace cli

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace testsupport {
+
 // Sets TZ for the lifetime of the object and restores the previous setting afterwards.
 class ScopedTimeZone {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     std::optional<std::string> m_previous;
 };
+
+} // namespace testsupport

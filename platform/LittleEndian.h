@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Little-endian fields of the catalog files, read and written byte by byte so that no struct
-// layout or host byte order ever reaches a file. Byte is any one-byte type (char, uint8_t).
+// Little-endian fields of binary files (the catalog files, resources), read and written byte by
+// byte so that no struct layout or host byte order ever reaches a file. Byte is any one-byte
+// type (char, uint8_t).
 
 template <typename Byte>
 requires(sizeof(Byte) == 1) inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {

@@ -10,18 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace testsupport {
+
 // How a check in the name of an unprivileged user ended.
-enum class TUnprivileged { Passed, Failed, Impossible };
+enum class UnprivilegedOutcome { Passed, Failed, Impossible };
 
 // Runs check (GoogleTest assertions) in a forked child where permissions apply: under root the
 // child first makes dir traversable for others and becomes user and group 65534 without
 // supplementary groups. The child reports through its exit status; Impossible when it cannot
 // give up root or cannot reach dir afterwards.
-inline TUnprivileged RunUnprivileged(const std::string& dir, const std::function<void()>& check) {
+inline UnprivilegedOutcome RunUnprivileged(const std::string& dir,
+                                           const std::function<void()>& check) {
     constexpr int kImpossible = 77;
     std::fflush(stdout);
     const pid_t child = ::fork();
-    if (child < 0) return TUnprivileged::Impossible;
+    if (child < 0) return UnprivilegedOutcome::Impossible;
     if (child == 0) {
         if (::geteuid() == 0) {
             constexpr uid_t kNobody = 65534;
@@ -35,7 +38,10 @@ inline TUnprivileged RunUnprivileged(const std::string& dir, const std::function
         ::_exit(testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return TUnprivileged::Failed;
-    if (WEXITSTATUS(status) == kImpossible) return TUnprivileged::Impossible;
-    return WEXITSTATUS(status) == 0 ? TUnprivileged::Passed : TUnprivileged::Failed;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return UnprivilegedOutcome::Failed;
+    if (WEXITSTATUS(status) == kImpossible) return UnprivilegedOutcome::Impossible;
+    return WEXITSTATUS(status) == 0 ? UnprivilegedOutcome::Passed : UnprivilegedOutcome::Failed;
 }
+
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "tests/catalog/FailingAllocation.h"
+#include "tests/support/FailingAllocation.h"
 
 #include <atomic>
 #include <cstdlib>

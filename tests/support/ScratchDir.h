@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace testsupport {
+
 // A temporary host directory, removed with everything in it when the object goes.
 class ScratchDir {
 public:
@@ -39,3 +41,5 @@ public:
 private:
     std::string m_path;
 };
+
+} // namespace testsupport

@@ -1,0 +1,24 @@
+#include "platform/Cp1252Table.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// 0x80 ... 0x9F, the only range in which Windows-1252 differs from Latin-1.
+constexpr std::array<char32_t, 32> kCp1252From80To9F = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98
+};
+
+} // namespace
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return kCp1252From80To9F[byte - 0x80];
+    return byte;
+}
+
+} // namespace platform

@@ -1,0 +1,144 @@
+# Shared steps of the end-to-end scenarios: a real X server with a window manager, the
+# program started in a scratch program directory, keys, clicks and the clipboard.
+# A scenario script sources this file, calls e2e_start_x and drives the program.
+# CTest passes VOLUTRAK_BIN_DIR (the build directory) and E2E_WORK (a scratch directory).
+set -euo pipefail
+
+: "${VOLUTRAK_BIN_DIR:?VOLUTRAK_BIN_DIR must name the build directory}"
+: "${E2E_WORK:?E2E_WORK must name a scratch directory}"
+
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK"
+# Each scenario has a drive C: and settings of its own.
+export XDG_DATA_HOME="$E2E_WORK/data" XDG_CONFIG_HOME="$E2E_WORK/config"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+E2E_SHOTS="$VOLUTRAK_BIN_DIR/tests/e2e/screenshots"
+mkdir -p "$E2E_SHOTS"
+
+E2E_PIDS=()
+E2E_PROGRAM_PID=""
+
+e2e_cleanup() {
+    local pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "e2e: $*" >&2
+    [ -n "${DISPLAY:-}" ] && e2e_shot "failure-$(basename "$0" .sh).png" || true
+    if [ -f "$E2E_WORK/program.log" ]; then
+        echo "--- program output ---" >&2
+        tail -n 40 "$E2E_WORK/program.log" >&2
+    fi
+    exit 1
+}
+
+# Waits until COMMAND succeeds, polling every 0.1 s for at most SECONDS.
+e2e_wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ! "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+e2e_start_x() {
+    local fdfile="$E2E_WORK/display"
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_for 20 test -s "$fdfile" || e2e_fail "the X server did not start"
+    export DISPLAY=":$(head -n 1 "$fdfile")"
+    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "the window manager did not start"
+}
+
+# Copies the built catalog program into DIR, which becomes its program directory
+# (and so the catalog it works on).
+e2e_make_program_dir() {
+    mkdir -p "$1"
+    cp -p "$VOLUTRAK_BIN_DIR"/VOLUTRAK/* "$1"/
+}
+
+# Starts DIR/VOLUTRAK on the X server, output into $E2E_WORK/program.log.
+e2e_start_program() {
+    local dir=$1
+    shift
+    env -u QT_QPA_PLATFORM "$dir/VOLUTRAK" "$@" >>"$E2E_WORK/program.log" 2>&1 &
+    E2E_PROGRAM_PID=$!
+    E2E_PIDS+=($!)
+}
+
+# Waits until the program started last has ended (at most SECONDS, default 20) and
+# returns its exit status.
+e2e_wait_program_exit() {
+    local seconds=${1:-20}
+    e2e_wait_for "$seconds" sh -c "! kill -0 $E2E_PROGRAM_PID" || e2e_fail "the program did not end"
+    local status=0
+    wait "$E2E_PROGRAM_PID" || status=$?
+    return "$status"
+}
+
+# Prints the id of the first visible window whose name matches TITLE_REGEX.
+e2e_wait_window() {
+    local regex=$1 seconds=${2:-20} id=""
+    local tries=$((seconds * 10))
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && break
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || e2e_fail "no window named /$regex/ appeared"
+        sleep 0.1
+    done
+    echo "$id"
+}
+
+# Succeeds when no visible window matches TITLE_REGEX any more (within SECONDS).
+e2e_wait_window_gone() {
+    local regex=$1 seconds=${2:-20}
+    e2e_wait_for "$seconds" sh -c "! xdotool search --onlyvisible --name '$regex'" ||
+        e2e_fail "the window /$regex/ did not close"
+}
+
+e2e_focus() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+}
+
+# Sends keys to WID as a person types them (XTEST, after focusing the window).
+e2e_keys() {
+    local wid=$1
+    shift
+    e2e_focus "$wid"
+    xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+e2e_type() {
+    e2e_focus "$1"
+    xdotool type --clearmodifiers --delay 40 -- "$2"
+}
+
+# Clicks button 1 at X, Y relative to WID.
+e2e_click() {
+    e2e_focus "$1"
+    xdotool mousemove --window "$1" --sync "$2" "$3" click 1
+}
+
+e2e_clipboard() {
+    xclip -o -selection clipboard
+}
+
+# Saves a picture of the whole screen under the build tree, for people to look at.
+e2e_shot() {
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$E2E_SHOTS/$1" 2>/dev/null
+}
