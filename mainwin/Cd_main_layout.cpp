@@ -23,10 +23,10 @@ static void InitMainWindowResources() {
 namespace {
 
 const QColor kGreyBackground(192, 192, 192);
-// The smallest useful list: a few rows high, a short name wide. The window's minimum size
-// follows from them, so no pane can be squeezed out of sight.
+// The smallest useful list: a header and a few rows high, a short name wide. The window's minimum
+// size follows from them, so no pane can be squeezed out of sight.
 constexpr int kMinListWidth = 80;
-constexpr int kMinListHeight = 40;
+constexpr int kMinListHeight = 80;
 // The tool buttons end at 313 pixels: the window stays wide enough to show them all.
 constexpr int kToolbarWidth = 315;
 constexpr int kFontHelpContext = 430;

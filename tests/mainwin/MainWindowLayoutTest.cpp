@@ -203,7 +203,7 @@ TEST_F(LayoutTest, TheRemarkBarsDropByTheTargetsSide) {
         // Never lower than 15, never so high that the control above loses its rows.
         EXPECT_EQ(drop(pane, 57), 15);
         drop(upper, 1);
-        EXPECT_GE(upper->height(), 40);
+        EXPECT_GE(upper->height(), 80);
         EXPECT_EQ(m_form->height(), 460);
     }
 }
@@ -450,7 +450,7 @@ TEST_F(LayoutTest, TheSmallestWindowKeepsEveryPaneUsable) {
     QApplication::processEvents();
     EXPECT_GE(m_form->width(), 315);
     for (const char* name : {"OutlineDirs", "StringGridDirs"})
-        EXPECT_GE(Widget(name)->height(), 40) << name;
+        EXPECT_GE(Widget(name)->height(), 80) << name;
     EXPECT_GE(Widget("StringGridDirs")->width(), 80);
     for (const char* name : {"MemoDirComment", "MemoFileComment"})
         EXPECT_EQ(Widget(name)->height(), 50) << name;
