@@ -148,17 +148,17 @@ std::string ProgramDir() {
     return exe.substr(0, exe.rfind('/'));
 }
 
-enum class TUnit { Seconds, Bytes };
+enum class FigureUnit { Seconds, Bytes };
 
 // One line: what, our figure, the reference's, the ratio and its target; times in seconds,
 // sizes in megabytes.
 void Figure(const std::string& what, double ours, double reference, const std::string& refName,
-            double target, TUnit unit = TUnit::Seconds) {
+            double target, FigureUnit unit = FigureUnit::Seconds) {
     const double ratio = ours / reference;
     const bool ok = ratio <= target;
     if (!ok) ++g_failures;
-    const double scale = unit == TUnit::Seconds ? 1.0 : 1e-6;
-    const char* name = unit == TUnit::Seconds ? "s" : "MB";
+    const double scale = unit == FigureUnit::Seconds ? 1.0 : 1e-6;
+    const char* name = unit == FigureUnit::Seconds ? "s" : "MB";
     std::printf("%-58s %9.4f %s vs %-18s %9.4f %s = %5.2f x (target <= %.2f)  %s\n", what.c_str(),
                 ours * scale, name, refName.c_str(), reference * scale, name, ratio, target,
                 ok ? "ok" : "FAIL");
@@ -180,7 +180,7 @@ std::string Thousands(std::uint64_t n) {
 }
 
 // One generated tree, the drive it is mapped to and what the core made of it.
-struct TTree {
+struct BenchTree {
     std::uint64_t Files = 0;
     std::string HostDir;
     char Letter = 0;
@@ -202,7 +202,7 @@ void MakeDirectory(const std::string& path) {
 
 // ---- adding a medium ----
 
-double AddMedium(const TTree& tree) {
+double AddMedium(const BenchTree& tree) {
     platform::DeleteFile(tree.DataPath);
     TMediumHeader header = NewMediumHeader(static_cast<char>(tree.Letter - 'A' + 'a'));
     header.Name = "Bench " + std::to_string(tree.Files);
@@ -215,7 +215,7 @@ double AddMedium(const TTree& tree) {
     return seconds;
 }
 
-double Walk(const TTree& tree) {
+double Walk(const BenchTree& tree) {
     bench::WalkTotals totals;
     const auto start = Clock::now();
     if (!bench::WalkTree(tree.HostDir, totals)) Fail("cannot walk " + tree.HostDir);
@@ -224,12 +224,12 @@ double Walk(const TTree& tree) {
     return seconds;
 }
 
-struct TAddTimes {
+struct AddTimes {
     double Ours = 1e300, Walker = 1e300;
 };
 
-TAddTimes TimeAdd(const TTree& tree, int runs) {
-    TAddTimes times;
+AddTimes TimeAdd(const BenchTree& tree, int runs) {
+    AddTimes times;
     for (int i = 0; i < runs; ++i) { // alternating, so that both meet the same cache state
         times.Walker = std::min(times.Walker, Walk(tree));
         times.Ours = std::min(times.Ours, AddMedium(tree));
@@ -249,7 +249,7 @@ double ReadIntoDirList(const std::string& dataPath) {
     return seconds;
 }
 
-double TimeRead(const TTree& tree, int runs) {
+double TimeRead(const BenchTree& tree, int runs) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i)
         best = std::min(best, ReadIntoDirList(tree.DataPath));
@@ -276,7 +276,7 @@ int PeakMemory(const std::string& dataPath) {
     return 0;
 }
 
-double MeasurePeakMemory(const std::string& self, const TTree& tree) {
+double MeasurePeakMemory(const std::string& self, const BenchTree& tree) {
     std::string out;
     RunProcess({self, "--peak-memory", tree.DataPath}, Output::Pipe, &out);
     return std::strtod(out.c_str(), nullptr);
@@ -285,7 +285,7 @@ double MeasurePeakMemory(const std::string& self, const TTree& tree) {
 // ---- search across media ----
 
 // Counts the hits like grep -c counts lines.
-class TCountingResults final : public ISearchResults {
+class CountingResults final : public ISearchResults {
 public:
     bool AddResult(std::string_view, std::string_view path, std::int32_t, std::int32_t,
                    std::int32_t) override {
@@ -303,7 +303,7 @@ private:
 };
 
 // A catalog of `copies` media, each a copy of the tree's data file under its own name.
-struct TSearchCatalog {
+struct SearchCatalog {
     TMediaList Media;
     std::vector<const TMediumRecord*> Chosen;
     std::string Listing; // host path of the flat listing of the same paths, copies times
@@ -316,7 +316,7 @@ void CopyFile(const std::string& from, const std::string& to) {
     if (!out) Fail("cannot write " + to);
 }
 
-TSearchCatalog MakeSearchCatalog(const TTree& tree, const std::string& work, int copies) {
+SearchCatalog MakeSearchCatalog(const BenchTree& tree, const std::string& work, int copies) {
     const std::string host = work + "/search-" + std::to_string(tree.Files);
     MakeDirectory(host);
     const std::string dos = DosDirOf(host);
@@ -332,7 +332,7 @@ TSearchCatalog MakeSearchCatalog(const TTree& tree, const std::string& work, int
         if (WriteHeader(dos + (name + 1), platform::HFILE_ERROR, header) != ResultCode::Ok)
             Fail("cannot rename the copy");
     }
-    TSearchCatalog catalog;
+    SearchCatalog catalog;
     TFileNumbering numbering;
     if (!ReadMediaList(nullptr, dos, catalog.Media, numbering)) Fail("cannot list " + host);
     for (const auto& record : catalog.Media)
@@ -358,18 +358,18 @@ TSearchParams NameSearch(const std::string& term) {
     return params;
 }
 
-double TimeSearch(const TSearchCatalog& catalog, const std::string& term, int runs,
+double TimeSearch(const SearchCatalog& catalog, const std::string& term, int runs,
                   std::uint64_t& hits) {
     const TSearchParams params = NameSearch(term);
     return Best(runs, [&] {
-        TCountingResults results;
+        CountingResults results;
         const TMediaSearchOutcome outcome = RunMediaSearch(catalog.Chosen, params, results);
         if (!outcome.Unreadable.empty()) Fail("a medium of the search cannot be read");
         hits = results.Hits();
     });
 }
 
-double TimeGrep(const TSearchCatalog& catalog, const std::string& term, int runs) {
+double TimeGrep(const SearchCatalog& catalog, const std::string& term, int runs) {
     return BestProcess(runs * 2, {"grep", "-F", "-i", "-c", term, catalog.Listing}, Output::Pipe);
 }
 
@@ -476,12 +476,12 @@ int main(int argc, char** argv) {
     MakeDirectory(work + "/xdg");
     setenv("XDG_DATA_HOME", (work + "/xdg").c_str(), 1);
 
-    std::vector<TTree> trees;
+    std::vector<BenchTree> trees;
     std::string mapping;
     const char letters[] = {'E', 'F', 'G'};
     const std::uint64_t sizes[] = {100000, 200000, 1000000};
     for (int i = 0; i < 3; ++i) {
-        TTree tree;
+        BenchTree tree;
         tree.Files = sizes[i];
         tree.HostDir = benchDir + "/tree-" + std::to_string(sizes[i]);
         tree.Letter = letters[i];
@@ -492,14 +492,14 @@ int main(int argc, char** argv) {
     }
     setenv("VOLUTRAK_DRIVES", mapping.c_str(), 1);
     platform::ReloadDrives();
-    for (TTree& tree : trees) {
+    for (BenchTree& tree : trees) {
         tree.CatalogDos = DosDirOf(tree.CatalogHost);
         tree.DataPath = tree.CatalogDos + "CD000001.DAT";
         tree.DataHost = tree.CatalogHost + "/CD000001.DAT";
     }
-    TTree& t100k = trees[0];
-    TTree& t200k = trees[1];
-    TTree& t1m = trees[2];
+    BenchTree& t100k = trees[0];
+    BenchTree& t200k = trees[1];
+    BenchTree& t1m = trees[2];
 
     g_processStart = 1e300;
     for (int i = 0; i < 20; ++i)
@@ -512,19 +512,19 @@ int main(int argc, char** argv) {
     }
 
     // Hot cache: every tree walked once before anything is timed.
-    for (const TTree& tree : trees)
+    for (const BenchTree& tree : trees)
         Walk(tree);
 
     std::printf("Adding a medium (walk + data file)\n");
-    const TAddTimes add1m = TimeAdd(t1m, 3);
+    const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
     Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
-    const TAddTimes add100k = TimeAdd(t100k, 5);
+    const AddTimes add100k = TimeAdd(t100k, 5);
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
-    const TAddTimes add200k = TimeAdd(t200k, 5);
+    const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
     if (only == "add") return Summary();
 
@@ -548,21 +548,22 @@ int main(int argc, char** argv) {
     std::printf("Peak memory of a medium read into memory\n");
     const double peak1m = MeasurePeakMemory(self, t1m);
     const double size1m = static_cast<double>(HostFileSize(t1m.DataHost));
-    Figure("peak memory, 1 000 000 entries", peak1m, size1m, "data file size", 2.5, TUnit::Bytes);
+    Figure("peak memory, 1 000 000 entries", peak1m, size1m, "data file size", 2.5,
+           FigureUnit::Bytes);
     const double peak100k = MeasurePeakMemory(self, t100k);
     const double peak200k = MeasurePeakMemory(self, t200k);
     Figure("peak memory, 200 000 vs 100 000 entries", peak200k, peak100k, "half the size", 2.2,
-           TUnit::Bytes);
+           FigureUnit::Bytes);
 
     std::printf("Search across 10 media (names, without case)\n");
-    const TSearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
-    const TSearchCatalog search200k = MakeSearchCatalog(t200k, work, 10);
-    struct TTerm {
+    const SearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
+    const SearchCatalog search200k = MakeSearchCatalog(t200k, work, 10);
+    struct SearchTerm {
         const char* Text;
         const char* Label;
     };
-    const TTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
-    for (const TTerm& term : terms) {
+    const SearchTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
+    for (const SearchTerm& term : terms) {
         std::uint64_t hits100k = 0, hits200k = 0;
         const double ours100k = TimeSearch(search100k, term.Text, 5, hits100k);
         const double grep100k = TimeGrep(search100k, term.Text, 5);

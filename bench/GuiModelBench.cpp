@@ -22,7 +22,7 @@
 namespace {
 
 // Counts the paint events of a widget, so that a run can tell that the tree was drawn.
-class TPaintCounter : public QObject {
+class PaintCounter : public QObject {
 public:
     int Paints() const { return m_paints; }
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     OutlineDirAdapter tree(outline);
     outline.resize(400, 600);
     outline.show();
-    TPaintCounter painted;
+    PaintCounter painted;
     outline.viewport()->installEventFilter(&painted);
     QApplication::processEvents();
     double best = 1e300;

@@ -42,9 +42,9 @@ void MatchAll(benchmark::State& state, const char* term, bool wholeWord, bool ma
 }
 
 // Prints one summary line per case behind the usual console table.
-class TPerByteReporter : public benchmark::ConsoleReporter {
+class PerByteReporter : public benchmark::ConsoleReporter {
 public:
-    TPerByteReporter() : ConsoleReporter(OO_Tabular) {}
+    PerByteReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
     benchmark::Initialize(&argc, argv);
-    TPerByteReporter reporter;
+    PerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("MatchText over %zu names, %zu bytes:\n", g_starts.size(), g_names.size());
     for (const std::string& line : reporter.Lines())

@@ -24,18 +24,18 @@ void DisposeCommentRecord(void* item) {
     ::operator delete(record);
 }
 
-struct TRecordDisposer {
+struct RecordDisposer {
     void operator()(TCommentRecord* record) const { DisposeCommentRecord(record); }
 };
-using TOwnRecord = std::unique_ptr<TCommentRecord, TRecordDisposer>;
+using OwnRecord = std::unique_ptr<TCommentRecord, RecordDisposer>;
 
 // A record allocated in one piece with a copy of its text and the zero byte behind it.
-TOwnRecord NewOwnRecord(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+OwnRecord NewOwnRecord(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
     void* storage = ::operator new(sizeof(TCommentRecord) + text.size() + 1);
     char* copy = static_cast<char*>(storage) + sizeof(TCommentRecord);
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
-    return TOwnRecord(::new (storage) TCommentRecord{dirNo, fileNo, {copy, text.size()}, true});
+    return OwnRecord(::new (storage) TCommentRecord{dirNo, fileNo, {copy, text.size()}, true});
 }
 
 bool KeyLess(const TCommentRecord& a, const TCommentRecord& b) {
@@ -214,7 +214,7 @@ std::int32_t TFileCommentList::SetComment(std::int32_t dirNo, std::int32_t fileN
     m_modified = true;
     std::int32_t index = 0;
     try {
-        TOwnRecord record;
+        OwnRecord record;
         if (!text.empty()) record = NewOwnRecord(dirNo, fileNo, text);
         const bool found = FindComment(dirNo, fileNo, index);
         if (found && !record) {

@@ -15,12 +15,12 @@ void DisposeDirItem(void* item) {
 }
 
 // Keeps an update of the outline open for its lifetime.
-class TOutlineUpdate {
+class OutlineUpdate {
 public:
-    explicit TOutlineUpdate(IOutline& outline) : m_outline(outline) { m_outline.BeginUpdate(); }
-    ~TOutlineUpdate() { m_outline.EndUpdate(); }
-    TOutlineUpdate(const TOutlineUpdate&) = delete;
-    TOutlineUpdate& operator=(const TOutlineUpdate&) = delete;
+    explicit OutlineUpdate(IOutline& outline) : m_outline(outline) { m_outline.BeginUpdate(); }
+    ~OutlineUpdate() { m_outline.EndUpdate(); }
+    OutlineUpdate(const OutlineUpdate&) = delete;
+    OutlineUpdate& operator=(const OutlineUpdate&) = delete;
 
 private:
     IOutline& m_outline;
@@ -258,13 +258,13 @@ std::int32_t TOutlineDirList::AddDir(std::uint8_t level, std::string_view name,
 void TOutlineDirList::FillOutline(IOutline& outline) {
     // However the filling ends, the list is empty afterwards: the file lists handed over belong
     // to the outline, the others go with their directory items.
-    struct TClearAtEnd {
+    struct ClearAtEnd {
         TOutlineDirList& List;
-        ~TClearAtEnd() { List.Clear(); }
+        ~ClearAtEnd() { List.Clear(); }
     } clearAtEnd{*this};
     const std::int32_t count = Count();
     if (count < 2) return;
-    const TOutlineUpdate update(outline);
+    const OutlineUpdate update(outline);
     // The directories are in tree order, so one pass places each under the nearest earlier
     // directory of lower level and appends it behind every item so far: in an empty outline,
     // item k is directory k. path holds that chain of ancestors with their item numbers; the

@@ -24,15 +24,15 @@ extern "C" void OnInterrupt(int) {
 
 // Ctrl-C cancels the walk like the progress dialog's Cancel button, so that no data file is
 // left behind; the previous handler comes back afterwards.
-class TInterruptAsCancel {
+class InterruptAsCancel {
 public:
-    TInterruptAsCancel() {
+    InterruptAsCancel() {
         g_interrupted = 0;
         m_previous = std::signal(SIGINT, OnInterrupt);
     }
-    ~TInterruptAsCancel() { std::signal(SIGINT, m_previous); }
-    TInterruptAsCancel(const TInterruptAsCancel&) = delete;
-    TInterruptAsCancel& operator=(const TInterruptAsCancel&) = delete;
+    ~InterruptAsCancel() { std::signal(SIGINT, m_previous); }
+    InterruptAsCancel(const InterruptAsCancel&) = delete;
+    InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
 
 private:
     void (*m_previous)(int);
@@ -124,7 +124,7 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     header.Comment = remark;
     TMediumScan scan;
     TAddProgress progress(console, descriptions == "yes");
-    TInterruptAsCancel interrupt;
+    InterruptAsCancel interrupt;
     platform::ScopedProcessMessagesHook hook([&scan] {
         if (g_interrupted) scan.SetScanAborted(true);
     });

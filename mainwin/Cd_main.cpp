@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include "catalog/CatalogFiles.h"
@@ -20,6 +20,7 @@
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
 #include "platform/vcl/TGauge.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -75,6 +76,8 @@ void TVolutrakForm::FormCreate() {
     m_searchParams.MatchCase = m_settings.MatchCase;
     m_searchParams.OnlyBelow = m_settings.OnlyBelow;
     m_searchPosition = TSearchPosition{};
+    m_dirRemarkKey = TRemarkKey{};
+    m_fileRemarkKey = TRemarkKey{};
 
     ReadMediaList(this, m_programDir, m_mediaList, m_numbering);
     for (const auto& medium : m_mediaList)
@@ -89,6 +92,7 @@ void TVolutrakForm::FormCreate() {
     UpdateMediaCommands();
     EnableCommand(SpeedButtonCut, false);
     EnableCommand(SpeedButtonPaste, false);
+    Timer1->start();
     OutlineDirsClick();
     ItemViewColor->setChecked(!m_settings.Background);
     ItemViewColorClick(ItemViewColor);
@@ -154,6 +158,13 @@ void TVolutrakForm::FormClose() {
     m_closed = true;
     TakeSettingsFromWindow();
     SaveSettings(m_programDir, m_settings);
+    if (m_viewMode == TViewMode::Contents) {
+        // A failure is reported; the program closes all the same, the old remarks file intact.
+        SyncRemarkPane(OutlineDirs, true);
+        SyncRemarkPane(StringGridDirs, true);
+        SaveRemarks();
+    }
+    Timer1->stop();
     ReleaseLists();
     if (m_help) m_help->WinHelp(HELP_QUIT);
     if (ApplicationHelp() == m_help) SetApplicationHelp(nullptr);

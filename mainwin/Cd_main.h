@@ -19,15 +19,25 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
+class QTimer;
 class QToolButton;
 class THelpViewer;
 
 namespace vcl {
 class TGauge;
+class TMemo;
 class TOutline;
 class TStringGrid;
 } // namespace vcl
+
+// The remark a remark pane shows, in the key scheme of the comment store; -2 in both halves
+// when the pane shows none.
+struct TRemarkKey {
+    std::int32_t DirNo = -2;
+    std::int32_t FileNo = -2;
+    bool IsNone() const { return DirNo == -2 || FileNo == -2; }
+    friend bool operator==(const TRemarkKey&, const TRemarkKey&) = default;
+};
 
 // The catalog program's main window: the overview of the cataloged media and the contents view
 // of one medium in the same controls, the menu and the tool buttons. The catalog directory is
@@ -53,6 +63,8 @@ public:
     const std::vector<TMediumRecord*>& MediaAvailable() const { return m_mediaAvailable; }
     const TSearchParams& SearchParams() const { return m_searchParams; }
     TViewMode ViewMode() const { return m_viewMode; }
+    // The remarks of the open medium (empty in the overview).
+    const TFileCommentList& Comments() const { return *m_comments; }
     std::int32_t OpenMediumIndex() const { return m_openMediumIndex; }
 
     // Switches between the overview and the contents view; nothing when mode is current.
@@ -68,10 +80,42 @@ public:
     std::string GetEntryPath(std::int32_t dirNo, std::int32_t fileNo,
                              const TOutlineDirList* dirList) const;
 
+    // Remark panes. SyncRemarkPane: the tree means the directory pane, the file list the file
+    // pane; stores the pane's pending edit under the key it was made on and, unless storeOnly,
+    // loads the remark of the current position. A hidden pane is left as it is.
+    void SyncRemarkPane(QObject* sender, bool storeOnly);
+    // Shows the panes whose toggle is on in the contents view, hides the others, and brings
+    // the shown ones up to date.
+    void LayoutRemarkPanes();
+    // Writes the open medium's remarks file when the store is modified. A failure is reported;
+    // the store then stays modified and false is returned.
+    bool SaveRemarks();
+    // Focus handler of both panes: a pane that shows the placeholder is emptied for typing.
+    void MemoDirCommentEnter(QObject* sender);
+    // The text rectangles of the visible panes: client area, 4 pixels in at the left, 2 at the
+    // right.
+    void SetMemoMargins();
+    TRemarkKey DirRemarkKey() const { return m_dirRemarkKey; }
+    TRemarkKey FileRemarkKey() const { return m_fileRemarkKey; }
+
+    // Enabling of the edit commands by the active control (when the menu opens, on the timer).
+    void PopupEditClick();
+    // The command state timer: the edit commands, then the cut, copy and paste buttons.
+    void Timer1Timer();
+
     // Commands of the menu and the tool buttons.
     void ItemContentsFileClick(QObject* sender);
     void ItemChooseFileClick(QObject* sender);
     void ItemExitClick(QObject* sender);
+    void ItemViewDirMemoClick(QObject* sender);
+    void ItemViewFileMemoClick(QObject* sender);
+    void ItemEditUndoClick(QObject* sender);
+    void ItemEditCutClick(QObject* sender);
+    void ItemEditCopyClick(QObject* sender);
+    void ItemEditPasteClick(QObject* sender);
+    void ItemEditDeleteClick(QObject* sender);
+    void ItemEditSelAllClick(QObject* sender);
+    void ItemEditCopyPathClick(QObject* sender);
     void ItemViewColorClick(QObject* sender);
     void ItemIndexClick(QObject* sender);
     void ItemInfoClick(QObject* sender);
@@ -94,8 +138,6 @@ public:
     void PanelSplitEndDrag(QWidget* target, int x, int y);
     void PanelSplitHLeftEndDrag(QWidget* target, int x, int y);
     void PanelSplitHRightEndDrag(QWidget* target, int x, int y);
-    // The text rectangles of the visible remark panes: 4 pixels in on the left, 2 on the right.
-    void SetMemoMargins();
     // The state of the search and view commands, set when their menus open.
     void PopupSearchClick();
     void PopupViewClick();
@@ -132,6 +174,16 @@ private:
     void ConnectCommand(QAction* action, THandler handler);
     void ConnectCommand(QToolButton* button, THandler handler);
 
+    // The remark toggles: the menu item's check mark, the tool button's state, the layout.
+    void ToggleRemarkPane(QAction* item, QToolButton* button, QObject* sender);
+    void LayoutRemarkPane(vcl::TMemo* pane, QWidget* splitBar, const QAction* item, QWidget* owner);
+    // The pane that follows a control (tree or file list), or none.
+    vcl::TMemo* RemarkPaneOf(const QObject* owner) const;
+    TRemarkKey& RemarkKeyOf(const vcl::TMemo* pane);
+    // The control with the focus in this window, or none.
+    QWidget* ActiveControl() const;
+    // The active control when it is a remark pane, else none.
+    vcl::TMemo* ActiveRemarkPane() const;
     // Splitter drag (Cd_main_split.cpp). A remembered band position of "none".
     static constexpr std::int16_t kNoBand = 32767;
     bool IsSplitBar(const QObject* object) const;
@@ -169,6 +221,8 @@ private:
     std::unique_ptr<TOutlineDirList> m_dirList;
     TSearchParams m_searchParams;
     TSearchPosition m_searchPosition;
+    TRemarkKey m_dirRemarkKey;
+    TRemarkKey m_fileRemarkKey;
 
     // The bar being dragged, and the remembered positions of the six feedback bands.
     QFrame* m_dragBar = nullptr;
@@ -189,14 +243,15 @@ private:
     QWidget* PanelLeft = nullptr;
     vcl::TOutline* OutlineDirs = nullptr;
     QFrame* PanelSplitHLeft = nullptr;
-    QPlainTextEdit* MemoDirComment = nullptr;
+    vcl::TMemo* MemoDirComment = nullptr;
     QFrame* PanelSplit = nullptr;
     QWidget* PanelRight = nullptr;
     QLabel* LabelCDComment = nullptr;
     vcl::TStringGrid* StringGridDirs = nullptr;
     QFrame* PanelSplitHRight = nullptr;
-    QPlainTextEdit* MemoFileComment = nullptr;
+    vcl::TMemo* MemoFileComment = nullptr;
     vcl::TGauge* LoadGauge = nullptr; // exists only while a medium is read
+    QTimer* Timer1 = nullptr;
 
     QAction* ItemContentsFile = nullptr;
     QAction* ItemChooseFile = nullptr;

@@ -3,15 +3,17 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
+#include "catalog/CommentList.h"
 #include "mainwin/Cd_main.h"
 #include "mainwin/HelpViewer.h"
 #include "mainwin/ProgramIcon.h"
 #include "platform/vcl/TFocusFrame.h"
 #include "platform/vcl/TFontDialog.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -59,14 +61,15 @@ QFrame* NewSplitBar(QWidget* parent, const char* name, Qt::CursorShape cursor) {
     return bar;
 }
 
-QPlainTextEdit* NewRemarkPane(QWidget* parent, const char* name) {
-    auto* pane = new QPlainTextEdit(parent);
+vcl::TMemo* NewRemarkPane(QWidget* parent, const char* name) {
+    auto* pane = new vcl::TMemo(parent);
     pane->setObjectName(QLatin1String(name));
     pane->setFrameShape(QFrame::NoFrame);
     pane->setFont(DesignedFont(8));
     pane->setFixedHeight(53);
-    // Remarks are not shown or edited yet: the panes stay hidden and read-only.
-    pane->setReadOnly(true);
+    // No more than a remark can hold.
+    pane->SetMaxLength(kMaxCommentText);
+    // Shown in the contents view only, by the layout of the remark panes.
     pane->hide();
     return pane;
 }
@@ -190,6 +193,13 @@ void TVolutrakForm::CreateControls() {
     });
     connect(StringGridDirs, &vcl::TStringGrid::CurrentCellChanged, this,
             [this](std::int32_t, std::int32_t) { StringGridDirsClick(); });
+    for (vcl::TMemo* pane : {MemoDirComment, MemoFileComment})
+        connect(pane, &vcl::TMemo::Entered, this, [this, pane] { MemoDirCommentEnter(pane); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TVolutrakForm::Timer1Timer);
 }
 
 void TVolutrakForm::ItemViewColorClick(QObject*) {
@@ -259,8 +269,4 @@ void TVolutrakForm::ItemViewFontMemoClick(QObject* sender) {
 void TVolutrakForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     SetMemoMargins();
-}
-
-void TVolutrakForm::SetMemoMargins() {
-    // The text margins come with the remark panes' edit control.
 }

@@ -89,25 +89,28 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuEdit", "&Bearbeiten", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditUndo, "ItemEditUndo", "&Rückgängig", 210, Qt::CTRL | Qt::Key_Z,
-         "letzten Bearbeitungsschritt im Bemerkungsfeld widerufen", false},
+         "letzten Bearbeitungsschritt im Bemerkungsfeld widerufen", false, &F::ItemEditUndoClick},
         {S::Separator, nullptr, "ItemEditSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditCut, "ItemEditCut", "&Ausschneiden", 220, Qt::CTRL | Qt::Key_X,
-         "Text in Bemerkungsfeld in die Zwischenablage kopieren und löschen", false},
+         "Text in Bemerkungsfeld in die Zwischenablage kopieren und löschen", false,
+         &F::ItemEditCutClick},
         {S::Item, &F::ItemEditCopy, "ItemEditCopy", "&Kopieren", 230, Qt::CTRL | Qt::Key_C,
-         "selektierten Text in die Zwischenablage kopieren", false},
+         "selektierten Text in die Zwischenablage kopieren", false, &F::ItemEditCopyClick},
         {S::Item, &F::ItemEditPaste, "ItemEditPaste", "&Einfügen", 240, Qt::CTRL | Qt::Key_V,
-         "Text aus Zwischenablage in Bemerkungsfeld einfügen", false},
+         "Text aus Zwischenablage in Bemerkungsfeld einfügen", false, &F::ItemEditPasteClick},
         {S::Item, &F::ItemEditDelete, "ItemEditDelete", "&Löschen", 250,
-         QKeyCombination(Qt::Key_Delete), "selektierten Text in Bemerkungsfeld löschen", false},
+         QKeyCombination(Qt::Key_Delete), "selektierten Text in Bemerkungsfeld löschen", false,
+         &F::ItemEditDeleteClick},
         {S::Separator, nullptr, "ItemEditSep2", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditSelAll, "ItemEditSelAll", "Alles &markieren", 260,
          Qt::CTRL | Qt::Key_A,
-         "gesamten Text im Bemerkungsfeld oder gesamte Dateiliste selektieren", false},
+         "gesamten Text im Bemerkungsfeld oder gesamte Dateiliste selektieren", false,
+         &F::ItemEditSelAllClick},
         {S::Separator, nullptr, "ItemEditSep3", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemEditCopyPath, "ItemEditCopyPath", "&Pfad kopieren", 270, kNoKey,
          "kopiert den vollständigen Pfadnamen der aktuell selektierten Datei in die "
          "Zwischenablage",
-         false},
+         false, &F::ItemEditCopyPathClick},
 
         {S::Menu, nullptr, "MenuSearch", "&Suchen", 0, kNoKey, "", false},
         {S::Item, &F::ItemSearchOne, "ItemSearchOne", "Auf &aktuellem Datenträger ...", 310, kNoKey,
@@ -121,9 +124,10 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuView", "&Ansicht", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewDirMemo, "ItemViewDirMemo", "&Verzeichnis-Bemerkungen", 410, kNoKey,
-         "Feld mit Bemerkungen zu den Verzeichnissen ein-/ausschalten", true},
+         "Feld mit Bemerkungen zu den Verzeichnissen ein-/ausschalten", true,
+         &F::ItemViewDirMemoClick},
         {S::Item, &F::ItemViewFileMemo, "ItemViewFileMemo", "&Datei-Bemerkungen", 410, kNoKey,
-         "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true},
+         "Feld mit Bemerkungen zu den Dateien ein-/ausschalten", true, &F::ItemViewFileMemoClick},
         {S::Separator, nullptr, "ItemViewSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewColor, "ItemViewColor", "&Fensterhintergrund grau", 420, kNoKey,
          "Fensterhintergrund grau oder gemäß Windows-Systemsteuerung  wählen", true,
@@ -177,6 +181,9 @@ void TVolutrakForm::CreateMenus() {
         if (row.Member) this->*row.Member = action;
         if (row.Type == S::Item || row.Type == S::SubItem) ConnectCommand(action, row.Handler);
     }
+    // The drop-down menus set the state of their commands when they open.
+    connect(findChild<QMenu*>(QStringLiteral("MenuEdit")), &QMenu::aboutToShow, this,
+            &TVolutrakForm::PopupEditClick);
 }
 
 void TVolutrakForm::CreateToolButtons() {
@@ -188,9 +195,12 @@ void TVolutrakForm::CreateToolButtons() {
          false, &F::ItemChooseFileClick},
         {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
          false},
-        {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false},
-        {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false},
-        {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false},
+        {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false,
+         &F::ItemEditCutClick},
+        {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false,
+         &F::ItemEditCopyClick},
+        {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false,
+         &F::ItemEditPasteClick},
         {&F::SpeedButtonSearchOne, "SpeedButtonSearchOne", 180, "Suche auf aktuellem Datenträger|",
          "searchone", false},
         {&F::SpeedButtonSearchNext, "SpeedButtonSearchNext", 204, "Suche fortsetzen|", "searchnext",
@@ -198,9 +208,9 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonSearchAll, "SpeedButtonSearchAll", 228, "Suche auf mehreren Datenträgern|",
          "searchall", false},
         {&F::SpeedButtonViewDirMemo, "SpeedButtonViewDirMemo", 264,
-         "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true},
+         "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true, &F::ItemViewDirMemoClick},
         {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",
-         "viewfilememo", true},
+         "viewfilememo", true, &F::ItemViewFileMemoClick},
     };
     for (const TToolButtonRow& row : buttons) {
         auto* button = new QToolButton(PanelToolbar);

@@ -9,6 +9,7 @@
 
 #include "mainwin/Cd_main.h"
 #include "platform/vcl/TDragBands.h"
+#include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
 

@@ -107,6 +107,7 @@ void TVolutrakForm::SetViewMode(TViewMode mode) {
         SpeedButtonViewDirMemo->hide();
         SpeedButtonViewFileMemo->hide();
         m_viewMode = TViewMode::Overview;
+        LayoutRemarkPanes();
         return;
     }
 
@@ -132,6 +133,7 @@ void TVolutrakForm::SetViewMode(TViewMode mode) {
     SpeedButtonViewDirMemo->show();
     SpeedButtonViewFileMemo->show();
     m_viewMode = TViewMode::Contents;
+    LayoutRemarkPanes();
 }
 
 void TVolutrakForm::UpdateMediaCommands() {
@@ -221,6 +223,10 @@ void TVolutrakForm::OnLoadProgress(int percent) {
 void TVolutrakForm::ItemContentsFileClick(QObject*) {
     if (m_closed || m_viewMode != TViewMode::Contents) return;
     const vcl::ScopedCursor hourglass(Qt::WaitCursor);
+    SyncRemarkPane(OutlineDirs, true);
+    SyncRemarkPane(StringGridDirs, true);
+    // Leaving the medium would drop the remarks that could not be written.
+    if (!SaveRemarks()) return;
     std::int16_t* widths[] = {&m_settings.W1, &m_settings.W2, &m_settings.W3, &m_settings.W4};
     for (int col = 0; col < kFileListColumns; ++col)
         *widths[col] = static_cast<std::int16_t>(StringGridDirs->ColWidths(col));
@@ -232,6 +238,8 @@ void TVolutrakForm::ItemContentsFileClick(QObject*) {
         OutlineDirs->SetSelectedItem(m_openMediumIndex);
     }
     OutlineDirsClick();
+    m_dirRemarkKey = TRemarkKey{};
+    m_fileRemarkKey = TRemarkKey{};
 }
 
 void TVolutrakForm::OutlineDirsClick() {
@@ -250,11 +258,14 @@ void TVolutrakForm::OutlineDirsClick() {
     }
     if (m_viewMode != TViewMode::Contents || selected == 0) return;
     FillFileList(selected);
+    SyncRemarkPane(OutlineDirs, false);
+    SyncRemarkPane(StringGridDirs, false);
     ShowStatus(" " + GetEntryPath(selected, StringGridDirs->Row() - 1, nullptr));
 }
 
 void TVolutrakForm::StringGridDirsClick() {
     if (m_closed || m_viewMode != TViewMode::Contents) return;
+    SyncRemarkPane(StringGridDirs, false);
     ShowStatus(" " + GetEntryPath(OutlineDirs->SelectedItem(), StringGridDirs->Row() - 1, nullptr));
 }
 

@@ -24,7 +24,7 @@ std::string RuntimeLockFile(const std::string& hostDir) {
 
 } // namespace
 
-TInstanceLock::TInstanceLock(const std::string& programDir) {
+InstanceLock::InstanceLock(const std::string& programDir) {
     std::string hostDir = platform::HostPathOf(programDir).value_or(programDir);
     while (hostDir.size() > 1 && hostDir.back() == '/')
         hostDir.pop_back();
@@ -33,9 +33,9 @@ TInstanceLock::TInstanceLock(const std::string& programDir) {
     TryLock(RuntimeLockFile(hostDir));
 }
 
-TInstanceLock::~TInstanceLock() = default;
+InstanceLock::~InstanceLock() = default;
 
-bool TInstanceLock::TryLock(const std::string& lockFile) {
+bool InstanceLock::TryLock(const std::string& lockFile) {
     m_lockFile = lockFile;
     m_lock = std::make_unique<QLockFile>(QString::fromStdString(lockFile));
     // A lock whose program no longer runs counts as stale at once.

@@ -8,13 +8,13 @@ class QLockFile;
 // The lock that lets one program run per program directory: a lock file in the program
 // directory ("VOLUTRAK.LCK"), or in the user's runtime directory when the program directory
 // cannot be written. A lock left behind by a program that crashed is taken over.
-class TInstanceLock {
+class InstanceLock {
 public:
     // Tries to take the lock of a program directory (DOS path with its trailing backslash).
-    explicit TInstanceLock(const std::string& programDir);
-    ~TInstanceLock();
-    TInstanceLock(const TInstanceLock&) = delete;
-    TInstanceLock& operator=(const TInstanceLock&) = delete;
+    explicit InstanceLock(const std::string& programDir);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // False when another program holds the lock.
     bool Acquired() const { return m_acquired; }

@@ -10,7 +10,7 @@
 // The catalog program: one instance per program directory, which is also its catalog.
 int main(int argc, char** argv) {
     const std::string programDir = platform::ProgramDirectory();
-    const TInstanceLock instance(programDir);
+    const InstanceLock instance(programDir);
     if (!instance.Acquired()) return 0; // another instance runs: end silently
 
     QApplication app(argc, argv);

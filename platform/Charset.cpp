@@ -71,13 +71,13 @@ char* EncodeUtf8(char32_t codePoint, char* out) {
 constexpr char32_t kFirstTwoByte = 0x80;
 constexpr char32_t kFirstThreeByte = 0x800;
 
-struct TTwoByteCases {
+struct TwoByteCaseTable {
     std::array<char32_t, kFirstThreeByte - kFirstTwoByte> Lower, Upper;
 };
 
-const TTwoByteCases& TwoByteCases() {
-    static const TTwoByteCases cases = [] {
-        TTwoByteCases built{};
+const TwoByteCaseTable& TwoByteCases() {
+    static const TwoByteCaseTable cases = [] {
+        TwoByteCaseTable built{};
         for (char32_t c = kFirstTwoByte; c < kFirstThreeByte; ++c) {
             built.Lower[c - kFirstTwoByte] = MapCase(c, false);
             built.Upper[c - kFirstTwoByte] = MapCase(c, true);
@@ -114,7 +114,7 @@ template <bool kUpper> char MapAsciiByte(unsigned char byte) {
     const unsigned char byte = in[pos];
     if (byte >= 0xC2 && byte <= 0xDF && text.size() - pos >= 2 && IsContinuation(in[pos + 1])) {
         const char32_t codePoint = char32_t(byte & 0x1F) << 6 | char32_t(in[pos + 1] & 0x3F);
-        const TTwoByteCases& cases = TwoByteCases();
+        const TwoByteCaseTable& cases = TwoByteCases();
         pos += 2;
         return EncodeUtf8((upper ? cases.Upper : cases.Lower)[codePoint - kFirstTwoByte], out);
     }

@@ -1,6 +1,8 @@
 #include "platform/DosFile.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,18 @@ HFILE CreateExclusive(std::string_view path) {
     if (!host) return HFILE_ERROR;
     NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+}
+
+HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::array<char, 8> suffix{};
+        std::snprintf(suffix.data(), suffix.size(), ".~%02d", attempt);
+        temp = std::string(path) + suffix.data();
+        const HFILE file = CreateExclusive(temp);
+        if (file != HFILE_ERROR || LastDosError() != kDosFileExists) return file;
+    }
+    return HFILE_ERROR;
 }
 
 HFILE _lopen(std::string_view path, int mode) {
@@ -179,6 +193,13 @@ int _lclose(HFILE file) {
     if (::close(file) != 0) return FailErrno();
     SetLastDosError(kDosOk);
     return 0;
+}
+
+bool CopyPermissionBits(HFILE from, HFILE to) {
+    struct stat st {};
+    if (::fstat(from, &st) != 0) return FalseWithErrno();
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
+    return ::fchmod(to, mode) == 0 ? Succeed() : FalseWithErrno();
 }
 
 std::int64_t FileSize(HFILE file) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/DosDateTime.h"
@@ -21,6 +22,9 @@ HFILE _lcreat(std::string_view path, int attribute);
 // Creates a new file exclusively and without following a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW).
 // Fails with kDosFileExists when anything is there already.
 HFILE CreateExclusive(std::string_view path);
+// Creates a new file beside path under a name that no other run holds (path + ".~NN"),
+// exclusively, and gives that name in temp. For saves that rename the new file over path.
+HFILE CreateTemporaryBeside(std::string_view path, std::string& temp);
 // Opens an existing file. Never blocks on a pipe or an absent medium.
 HFILE _lopen(std::string_view path, int mode);
 // Opens a regular file for reading without following a link and without blocking;
@@ -39,6 +43,9 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin);
 bool FlushFile(HFILE file);
 // Closes the handle; 0 on success, HFILE_ERROR when the close reports an error.
 int _lclose(HFILE file);
+// Gives file `to` the permission bits of file `from`, so that a copied program stays
+// executable; the owner may always write the copy, set-id bits are dropped.
+bool CopyPermissionBits(HFILE from, HFILE to);
 // The size of an open file, or -1.
 std::int64_t FileSize(HFILE file);
 

@@ -145,8 +145,8 @@ Drive MakeDrive(char letter, const std::string& dir, bool isExplicit,
     return drive;
 }
 
-std::optional<TDriveTable>& CurrentTable() {
-    static std::optional<TDriveTable> table;
+std::optional<DriveTable>& CurrentTable() {
+    static std::optional<DriveTable> table;
     return table;
 }
 
@@ -159,8 +159,8 @@ bool IsReadableDirectory(const std::string& path) {
 
 } // namespace
 
-TDriveTable TDriveTable::Build(const DriveSources& sources) {
-    TDriveTable table;
+DriveTable DriveTable::Build(const DriveSources& sources) {
+    DriveTable table;
     table.m_dataDir = sources.DataDir.empty() ? DefaultDataDir() : sources.DataDir;
 
     const std::vector<MountEntry> mounts =
@@ -214,14 +214,14 @@ TDriveTable TDriveTable::Build(const DriveSources& sources) {
     return table;
 }
 
-const Drive* TDriveTable::Find(char letter) const {
+const Drive* DriveTable::Find(char letter) const {
     const char upper = UpperLetter(letter);
     for (const Drive& drive : m_drives)
         if (drive.Letter == upper) return &drive;
     return nullptr;
 }
 
-const Drive* TDriveTable::DriveOfHostPath(std::string_view hostPath) const {
+const Drive* DriveTable::DriveOfHostPath(std::string_view hostPath) const {
     const Drive* best = nullptr;
     for (const Drive& drive : m_drives) {
         if (!IsHostPathPrefix(drive.HostDir, hostPath)) continue;
@@ -230,17 +230,17 @@ const Drive* TDriveTable::DriveOfHostPath(std::string_view hostPath) const {
     return best;
 }
 
-const TDriveTable& CurrentDrives() {
-    std::optional<TDriveTable>& table = CurrentTable();
-    if (!table) table = TDriveTable::Build(DriveSources{});
+const DriveTable& CurrentDrives() {
+    std::optional<DriveTable>& table = CurrentTable();
+    if (!table) table = DriveTable::Build(DriveSources{});
     return *table;
 }
 
 void ReloadDrives() {
-    CurrentTable() = TDriveTable::Build(DriveSources{});
+    CurrentTable() = DriveTable::Build(DriveSources{});
 }
 
-void SetCurrentDrives(TDriveTable table) {
+void SetCurrentDrives(DriveTable table) {
     CurrentTable() = std::move(table);
 }
 

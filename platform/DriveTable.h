@@ -43,9 +43,9 @@ struct DriveSources {
 };
 
 // The letters C: .. Z: and the host directories they stand for.
-class TDriveTable {
+class DriveTable {
 public:
-    static TDriveTable Build(const DriveSources& sources);
+    static DriveTable Build(const DriveSources& sources);
 
     // The drive of a letter (either case); nullptr when the letter is not mapped.
     const Drive* Find(char letter) const;
@@ -62,11 +62,11 @@ private:
 };
 
 // The process's drive table, built from the running system on first use.
-const TDriveTable& CurrentDrives();
+const DriveTable& CurrentDrives();
 // Rebuilds the process's drive table (after VOLUTRAK_DRIVES or DRIVES.INI changed) or installs a
 // given one.
 void ReloadDrives();
-void SetCurrentDrives(TDriveTable table);
+void SetCurrentDrives(DriveTable table);
 
 // Win16 GetDriveType for a drive number (0 = A:, 2 = C:, ...): removable, fixed, remote or none.
 // CD-ROM drives answer Remote as under Win16 with the CD-ROM extension loaded.

@@ -1,7 +1,6 @@
 #include "platform/Profile.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "platform/DosError.h"
@@ -15,7 +14,6 @@ namespace {
 constexpr std::size_t kReadChunk = 32000;
 // Larger files are not profile files; refusing them keeps a runaway file out of memory.
 constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
-constexpr int kTempNameAttempts = 100;
 
 enum class ReadOutcome { Read, Missing, Failed };
 
@@ -42,33 +40,21 @@ ReadOutcome ReadProfileFile(std::string_view path, std::string& bytes) {
     return ReadOutcome::Read;
 }
 
-std::string TempNameOf(std::string_view path, int attempt) {
-    std::array<char, 8> suffix{};
-    std::snprintf(suffix.data(), suffix.size(), ".~%02d", attempt);
-    return std::string(path) + suffix.data();
-}
-
 // Writes the whole file under a new name in the same directory and renames it over the old
 // one, so that the old file stays as it was unless the new one is complete. A read-only file
 // is left alone, as the system's own profile functions do.
 bool WriteProfileFile(std::string_view path, std::string_view bytes) {
     const int attributes = GetFileAttr(path);
     if (attributes != -1 && (attributes & faReadOnly)) return false;
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        const std::string temp = TempNameOf(path, attempt);
-        const HFILE file = CreateExclusive(temp);
-        if (file == HFILE_ERROR) {
-            if (LastDosError() == kDosFileExists) continue;
-            return false;
-        }
-        bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-        ok = ok && FlushFile(file);
-        ok = _lclose(file) == 0 && ok;
-        ok = ok && RenameFile(temp, path);
-        if (!ok) DeleteFile(temp);
-        return ok;
-    }
-    return false;
+    std::string temp;
+    const HFILE file = CreateTemporaryBeside(path, temp);
+    if (file == HFILE_ERROR) return false;
+    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    ok = ok && FlushFile(file);
+    ok = _lclose(file) == 0 && ok;
+    ok = ok && RenameFile(temp, path);
+    if (!ok) DeleteFile(temp);
+    return ok;
 }
 
 } // namespace
@@ -77,14 +63,14 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view def, std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) != ReadOutcome::Read) return std::string(def);
-    return TProfileText(bytes).Find(section, key).value_or(std::string(def));
+    return ProfileText(bytes).Find(section, key).value_or(std::string(def));
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) != ReadOutcome::Read) return def;
-    const auto value = TProfileText(bytes).Find(section, key);
+    const auto value = ProfileText(bytes).Find(section, key);
     return value ? ProfileInteger(*value).value_or(def) : def;
 }
 
@@ -92,13 +78,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file) {
     std::string bytes;
     if (ReadProfileFile(file, bytes) == ReadOutcome::Failed) return false;
-    TProfileText text(bytes);
+    ProfileText text(bytes);
     switch (text.Set(section, key, value)) {
-    case TProfileText::EditResult::Unchanged:
+    case ProfileText::EditResult::Unchanged:
         return true;
-    case TProfileText::EditResult::Refused:
+    case ProfileText::EditResult::Refused:
         return false;
-    case TProfileText::EditResult::Changed:
+    case ProfileText::EditResult::Changed:
         break;
     }
     return WriteProfileFile(file, text.Render());
@@ -107,7 +93,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
     std::string bytes;
     m_failed = ReadProfileFile(m_fileName, bytes) == ReadOutcome::Failed;
-    if (!m_failed) m_text = TProfileText(bytes);
+    if (!m_failed) m_text = ProfileText(bytes);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -134,12 +120,12 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     switch (m_text.Set(section, key, value)) {
-    case TProfileText::EditResult::Unchanged:
+    case ProfileText::EditResult::Unchanged:
         break;
-    case TProfileText::EditResult::Changed:
+    case ProfileText::EditResult::Changed:
         m_dirty = true;
         break;
-    case TProfileText::EditResult::Refused:
+    case ProfileText::EditResult::Refused:
         m_refused = true;
         break;
     }

@@ -58,7 +58,7 @@ public:
 
 private:
     std::string m_fileName;
-    TProfileText m_text;
+    ProfileText m_text;
     bool m_failed = false;
     bool m_dirty = false;
     bool m_refused = false;

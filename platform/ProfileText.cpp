@@ -85,7 +85,7 @@ std::optional<int> ProfileInteger(std::string_view value) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-TProfileText::TProfileText(std::string_view bytes) {
+ProfileText::ProfileText(std::string_view bytes) {
     bool first = true;
     while (!bytes.empty()) {
         const std::size_t newline = bytes.find('\n');
@@ -105,7 +105,7 @@ TProfileText::TProfileText(std::string_view bytes) {
     }
 }
 
-std::optional<TProfileText::Range> TProfileText::FindSection(std::string_view section) const {
+std::optional<ProfileText::Range> ProfileText::FindSection(std::string_view section) const {
     section = Trim(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         std::string_view text = m_lines[i].Text;
@@ -120,7 +120,7 @@ std::optional<TProfileText::Range> TProfileText::FindSection(std::string_view se
     return std::nullopt;
 }
 
-std::optional<std::size_t> TProfileText::FindKey(const Range& range, std::string_view key) const {
+std::optional<std::size_t> ProfileText::FindKey(const Range& range, std::string_view key) const {
     key = Trim(key);
     if (key.empty()) return std::nullopt;
     for (std::size_t i = range.Header + 1; i < range.End; ++i) {
@@ -130,8 +130,7 @@ std::optional<std::size_t> TProfileText::FindKey(const Range& range, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> TProfileText::Find(std::string_view section,
-                                              std::string_view key) const {
+std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
     const auto range = FindSection(section);
     if (!range) return std::nullopt;
     const auto line = FindKey(*range, key);
@@ -139,7 +138,7 @@ std::optional<std::string> TProfileText::Find(std::string_view section,
     return Unquote(EntryOf(m_lines[*line].Text)->Value);
 }
 
-std::vector<std::string> TProfileText::Keys(std::string_view section) const {
+std::vector<std::string> ProfileText::Keys(std::string_view section) const {
     std::vector<std::string> keys;
     const auto range = FindSection(section);
     if (!range) return keys;
@@ -150,8 +149,8 @@ std::vector<std::string> TProfileText::Keys(std::string_view section) const {
     return keys;
 }
 
-TProfileText::EditResult TProfileText::Set(std::string_view section, std::string_view key,
-                                           std::string_view value) {
+ProfileText::EditResult ProfileText::Set(std::string_view section, std::string_view key,
+                                         std::string_view value) {
     section = Trim(section);
     key = Trim(key);
     if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos)
@@ -181,14 +180,14 @@ TProfileText::EditResult TProfileText::Set(std::string_view section, std::string
     return EditResult::Changed;
 }
 
-void TProfileText::Insert(std::size_t index, std::string text) {
+void ProfileText::Insert(std::size_t index, std::string text) {
     // The line before a new one may have been the file's last line without a line end.
     if (index > 0 && m_lines[index - 1].End.empty()) m_lines[index - 1].End = m_newLine;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index),
                    Line{std::move(text), m_newLine});
 }
 
-std::string TProfileText::Render() const {
+std::string ProfileText::Render() const {
     std::string bytes;
     for (const Line& line : m_lines)
         bytes += line.Text + line.End;

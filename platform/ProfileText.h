@@ -15,12 +15,12 @@ std::optional<int> ProfileInteger(std::string_view value);
 // does not touch comes out byte for byte as it was, line ends included. Sections and keys are
 // compared case-insensitively; only the first section of a name and the first key of a name
 // in it count.
-class TProfileText {
+class ProfileText {
 public:
     enum class EditResult { Unchanged, Changed, Refused };
 
-    TProfileText() = default;
-    explicit TProfileText(std::string_view bytes);
+    ProfileText() = default;
+    explicit ProfileText(std::string_view bytes);
 
     // The value of a key: trimmed, and one pair of enclosing double or single quotes removed.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TKeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
+using KeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
 
-std::vector<TKeyText> Contents(const TFileCommentList& list) {
-    std::vector<TKeyText> contents;
+std::vector<KeyText> Contents(const TFileCommentList& list) {
+    std::vector<KeyText> contents;
     for (std::int32_t i = 0; i < list.Count(); ++i) {
         const TCommentRecord* record = list.Comment(i);
         contents.emplace_back(record->DirNo, record->FileNo, record->Text);
@@ -51,9 +51,9 @@ std::string Record(std::int32_t dirNo, std::int32_t fileNo, const std::string& t
 
 const std::string kHeader = std::string("VT") + std::string(30, '\0');
 
-struct TWriteFailureAfter {
-    explicit TWriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~TWriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
+struct WriteFailureAfter {
+    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
+    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
 };
 
 TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
@@ -67,7 +67,7 @@ TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
     ExpectInvariant(list);
     EXPECT_EQ(
         Contents(list),
-        (std::vector<TKeyText>{{5, -1, "five"}, {5, 0, "five/0"}, {5, 1, "cut"}, {6, -1, "six"}}));
+        (std::vector<KeyText>{{5, -1, "five"}, {5, 0, "five/0"}, {5, 1, "cut"}, {6, -1, "six"}}));
 
     std::int32_t index = -1;
     EXPECT_TRUE(list.FindComment(5, 0, index));
@@ -87,7 +87,7 @@ TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
     EXPECT_EQ(list.SetComment(5, 1, std::string_view()), 2);
     ExpectInvariant(list);
     EXPECT_EQ(Contents(list),
-              (std::vector<TKeyText>{{5, -1, "five"}, {5, 0, "replaced"}, {6, -1, "six"}}));
+              (std::vector<KeyText>{{5, -1, "five"}, {5, 0, "replaced"}, {6, -1, "six"}}));
     EXPECT_EQ(list.Status(), 0);
 }
 
@@ -131,10 +131,10 @@ TEST_F(CommentFileTest, TextsBeyond31991BytesAreCutOnACharacterBoundary) {
 
     TFileCommentList loaded;
     ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
-    EXPECT_EQ(Contents(loaded), (std::vector<TKeyText>{{1, -1, std::string(31991, 'a')},
-                                                       {1, 0, std::string(31991, 'b')},
-                                                       {1, 1, std::string(31990, 'c')},
-                                                       {1, 2, "after"}}));
+    EXPECT_EQ(Contents(loaded), (std::vector<KeyText>{{1, -1, std::string(31991, 'a')},
+                                                      {1, 0, std::string(31991, 'b')},
+                                                      {1, 1, std::string(31990, 'c')},
+                                                      {1, 2, "after"}}));
 }
 
 // Loads with the smallest blocks, whose ends fall at every kind of place in a record: the first
@@ -145,8 +145,7 @@ TEST_F(CommentFileTest, RecordsCrossingBlockEndsAreReadWholeAndSavedAgain) {
         SCOPED_TRACE(left);
         std::string bytes =
             kHeader + Record(0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k'));
-        std::vector<TKeyText> expected{
-            {0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k')}};
+        std::vector<KeyText> expected{{0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k')}};
         std::uint32_t seed = 1;
         for (std::int32_t i = 0; i < 400; ++i) {
             seed = seed * 1103515245u + 12345u;
@@ -200,7 +199,7 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.SetComment(7, -1, "sieben"), 0);
-    EXPECT_EQ(Contents(list), (std::vector<TKeyText>{{7, -1, "sieben"}}));
+    EXPECT_EQ(Contents(list), (std::vector<KeyText>{{7, -1, "sieben"}}));
     EXPECT_EQ(list.Status(), 0);
 }
 
@@ -215,7 +214,7 @@ TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
     ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
     EXPECT_EQ(
         Contents(list),
-        (std::vector<TKeyText>{
+        (std::vector<KeyText>{
             {1, -1, "eins"}, {1, 0, "für"}, {1, 1, "zwei"}, {2, -1, "„zitat“"}, {3, -1, "für"}}));
     ExpectInvariant(list);
     EXPECT_FALSE(list.Modified());
@@ -228,16 +227,16 @@ TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
                   Record(2, -1, "„zitat“") + Record(3, -1, "für") + Record(4, -1, "vier"));
 }
 
-struct TLoadCase {
+struct LoadCase {
     const char* what;
     std::string bytes;
     ResultCode result;
-    std::vector<TKeyText> contents;
+    std::vector<KeyText> contents;
 };
 
 TEST_F(CommentFileTest, DamagedFilesGiveTheirCodeAndNeverLoop) {
     const std::string endless(40000, 'x'); // no end of record within a whole buffer
-    const TLoadCase cases[] = {
+    const LoadCase cases[] = {
         {"header only", kHeader, ResultCode::Ok, {}},
         {"short header", "VT" + std::string(20, '\0'), ResultCode::CannotRead, {}},
         {"no magic", "XY" + std::string(30, '\0') + Record(1, -1, "a"), ResultCode::BadFormat, {}},
@@ -263,7 +262,7 @@ TEST_F(CommentFileTest, DamagedFilesGiveTheirCodeAndNeverLoop) {
          ResultCode::Ok,
          {{1, 0, "a"}}},
     };
-    for (const TLoadCase& c : cases) {
+    for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_drive.WriteFile("CD000001.CMT", c.bytes);
         TFileCommentList list;
@@ -286,7 +285,7 @@ TEST_F(CommentFileTest, AFailedSaveKeepsTheOldFile) {
         edited.SetComment(i + 1, -1, std::string(40, 'n'));
     for (const std::int64_t budget : {0, 20, 40000, 400000}) { // header, first and later buffer
         SCOPED_TRACE(budget);
-        TWriteFailureAfter failure(budget);
+        WriteFailureAfter failure(budget);
         EXPECT_EQ(edited.SaveToFile(Path()), ResultCode::CannotWrite);
         EXPECT_TRUE(edited.Modified());
         EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), before);

@@ -106,7 +106,7 @@ TEST(DescriptionLineSplitterTest, OnlyTheFirst500BytesOfALineCount) {
     EXPECT_EQ(Split({cp850})[0], cp850.substr(0, 500));
 }
 
-using TKeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
+using KeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
 
 class DescriptionImportRunTest : public ::testing::Test {
 protected:
@@ -123,10 +123,10 @@ protected:
     ResultCode Import() { return ImportDescriptions(m_run, &m_window, RemarksPath()); }
 
     // The remarks file read back.
-    std::vector<TKeyText> Imported() const {
+    std::vector<KeyText> Imported() const {
         TFileCommentList list;
         EXPECT_EQ(list.LoadFromFile(RemarksPath()), ResultCode::Ok);
-        std::vector<TKeyText> contents;
+        std::vector<KeyText> contents;
         for (std::int32_t i = 0; i < list.Count(); ++i)
             contents.emplace_back(list.Comment(i)->DirNo, list.Comment(i)->FileNo,
                                   list.Comment(i)->Text);
@@ -159,9 +159,9 @@ TEST_F(DescriptionImportRunTest, LineListLinesBecomeRemarksOnTheirFiles) {
     EXPECT_EQ(Import(), ResultCode::Ok);
 
     // Files in listing order: FILES.BBS 0, README.TXT 1, TOOL.EXE 2; sub is directory 2.
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, 1, "\"Read me\"\r\nfirst steps"},
-                                                 {1, 2, "lower case matches too"},
-                                                 {2, 1, "inner file"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, 1, "\"Read me\"\r\nfirst steps"},
+                                                {1, 2, "lower case matches too"},
+                                                {2, 1, "inner file"}}));
     // Scan list: FILES.BBS 0, README.TXT 1, TOOL.EXE 2, sub 3, sub\FILES.BBS 4, sub\INNER.TXT 5.
     EXPECT_EQ(m_window.LParamsOf(WM_IMPORTPROGRESS),
               (std::vector<platform::LPARAM>{0, 0, 66, 100}));
@@ -179,10 +179,10 @@ TEST_F(DescriptionImportRunTest, DirectoryTextsFollowTheirPrecedence) {
 
     EXPECT_EQ(Import(), ResultCode::Ok);
 
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, -1, "Root text"},
-                                                 {2, -1, "wins\r\nline two"},
-                                                 {2, 0, "read after DIRINFO.TXT"},
-                                                 {3, -1, std::string(31991, 'L')}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Root text"},
+                                                {2, -1, "wins\r\nline two"},
+                                                {2, 0, "read after DIRINFO.TXT"},
+                                                {3, -1, std::string(31991, 'L')}}));
 }
 
 TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactlyFirst) {
@@ -203,13 +203,13 @@ TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactl
     EXPECT_EQ(Import(), ResultCode::Ok);
 
     // Listing: FILES.BBS, M\xC3\xBCll.txt, README, Readme, readme.txt, UMLAUT.TXT, utf8.txt.
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, 1, "Abfall"},
-                                                 {1, 3, "exact"},
-                                                 {1, 4, "caseless"},
-                                                 {1, 5,
-                                                  "Gr\xC3\xBC\xC3\x9F"
-                                                  "e aus M\xC3\xBCnchen"},
-                                                 {1, 6, "schon UTF-8: \xC3\xA4"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, 1, "Abfall"},
+                                                {1, 3, "exact"},
+                                                {1, 4, "caseless"},
+                                                {1, 5,
+                                                 "Gr\xC3\xBC\xC3\x9F"
+                                                 "e aus M\xC3\xBCnchen"},
+                                                {1, 6, "schon UTF-8: \xC3\xA4"}}));
 }
 
 TEST_F(DescriptionImportRunTest, DescriptionFilesThatAreNoRegularFilesAreNeverRead) {
@@ -259,7 +259,7 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     EXPECT_FALSE(importPhaseWhenAsked);
     EXPECT_TRUE(m_run.ImportPhase());
     EXPECT_EQ(m_run.ImportResult(), ResultCode::Ok);
-    EXPECT_EQ(Imported(), (std::vector<TKeyText>{{1, -1, "Die ganze Scheibe"}}));
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Die ganze Scheibe"}}));
 }
 
 // Whenever the run writes no new remarks file, an old file of that name goes, so the new medium

@@ -32,9 +32,9 @@ using platform::WM_WRITEPROGRESS;
 namespace {
 
 // Turns the failing-write seam off again however a test ends.
-struct TWriteFailureAfter {
-    explicit TWriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~TWriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
+struct WriteFailureAfter {
+    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
+    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
 };
 
 void SetModified(const std::string& hostPath, time_t seconds) {
@@ -232,7 +232,7 @@ TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
     // Within the header, within the first buffer of entries, and several buffers later.
     for (const std::int64_t budget : {100, 300, 50000}) {
         SCOPED_TRACE(budget);
-        TWriteFailureAfter failure(budget);
+        WriteFailureAfter failure(budget);
         EXPECT_EQ(Run(), ResultCode::CannotWrite);
         EXPECT_TRUE(CatalogFiles().empty());
     }
@@ -249,7 +249,7 @@ TEST_F(MediumScanTest, ALeftoverTemporaryFileIsReplaced) {
 
 TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
     testsupport::GenerateTree(m_medium.HostDir(), 300, 3000, 7);
-    const std::vector<testsupport::TExpectedDir> expected =
+    const std::vector<testsupport::ExpectedDir> expected =
         testsupport::DescribeTree(m_medium.HostDir());
 
     ASSERT_EQ(Run(), ResultCode::Ok);
@@ -272,7 +272,7 @@ TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
         ASSERT_EQ(count, static_cast<std::int32_t>(expected[d].Files.size()));
         for (std::int32_t f = 0; f < count; ++f) {
             const TFileRef file = dir.Files->Get(f);
-            const testsupport::TExpectedFile& want = expected[d].Files[f];
+            const testsupport::ExpectedFile& want = expected[d].Files[f];
             EXPECT_EQ(file.Name, want.Name);
             EXPECT_EQ(file.Size, want.Size);
             EXPECT_EQ(file.Time, want.Time);
@@ -363,7 +363,7 @@ TEST_F(MediumScanTest, TheWalkStaysOnTheMediumsFileSystemAndNeverRepeatsADirecto
 }
 
 // Answers Yes to the import question without allocating anything.
-class TAnswerYes : public platform::IMessageTarget {
+class AnswerYes : public platform::IMessageTarget {
 public:
     platform::LRESULT Perform(unsigned message, platform::WPARAM, platform::LPARAM) override {
         return message == platform::WM_ASKIMPORT ? 1 : 0;
@@ -377,7 +377,7 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     m_medium.WriteFile("A.TXT", "a");
     m_medium.WriteFile("sub/DIRINFO.TXT", "sub text");
     m_medium.WriteFile("sub/deeper/b.txt", "b");
-    TAnswerYes window;
+    AnswerYes window;
     const std::vector<TFileView> rootFiles = {{"A.TXT", 1, 0x20}, {"FILES.BBS", 12, 0x20}};
     long failedRuns = 0, failedImports = 0;
     testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {

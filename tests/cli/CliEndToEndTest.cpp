@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
+struct CliResult {
     int Status = -1;
     std::string Out;
     std::string Err;
@@ -51,7 +51,7 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
 }
 
 // Runs the tool with stdout and stderr captured in files.
-TRun RunCli(std::vector<std::string> args, const std::string& scratchDir) {
+CliResult RunCli(std::vector<std::string> args, const std::string& scratchDir) {
     args.insert(args.begin(), VOLUTRAK_CLI_PATH);
     const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
     posix_spawn_file_actions_t actions;
@@ -62,7 +62,7 @@ TRun RunCli(std::vector<std::string> args, const std::string& scratchDir) {
                                      0644);
     std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
-    TRun run;
+    CliResult run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
@@ -99,17 +99,17 @@ protected:
             unsetenv("XDG_DATA_HOME");
     }
 
-    TRun Cli(std::vector<std::string> args) {
+    CliResult Cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"-C", m_catalog.HostDir()});
         return RunCli(std::move(args), m_scratch.HostDir());
     }
 
     // Both media added: "Erster" from E: with its descriptions, "Zweiter" from F:.
     void AddBoth() {
-        const TRun first = Cli({"add", "e:", "Erster", "--remark",
-                                "Erster Datenträger\nZweite Zeile", "--descriptions", "yes"});
+        const CliResult first = Cli({"add", "e:", "Erster", "--remark",
+                                     "Erster Datenträger\nZweite Zeile", "--descriptions", "yes"});
         ASSERT_EQ(first.Status, 0) << first.Err;
-        const TRun second = Cli({"add", "F:", "Zweiter"});
+        const CliResult second = Cli({"add", "F:", "Zweiter"});
         ASSERT_EQ(second.Status, 0) << second.Err;
     }
 
@@ -150,12 +150,12 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
     EXPECT_TRUE(m_catalog.Exists("CD000002.DAT"));
     EXPECT_FALSE(m_catalog.Exists("CD000002.CMT"));
 
-    const TRun list = Cli({"list"});
+    const CliResult list = Cli({"list"});
     EXPECT_EQ(list.Status, 0) << list.Err;
     EXPECT_EQ(list.Out, "Erster\te:\t3\tCD000001.DAT\tErster Datenträger\\r\\nZweite Zeile\n"
                         "Zweiter\tf:\t1\tCD000002.DAT\t\n");
 
-    const TRun tree = Cli({"tree", "Erster"});
+    const CliResult tree = Cli({"tree", "Erster"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
     EXPECT_EQ(tree.Out, "e:\\\t0\t\t\t---D-\n"
                         "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
@@ -168,14 +168,14 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
                         "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
                         "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
 
-    const TRun remarks = Cli({"remarks", "erster"});
+    const CliResult remarks = Cli({"remarks", "erster"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
                            "e:\\dos\\edit.com\t\"Editor\"\\r\\nBearbeitet Texte\n"
                            "e:\\dos\\util\\\tWerkzeuge für DOS\n");
 
     // A medium without remarks of its own or a remarks file lists nothing.
-    const TRun none = Cli({"remarks", "Zweiter"});
+    const CliResult none = Cli({"remarks", "Zweiter"});
     EXPECT_EQ(none.Status, 0) << none.Err;
     EXPECT_EQ(none.Out, "");
 }
@@ -197,23 +197,23 @@ TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
                RemarkRecord(1, 1, "readme") + RemarkRecord(3, -1, "dos") +
                RemarkRecord(3, 2, "jenseits") + RemarkRecord(9, -1, "fremd");
     m_catalog.WriteFile("CD000001.CMT", remarks);
-    const TRun run = Cli({"remarks", "Erster"});
+    const CliResult run = Cli({"remarks", "Erster"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
                        "\tminus fuenf\n\tminus zwei\n"
                        "e:\\readme.txt\treadme\ne:\\dos\\\tdos\n\tjenseits\n\tfremd\n");
-    const TRun search = Cli({"search", "jenseits", "--remarks"});
+    const CliResult search = Cli({"search", "jenseits", "--remarks"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Erster\t\n");
 }
 
 TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {
-    const TRun add = Cli({"add", "e:", "Ohne"});
+    const CliResult add = Cli({"add", "e:", "Ohne"});
     ASSERT_EQ(add.Status, 0) << add.Err;
     EXPECT_EQ(add.Err, "");
     EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
     EXPECT_FALSE(m_catalog.Exists("CD000001.CMT"));
-    const TRun remarks = Cli({"remarks", "Ohne"});
+    const CliResult remarks = Cli({"remarks", "Ohne"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "");
 }
@@ -245,18 +245,18 @@ TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
          "Zweiter\tf:\\editor\\\n"},
     };
     for (const Case& c : cases) {
-        const TRun run = Cli(c.Args);
+        const CliResult run = Cli(c.Args);
         EXPECT_EQ(run.Status, c.Status) << c.Args[1] << " " << run.Err;
         EXPECT_EQ(run.Out, c.Out) << c.Args[1];
     }
-    const TRun nothing = Cli({"search", "xyz"});
+    const CliResult nothing = Cli({"search", "xyz"});
     EXPECT_EQ(nothing.Err, "volutrak-cli: Suchen: Suchbegriff wurde auf den ausgewählten "
                            "Datenträgern nicht gefunden!\n");
 }
 
 TEST_F(CliTest, TakenNamesAreRefusedAndNamesAreMatchedExactlyFirst) {
     AddBoth();
-    const TRun taken = Cli({"add", "f:", "ZWEITER"});
+    const CliResult taken = Cli({"add", "f:", "ZWEITER"});
     EXPECT_EQ(taken.Status, 2);
     EXPECT_EQ(taken.Err, "volutrak-cli: Datenträger hinzufügen: Díe Bezeichnung \"ZWEITER\" "
                          "wurde bereits für einen anderen Datenträger vergeben!\n");
@@ -271,16 +271,16 @@ TEST_F(CliTest, TakenNamesAreRefusedAndNamesAreMatchedExactlyFirst) {
     bytes.replace(0, encoded.size(), reinterpret_cast<const char*>(encoded.data()), encoded.size());
     m_catalog.WriteFile("CD000002.DAT", bytes);
 
-    const TRun exact = Cli({"tree", "ERSTER"});
+    const CliResult exact = Cli({"tree", "ERSTER"});
     EXPECT_EQ(exact.Status, 0) << exact.Err;
     EXPECT_EQ(exact.Out.substr(0, exact.Out.find('\n')), "f:\\\t0\t\t\t---D-");
-    const TRun ambiguous = Cli({"tree", "erster"});
+    const CliResult ambiguous = Cli({"tree", "erster"});
     EXPECT_EQ(ambiguous.Status, 2);
     EXPECT_EQ(ambiguous.Out, "");
     EXPECT_EQ(ambiguous.Err,
               "volutrak-cli: Die Bezeichnung \"erster\" passt auf mehrere Datenträger:\n"
               "  ERSTER (CD000002.DAT)\n  Erster (CD000001.DAT)\nHilfe: volutrak-cli --help\n");
-    const TRun unknown = Cli({"remarks", "Dritter"});
+    const CliResult unknown = Cli({"remarks", "Dritter"});
     EXPECT_EQ(unknown.Status, 2);
     EXPECT_EQ(unknown.Err, "volutrak-cli: Es gibt keinen Datenträger mit der Bezeichnung "
                            "\"Dritter\".\nHilfe: volutrak-cli --help\n");
@@ -288,7 +288,7 @@ TEST_F(CliTest, TakenNamesAreRefusedAndNamesAreMatchedExactlyFirst) {
 
 TEST_F(CliTest, AddFailuresLeaveNoDataFile) {
     testsupport::TempDrive empty('G');
-    const TRun nothing = Cli({"add", "g:", "Leer"});
+    const CliResult nothing = Cli({"add", "g:", "Leer"});
     EXPECT_EQ(nothing.Status, 3);
     EXPECT_EQ(nothing.Err,
               "volutrak-cli: Daten erzeugen: Datenträger enthält keine Verzeichnisse/Dateien!\n");
@@ -299,7 +299,8 @@ TEST_F(CliTest, AddFailuresLeaveNoDataFile) {
         fs::create_directory(readOnly);
         chmod(readOnly.c_str(), 0555);
     }
-    const TRun protectedRun = RunCli({"-C", readOnly, "add", "e:", "Erster"}, m_scratch.HostDir());
+    const CliResult protectedRun =
+        RunCli({"-C", readOnly, "add", "e:", "Erster"}, m_scratch.HostDir());
     EXPECT_EQ(protectedRun.Status, 3);
     EXPECT_EQ(protectedRun.Err,
               "volutrak-cli: Datenträger hinzufügen: Der Datenträger, von welchem das Programm "
@@ -321,7 +322,7 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
     bytes.resize(bytes.size() - 3);
     m_catalog.WriteFile("CD000010.DAT", bytes);
 
-    const TRun list = Cli({"list"});
+    const CliResult list = Cli({"list"});
     EXPECT_EQ(list.Status, 3);
     EXPECT_EQ(list.Out.substr(0, 7), "Erster\t");
     EXPECT_NE(list.Out.find("\nKaputt\te:\t3\tCD000010.DAT\t"), std::string::npos) << list.Out;
@@ -329,7 +330,7 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
                         "\"K:\\CD000009.DAT\" besitzt kein gültiges Format! ->Liste der "
                         "Datenträger unvollständig!\n");
 
-    const TRun tree = Cli({"tree", "Kaputt"});
+    const CliResult tree = Cli({"tree", "Kaputt"});
     EXPECT_EQ(tree.Status, 3);
     EXPECT_EQ(tree.Out, "");
     EXPECT_NE(tree.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei \"K:\\CD000010.DAT\" "
@@ -337,7 +338,7 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
               std::string::npos)
         << tree.Err;
 
-    const TRun search = Cli({"search", "edit"});
+    const CliResult search = Cli({"search", "edit"});
     EXPECT_EQ(search.Status, 0);
     EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n");
     EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
@@ -354,13 +355,13 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
     const std::string key("\x01\0\0\0\0\0\0\0", 8);
     m_catalog.WriteFile("CD000001.CMT", "VT" + std::string(30, '\0') + key + "f\xFCr heute" + '\0');
 
-    const TRun tree = Cli({"tree", "Alt"});
+    const CliResult tree = Cli({"tree", "Alt"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
     EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
-    const TRun search = Cli({"search", "MÜLL"});
+    const CliResult search = Cli({"search", "MÜLL"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
-    const TRun remarks = Cli({"search", "--remarks", "für"});
+    const CliResult remarks = Cli({"search", "--remarks", "für"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
@@ -386,22 +387,23 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
         {{"tree"}, "Der Befehl \"tree\" erwartet ein Argument."},
     };
     for (const Case& c : cases) {
-        const TRun run = Cli(c.Args);
+        const CliResult run = Cli(c.Args);
         EXPECT_EQ(run.Status, 2) << c.Message;
         EXPECT_EQ(run.Err,
                   std::string("volutrak-cli: ") + c.Message + "\nHilfe: volutrak-cli --help\n");
     }
     EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
 
-    const TRun missing = RunCli({"-C", m_scratch.Host("nowhere"), "list"}, m_scratch.HostDir());
+    const CliResult missing =
+        RunCli({"-C", m_scratch.Host("nowhere"), "list"}, m_scratch.HostDir());
     EXPECT_EQ(missing.Status, 2);
-    const TRun help = RunCli({"--help"}, m_scratch.HostDir());
+    const CliResult help = RunCli({"--help"}, m_scratch.HostDir());
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Out.substr(0, 21), "Aufruf: volutrak-cli ");
 }
 
 TEST_F(CliTest, DrivesListTheMappedLetters) {
-    const TRun drives = Cli({"drives"});
+    const CliResult drives = Cli({"drives"});
     EXPECT_EQ(drives.Status, 0) << drives.Err;
     const std::string line =
         "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" + m_first.HostDir() + "\n";

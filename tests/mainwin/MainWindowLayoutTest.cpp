@@ -383,6 +383,7 @@ TEST_F(LayoutTest, TheFocusedPaneIsFramed) {
     StartInContents();
     QApplication::setActiveWindow(m_form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    Tree()->SetSelectedItem(2); // dos: a directory with files, so the file pane takes the focus
     const char* panes[] = {"OutlineDirs", "StringGridDirs", "MemoDirComment", "MemoFileComment"};
     for (const char* focused : panes) {
         Widget(focused)->setFocus(Qt::TabFocusReason);

@@ -169,16 +169,11 @@ TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     const auto expectDisabled = [this] {
-        for (const char* name :
-             {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemEditUndo", "ItemEditCut",
-              "ItemEditCopy", "ItemEditPaste", "ItemEditDelete", "ItemEditSelAll",
-              "ItemEditCopyPath", "ItemSearchOne", "ItemSearchNext", "ItemSearchAll",
-              "ItemViewDirMemo", "ItemViewFileMemo"})
+        for (const char* name : {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemSearchOne",
+                                 "ItemSearchNext", "ItemSearchAll"})
             EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name :
-             {"SpeedButtonAddFile", "SpeedButtonCut", "SpeedButtonCopy", "SpeedButtonPaste",
-              "SpeedButtonSearchOne", "SpeedButtonSearchNext", "SpeedButtonSearchAll",
-              "SpeedButtonViewDirMemo", "SpeedButtonViewFileMemo"})
+        for (const char* name : {"SpeedButtonAddFile", "SpeedButtonSearchOne",
+                                 "SpeedButtonSearchNext", "SpeedButtonSearchAll"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
     };
     expectDisabled();
@@ -277,7 +272,7 @@ TEST_P(StartDriveTest, TheWarningFollowsTheSetUpWhenStartedFromARemovableDrive) 
     sources.MountInfoText =
         "100 1 8:16 / " + m_drive.HostDir() + " rw - " + fsType + " /dev/sdb rw\n";
     sources.SysfsRoot = sysfs.HostDir();
-    platform::SetCurrentDrives(platform::TDriveTable::Build(sources));
+    platform::SetCurrentDrives(platform::DriveTable::Build(sources));
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
 
     bool shown = false;

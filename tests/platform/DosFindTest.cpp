@@ -434,7 +434,7 @@ protected:
         sources.SysfsRoot = m_shm->Path("sys");
         sources.EnvMappings = "E=" + root;
         sources.DataDir = m_shm->Path("data");
-        SetCurrentDrives(TDriveTable::Build(sources));
+        SetCurrentDrives(DriveTable::Build(sources));
     }
     void TearDown() override { ReloadDrives(); }
 

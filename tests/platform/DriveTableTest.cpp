@@ -17,9 +17,9 @@
 namespace fs = std::filesystem;
 using platform::Drive;
 using platform::DriveSources;
+using platform::DriveTable;
 using platform::DriveType;
 using platform::MountEntry;
-using platform::TDriveTable;
 using testsupport::ScratchDir;
 
 namespace {
@@ -76,7 +76,7 @@ struct ExpectedDrive {
     std::string FsType;
 };
 
-void ExpectDrives(const TDriveTable& table, const std::vector<ExpectedDrive>& expected) {
+void ExpectDrives(const DriveTable& table, const std::vector<ExpectedDrive>& expected) {
     ASSERT_EQ(table.Drives().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Drive& drive = table.Drives()[i];
@@ -180,7 +180,7 @@ TEST_F(DriveTableTest, ClassifiesMountsFromTheirTypeAndSysfs) {
 }
 
 TEST_F(DriveTableTest, AssignsLettersToVisibleMountsInMountPointOrder) {
-    const TDriveTable table = TDriveTable::Build(Sources());
+    const DriveTable table = DriveTable::Build(Sources());
     ExpectDrives(table, {
                             {'C', DriveC(), DriveType::Fixed, false, ""},
                             {'D', "/media/user/CD", DriveType::CdRom, false, "iso9660"},
@@ -206,8 +206,8 @@ TEST_F(DriveTableTest, ExplicitMappingsOverrideTheMountsAndTheEnvironmentOverrid
                                "f=\"/media/quoted dir\"\r\n"
                                "D=/from/ini\r\n"
                                "QQ=/not/a/letter\r\n");
-    const TDriveTable table =
-        TDriveTable::Build(Sources("d=/from/env;H=;n=/mnt/share/;nonsense;J=/mnt/bt/sub/dir"));
+    const DriveTable table =
+        DriveTable::Build(Sources("d=/from/env;H=;n=/mnt/share/;nonsense;J=/mnt/bt/sub/dir"));
     ExpectDrives(table, {
                             {'C', DriveC(), DriveType::Fixed, false, ""},
                             {'D', "/from/env", DriveType::Fixed, true, "ext4"},
@@ -227,7 +227,7 @@ TEST_F(DriveTableTest, ExplicitMappingsOverrideTheMountsAndTheEnvironmentOverrid
 }
 
 TEST_F(DriveTableTest, GivesAHostPathTheDriveWithTheLongestHostPrefix) {
-    const TDriveTable table = TDriveTable::Build(Sources());
+    const DriveTable table = DriveTable::Build(Sources());
     const std::pair<std::string, char> cases[] = {
         {"/mnt/bt/sub/x", 'F'},           {"/mnt/btx", 'Z'},
         {"/media/user/MEINE DATEN", 'E'}, {"/", 'Z'},
@@ -242,7 +242,7 @@ TEST_F(DriveTableTest, GivesAHostPathTheDriveWithTheLongestHostPrefix) {
 }
 
 TEST_F(DriveTableTest, AnswersDriveTypesAndTheFirstCdRomFromTheCurrentTable) {
-    platform::SetCurrentDrives(TDriveTable::Build(Sources()));
+    platform::SetCurrentDrives(DriveTable::Build(Sources()));
     EXPECT_EQ(platform::GetDriveType(3), 4); // the CD-ROM answers "remote"
     EXPECT_EQ(platform::DriveTypeOf('d'), DriveType::CdRom);
     EXPECT_EQ(platform::GetDriveType(4), 2);
@@ -256,13 +256,13 @@ TEST_F(DriveTableTest, AnswersDriveTypesAndTheFirstCdRomFromTheCurrentTable) {
 
     DriveSources noCd = Sources();
     noCd.MountInfoText = "28 1 254:0 / / rw - ext4 /dev/vda rw\n";
-    platform::SetCurrentDrives(TDriveTable::Build(noCd));
+    platform::SetCurrentDrives(DriveTable::Build(noCd));
     EXPECT_EQ(platform::FirstCdRomDrive(), 'C');
 }
 
 TEST_F(DriveTableTest, AMappingToAMissingDirectoryIsAnUnreadableDrive) {
     const std::string missing = m_data.Path("not-mounted");
-    platform::SetCurrentDrives(TDriveTable::Build(Sources("E=" + missing)));
+    platform::SetCurrentDrives(DriveTable::Build(Sources("E=" + missing)));
     const Drive* drive = platform::CurrentDrives().Find('E');
     ASSERT_NE(drive, nullptr);
     EXPECT_EQ(drive->HostDir, RealPath(m_data.Path()) + "/not-mounted");
@@ -326,7 +326,7 @@ TEST_F(DriveTableTest, TakesTheLabelOfAnIsoMountFromItsImage) {
     DriveSources sources = Sources("E=" + shm.Path("cd"));
     sources.MountInfoText = std::string(kMountInfo) + "\n80 28 0:99 / " + RealPath(shm.Path("cd")) +
                             " ro - iso9660 " + shm.Path("image.iso") + " ro\n";
-    platform::SetCurrentDrives(TDriveTable::Build(sources));
+    platform::SetCurrentDrives(DriveTable::Build(sources));
     EXPECT_EQ(platform::DriveTypeOf('E'), DriveType::CdRom);
     EXPECT_EQ(platform::VolumeLabel('E'), "MEINE CD");
     EXPECT_EQ(platform::VolumeLabel('Q'), "");

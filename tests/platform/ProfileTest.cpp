@@ -20,12 +20,12 @@ namespace {
 using platform::GetPrivateProfileInt;
 using platform::GetPrivateProfileString;
 using platform::ProfileInteger;
+using platform::ProfileText;
 using platform::TIniFile;
-using platform::TProfileText;
 using platform::WritePrivateProfileString;
 using testsupport::RunUnprivileged;
 using testsupport::UnprivilegedOutcome;
-using EditResult = platform::TProfileText::EditResult;
+using EditResult = platform::ProfileText::EditResult;
 
 // A settings file as a user may have left it: foreign lines, comments, odd spacing and case,
 // quotes, a duplicate section and key, a key before the first section.
@@ -50,7 +50,7 @@ constexpr const char* kMixedFile = "stray=before any section\r\n"
                                    "WIN_Y=7\r\n";
 
 TEST(ProfileTextTest, LookupIsCaseInsensitiveTrimmedAndTakesTheFirstOccurrence) {
-    const TProfileText text(kMixedFile);
+    const ProfileText text(kMixedFile);
     const std::pair<std::pair<const char*, const char*>, std::optional<std::string>> cases[] = {
         {{"Inits", "WIN_X"}, "12"},
         {{"INITS", "Win_X"}, "12"},
@@ -78,7 +78,7 @@ TEST(ProfileTextTest, LookupIsCaseInsensitiveTrimmedAndTakesTheFirstOccurrence) 
 }
 
 TEST(ProfileTextTest, KeysInFileOrderAsSpelled) {
-    const TProfileText text(kMixedFile);
+    const ProfileText text(kMixedFile);
     EXPECT_EQ(text.Keys("inits"), (std::vector<std::string>{"win_x", "WIN_X", "Quoted", "Single",
                                                             "Unmatched", "Empty", "Inline"}));
     EXPECT_EQ(text.Keys("Fonts"), (std::vector<std::string>{"NAME_L", "Gr\xC3\x96\xC3\x9F"
@@ -98,11 +98,11 @@ TEST(ProfileTextTest, UnchangedTextRendersByteForByte) {
         std::string("nul\0byte\r\n", 11),
     };
     for (const std::string& input : inputs)
-        EXPECT_EQ(TProfileText(input).Render(), input);
+        EXPECT_EQ(ProfileText(input).Render(), input);
 }
 
 TEST(ProfileTextTest, ByteOrderMarkDoesNotHideTheFirstSection) {
-    const TProfileText text("\xEF\xBB\xBF[Inits]\r\nWIN_X=3\r\n");
+    const ProfileText text("\xEF\xBB\xBF[Inits]\r\nWIN_X=3\r\n");
     EXPECT_EQ(text.Find("Inits", "WIN_X"), "3");
 }
 
@@ -166,20 +166,20 @@ TEST(ProfileTextTest, EditsChangeOnlyTheirOwnLine) {
         {"line break in a section", file, "A\nB", "k", "1", EditResult::Refused, file},
     };
     for (const EditCase& c : cases) {
-        TProfileText text(c.before);
+        ProfileText text(c.before);
         EXPECT_EQ(text.Set(c.section, c.key, c.value), c.result) << c.name;
         EXPECT_EQ(text.Render(), c.after) << c.name;
     }
 }
 
 TEST(ProfileTextTest, WrittenValuesReadBack) {
-    TProfileText text;
+    ProfileText text;
     text.Set("Fonts", "NAME_L",
              "Arial Gr\xC3\xB6\xC3\x9F"
              "e");
     text.Set("fonts", "size_l", "10");
     text.Set("Inits", "WIN_X", "-4");
-    const TProfileText reread(text.Render());
+    const ProfileText reread(text.Render());
     EXPECT_EQ(reread.Find("FONTS", "Name_L"), "Arial Gr\xC3\xB6\xC3\x9F"
                                               "e");
     EXPECT_EQ(reread.Find("Fonts", "SIZE_L"), "10");

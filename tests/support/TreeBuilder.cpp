@@ -14,9 +14,9 @@ namespace testsupport {
 namespace {
 
 // A small deterministic generator, independent of the standard library's distributions.
-class TRandom {
+class RandomSource {
 public:
-    explicit TRandom(unsigned seed) : m_state(seed * 2654435761u + 1) {}
+    explicit RandomSource(unsigned seed) : m_state(seed * 2654435761u + 1) {}
     unsigned Next(unsigned bound) {
         m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<unsigned>((m_state >> 33) % bound);
@@ -26,7 +26,7 @@ private:
     unsigned long long m_state;
 };
 
-std::string NameFor(TRandom& random, const char* stem, int number) {
+std::string NameFor(RandomSource& random, const char* stem, int number) {
     static const char* const kExtensions[] = {".TXT", ".zip", ".Exe", "", ".tar.gz", ".DIZ"};
     std::string name = stem + std::to_string(number);
     if (random.Next(7) == 0) name = "." + name;
@@ -36,7 +36,7 @@ std::string NameFor(TRandom& random, const char* stem, int number) {
     return name + kExtensions[random.Next(6)];
 }
 
-void SetModified(const fs::path& path, TRandom& random) {
+void SetModified(const fs::path& path, RandomSource& random) {
     // 1985-01-01 to about 2030, whole seconds.
     const long seconds = 473385600L + static_cast<long>(random.Next(1420000000u));
     const timeval times[2] = {{seconds, 0}, {seconds, 0}};
@@ -65,7 +65,7 @@ std::uint8_t AttributesOf(const struct stat& st, const std::string& name) {
 }
 
 void Describe(const fs::path& dir, std::uint8_t level, const std::string& name,
-              std::vector<TExpectedDir>& out) {
+              std::vector<ExpectedDir>& out) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
@@ -93,7 +93,7 @@ void Describe(const fs::path& dir, std::uint8_t level, const std::string& name,
 } // namespace
 
 void GenerateTree(const std::string& hostRoot, int dirs, int files, unsigned seed) {
-    TRandom random(seed);
+    RandomSource random(seed);
     std::vector<std::pair<fs::path, int>> made = {{fs::path(hostRoot), 0}};
     for (int i = 0; i < dirs; ++i) {
         const auto& [parent, depth] = made[random.Next(static_cast<unsigned>(made.size()))];
@@ -118,8 +118,8 @@ void GenerateTree(const std::string& hostRoot, int dirs, int files, unsigned see
         if (depth > 0) SetModified(path, random);
 }
 
-std::vector<TExpectedDir> DescribeTree(const std::string& hostRoot) {
-    std::vector<TExpectedDir> out;
+std::vector<ExpectedDir> DescribeTree(const std::string& hostRoot) {
+    std::vector<ExpectedDir> out;
     Describe(hostRoot, 0, "\\", out);
     return out;
 }

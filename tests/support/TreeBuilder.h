@@ -9,16 +9,16 @@
 namespace testsupport {
 
 // A host tree as a walk of it must catalog it, worked out with std::filesystem and lstat alone.
-struct TExpectedFile {
+struct ExpectedFile {
     std::string Name;
     std::uint64_t Size = 0;
     platform::DosStamp Time = 0;
     std::uint8_t Attr = 0;
 };
-struct TExpectedDir {
+struct ExpectedDir {
     std::uint8_t Level = 0; // 0 for the root
     std::string Name;       // "\" for the root
-    std::vector<TExpectedFile> Files;
+    std::vector<ExpectedFile> Files;
 };
 
 // Builds a deterministic tree of dirs directories (nested up to eight levels) and files files
@@ -28,6 +28,6 @@ void GenerateTree(const std::string& hostRoot, int dirs, int files, unsigned see
 
 // The directories of a host tree in tree order, the root first; each directory's files and
 // subdirectories sorted by name with a-z taken as A-Z, then byte order.
-std::vector<TExpectedDir> DescribeTree(const std::string& hostRoot);
+std::vector<ExpectedDir> DescribeTree(const std::string& hostRoot);
 
 } // namespace testsupport
