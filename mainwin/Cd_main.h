@@ -195,6 +195,9 @@ private:
     void DrawVerticalBands(const std::vector<QWidget*>& controls, std::int16_t p,
                            std::int16_t& remembered);
     void DrawDragBand(QWidget* control, bool vertical, std::int16_t p, std::int16_t& remembered);
+    // The bands of a remark bar's drag: on the control above the bar or on the pane below it.
+    void DrawRemarkBarBands(QWidget* upper, QWidget* pane, std::int16_t& upperBand,
+                            std::int16_t& paneBand, QWidget* target, std::int16_t y);
     void EndRemarkPaneDrag(QFrame* bar, QWidget* upper, QWidget* pane, std::int16_t& upperBand,
                            std::int16_t& paneBand, QWidget* target, int x, int y);
 

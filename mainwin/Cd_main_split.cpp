@@ -50,7 +50,9 @@ QWidget* TVolutrakForm::SplitDropTarget(const QPoint& globalPos) const {
 bool TVolutrakForm::SplitBarEvent(QFrame* bar, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || m_dragBar) break;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+        // A drag whose release never arrived (the pointer was taken away) counts as abandoned.
+        if (m_dragBar) EndSplitDrag(nullptr, 0, 0);
         m_dragBar = bar;
         // The bar's cursor stays on wherever the pointer goes; Esc abandons the drag.
         QApplication::setOverrideCursor(bar->cursor());
@@ -111,23 +113,23 @@ bool TVolutrakForm::SplitDragOver(QWidget* target, QObject* source, int x, int y
             DrawVerticalBands(RightPaneBandControls(), bandX, m_bandRightV);
         }
     } else if (source == PanelSplitHLeft) {
-        if (target == OutlineDirs) {
-            DrawDragBand(MemoDirComment, false, kNoBand, m_bandDirMemoH);
-            DrawDragBand(OutlineDirs, false, bandY, m_bandTreeH);
-        } else if (target == MemoDirComment) {
-            DrawDragBand(OutlineDirs, false, kNoBand, m_bandTreeH);
-            DrawDragBand(MemoDirComment, false, bandY, m_bandDirMemoH);
-        }
+        DrawRemarkBarBands(OutlineDirs, MemoDirComment, m_bandTreeH, m_bandDirMemoH, target, bandY);
     } else {
-        if (target == StringGridDirs) {
-            DrawDragBand(MemoFileComment, false, kNoBand, m_bandFileMemoH);
-            DrawDragBand(StringGridDirs, false, bandY, m_bandGridH);
-        } else if (target == MemoFileComment) {
-            DrawDragBand(StringGridDirs, false, kNoBand, m_bandGridH);
-            DrawDragBand(MemoFileComment, false, bandY, m_bandFileMemoH);
-        }
+        DrawRemarkBarBands(StringGridDirs, MemoFileComment, m_bandGridH, m_bandFileMemoH, target,
+                           bandY);
     }
     return true;
+}
+
+void TVolutrakForm::DrawRemarkBarBands(QWidget* upper, QWidget* pane, std::int16_t& upperBand,
+                                       std::int16_t& paneBand, QWidget* target, std::int16_t y) {
+    if (target == upper) {
+        DrawDragBand(pane, false, kNoBand, paneBand);
+        DrawDragBand(upper, false, y, upperBand);
+    } else if (target == pane) {
+        DrawDragBand(upper, false, kNoBand, upperBand);
+        DrawDragBand(pane, false, y, paneBand);
+    }
 }
 
 std::vector<QWidget*> TVolutrakForm::LeftPaneBandControls() const {
