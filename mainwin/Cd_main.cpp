@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
+
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Dlg_rdrv.h"
 #include "mainwin/HelpViewer.h"
@@ -36,6 +39,17 @@ TScreenSize ScreenSizeOf(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     return {screen->geometry().width(), screen->geometry().height()};
+}
+
+// The position of a frame moved as little as it can to lie within the available area; a frame
+// larger than the area keeps its top-left corner in it.
+QPoint OnScreenPosition(const QRect& frame, const QRect& available) {
+    const auto along = [](int position, int extent, int first, int room) {
+        if (extent >= room) return first;
+        return std::clamp(position, first, first + room - extent);
+    };
+    return {along(frame.x(), frame.width(), available.x(), available.width()),
+            along(frame.y(), frame.height(), available.y(), available.height())};
 }
 
 } // namespace
@@ -126,8 +140,11 @@ void TVolutrakForm::ApplySettingsToWindow() {
 }
 
 void TVolutrakForm::TakeSettingsFromWindow() {
-    const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    const QPoint origin = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect bounds = normal ? geometry() : normalGeometry();
+    // The normal geometry is that of the client area: its frame lies where the frame of the
+    // normal window was, which a maximized window's frame (often without borders) does not show.
+    const QPoint origin = normal ? pos() : bounds.topLeft() - m_normalFrameOffset;
     m_settings.WinX = static_cast<std::int16_t>(origin.x());
     m_settings.WinY = static_cast<std::int16_t>(origin.y());
     m_settings.WinW = static_cast<std::int16_t>(bounds.width());
@@ -147,6 +164,37 @@ void TVolutrakForm::TakeSettingsFromWindow() {
     m_settings.WholeWord = m_searchParams.WholeWord;
     m_settings.MatchCase = m_searchParams.MatchCase;
     m_settings.OnlyBelow = m_searchParams.OnlyBelow;
+}
+
+void TVolutrakForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_broughtOnScreen, true)) BringOnScreen();
+}
+
+void TVolutrakForm::BringOnScreen() {
+    resize(size().expandedTo(minimumSizeHint()));
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QPoint placed = OnScreenPosition(frame, screen->availableGeometry());
+    if (placed != frame.topLeft()) move(placed);
+}
+
+void TVolutrakForm::moveEvent(QMoveEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::moveEvent(event);
+}
+
+void TVolutrakForm::resizeEvent(QResizeEvent* event) {
+    RememberNormalFrame();
+    QMainWindow::resizeEvent(event);
+    SetMemoMargins();
+}
+
+void TVolutrakForm::RememberNormalFrame() {
+    if (windowState() == Qt::WindowNoState)
+        m_normalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
 }
 
 void TVolutrakForm::closeEvent(QCloseEvent* event) {

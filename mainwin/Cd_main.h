@@ -144,6 +144,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,6 +166,12 @@ private:
     void PrepareMenus();
     void ApplySettingsToWindow();
     void TakeSettingsFromWindow();
+    // Notes where the client area lies in the frame while the window is neither maximized nor
+    // minimized.
+    void RememberNormalFrame();
+    // Gives the window at least its minimum size and moves it, where it reaches beyond the
+    // free area of its screen, back onto it (at the first show, when the frame is known).
+    void BringOnScreen();
     void ShowHint(const QString& hint);
     void ShowStatus(const std::string& text);
     void ShowHelpContext(int context);
@@ -215,6 +223,8 @@ private:
     TViewMode m_viewMode = TViewMode::None;
     std::int32_t m_openMediumIndex = 1;
     bool m_closed = false;
+    QPoint m_normalFrameOffset; // of the client area in the normal window's frame
+    bool m_broughtOnScreen = false;
 
     TMediaList m_mediaList;
     TFileNumbering m_numbering;

@@ -265,8 +265,3 @@ void TVolutrakForm::ItemViewFontMemoClick(QObject* sender) {
         control->setFont(chosen);
     ApplyFonts(false);
 }
-
-void TVolutrakForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    SetMemoMargins();
-}

@@ -6,7 +6,6 @@
 #include "catalog/MediaList.h"
 #include "mainwin/Cd_main.h"
 #include "media/CatalogError.h"
-#include "platform/Charset.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
@@ -37,12 +36,15 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
     if (!pane || pane->isHidden()) return;
     TRemarkKey& key = RemarkKeyOf(pane);
     if (pane->Modified() && !key.IsNone()) {
+        bool stored = false;
         try {
             // An empty text removes the remark.
-            m_comments->SetComment(key.DirNo, key.FileNo, pane->Text());
+            stored = m_comments->SetComment(key.DirNo, key.FileNo, pane->Text()) >= 0;
         } catch (const std::bad_alloc&) {
-            // The pane keeps its text; it is stored with the pane's next change of remark.
         }
+        // Without memory for it the pane keeps its text and its key, and the next change of
+        // remark tries again.
+        if (!stored) return;
     }
     if (storeOnly) return;
 
@@ -62,13 +64,13 @@ void TVolutrakForm::SyncRemarkPane(QObject* sender, bool storeOnly) {
         !key.IsNone() && m_comments->FindComment(key.DirNo, key.FileNo, index)
             ? m_comments->Comment(index)
             : nullptr;
-    pane->SetText(remark && !remark->Text.empty() ? platform::WindowsToAnsi(remark->Text)
-                                                  : std::string(kNoRemarks));
+    pane->SetText(remark && !remark->Text.empty() ? remark->Text : std::string_view(kNoRemarks));
 }
 
 void TVolutrakForm::LayoutRemarkPanes() {
     LayoutRemarkPane(MemoDirComment, PanelSplitHLeft, ItemViewDirMemo, OutlineDirs);
     LayoutRemarkPane(MemoFileComment, PanelSplitHRight, ItemViewFileMemo, StringGridDirs);
+    SetMemoMargins();
 }
 
 // owner: the control the pane follows, which also takes the focus from a pane switched off.
@@ -80,7 +82,6 @@ void TVolutrakForm::LayoutRemarkPane(vcl::TMemo* pane, QWidget* splitBar, const 
     pane->setVisible(show);
     if (show) SyncRemarkPane(owner, false);
     if (moveFocus && !owner->isHidden()) owner->setFocus();
-    SetMemoMargins();
 }
 
 bool TVolutrakForm::SaveRemarks() {

@@ -51,6 +51,57 @@ constexpr int kIconSpacing = 12;
 constexpr int kTextToButtons = 14;
 constexpr int kFontPixels = 11; // 8 point
 
+constexpr int kTextFlags = Qt::AlignLeft | Qt::TextWordWrap;
+constexpr QChar kZeroWidthSpace(0x200B);
+
+// The text with a zero-width space, where a line may break, after every character of each word
+// wider than width.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width) {
+    QString result;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QString word = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(word) <= width) {
+            result += word;
+        } else {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                result += word[i];
+                if (!word[i].isHighSurrogate() && i + 1 < word.size()) result += kZeroWidthSpace;
+            }
+        }
+        if (end < text.size()) result += text[end];
+        start = end + 1;
+    }
+    return result;
+}
+
+struct TMessageLayout {
+    QString Text; // as the label shows it
+    QSize Size;   // of the label
+};
+
+// The text wraps at wrapWidth. A word longer than that (a long path) widens the text up to
+// widest; a word longer still may break anywhere, so that no part of the text is cut off.
+TMessageLayout LayOutMessage(const QString& text, const QFontMetrics& metrics, int wrapWidth,
+                             int widest) {
+    TMessageLayout layout{text, {}};
+    layout.Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QRect bounds = metrics.boundingRect(QRect(0, 0, wrapWidth, 0), kTextFlags, layout.Text);
+    int width = wrapWidth;
+    if (bounds.width() > wrapWidth) {
+        width = std::max(widest, wrapWidth);
+        if (bounds.width() > width) layout.Text = BreakableWords(layout.Text, metrics, width);
+        bounds = metrics.boundingRect(QRect(0, 0, std::min(bounds.width(), width), 0), kTextFlags,
+                                      layout.Text);
+    }
+    // One pixel of slack keeps the label from wrapping a line that fits exactly.
+    layout.Size = QSize(std::min(bounds.width() + 1, width), bounds.height());
+    return layout;
+}
+
 QStyle::StandardPixmap IconOf(TMsgDlgType kind) {
     switch (kind) {
     case TMsgDlgType::Warning:
@@ -109,20 +160,16 @@ TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgDlgT
     image->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(iconSize, iconSize));
     image->setGeometry(scaled(kMargin), scaled(kMargin), iconSize, iconSize);
 
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int textLeft = scaled(kMargin) + iconSize + scaled(kIconSpacing);
+    const TMessageLayout layout =
+        LayOutMessage(text, QFontMetrics(boxFont), std::max(screen.width() / 2, 1),
+                      std::max(screen.width() - textLeft - 2 * scaled(kMargin), 1));
     auto* message = new QLabel(this);
     message->setObjectName(QStringLiteral("Message"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    message->setText(shown);
-    const int wrapWidth = std::max(screen.width() / 2, 1);
-    const QRect textRect = QFontMetrics(boxFont).boundingRect(
-        QRect(0, 0, wrapWidth, 0), Qt::AlignLeft | Qt::TextWordWrap, shown);
-    const int textLeft = scaled(kMargin) + iconSize + scaled(kIconSpacing);
-    // One pixel of slack keeps the label from wrapping a line that fits exactly.
-    message->setGeometry(textLeft, scaled(kMargin), std::min(textRect.width() + 1, wrapWidth),
-                         textRect.height());
+    message->setText(layout.Text);
+    message->setGeometry(textLeft, scaled(kMargin), layout.Size.width(), layout.Size.height());
 
     std::vector<QPushButton*> row;
     QPushButton* defaultButton = nullptr;

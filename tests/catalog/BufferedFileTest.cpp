@@ -5,6 +5,7 @@
 #include "catalog/BufferedFile.h"
 #include "platform/DosFile.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/WriteFailure.h"
 
 namespace {
 
@@ -32,12 +33,13 @@ TEST(BufferedFile, AFailedWriteIsStickyAndReportedByClose) {
     TempDrive drive('K');
     TBufferedFile file;
     ASSERT_TRUE(file.CreateNew(drive.Dos("FULL.BIN")));
-    platform::InjectWriteFailureAfter(50000);
     const std::string data = Pattern(1000);
     bool allWritten = true;
-    for (int i = 0; i < 100; ++i)
-        allWritten = file.Write(data) && allWritten;
-    platform::InjectWriteFailureAfter(-1);
+    {
+        testsupport::WriteFailureAfter diskFull(50000);
+        for (int i = 0; i < 100; ++i)
+            allWritten = file.Write(data) && allWritten;
+    }
     EXPECT_FALSE(allWritten);
     EXPECT_TRUE(file.Failed());
     EXPECT_FALSE(file.Write("x", 1));
@@ -49,9 +51,8 @@ TEST(BufferedFile, CloseReportsAFailingLastFlush) {
     TBufferedFile file;
     ASSERT_TRUE(file.CreateNew(drive.Dos("TAIL.BIN")));
     ASSERT_TRUE(file.Write(Pattern(100)));
-    platform::InjectWriteFailureAfter(10);
+    testsupport::WriteFailureAfter diskFull(10);
     EXPECT_FALSE(file.Close());
-    platform::InjectWriteFailureAfter(-1);
 }
 
 TEST(BufferedFile, CreateNewRefusesAnExistingFileAndLeavesItAlone) {

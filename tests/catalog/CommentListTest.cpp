@@ -10,10 +10,13 @@
 #include "platform/DosFile.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/WriteFailure.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::WriteFailureAfter;
 
 using KeyText = std::tuple<std::int32_t, std::int32_t, std::string>;
 
@@ -50,11 +53,6 @@ std::string Record(std::int32_t dirNo, std::int32_t fileNo, const std::string& t
 }
 
 const std::string kHeader = std::string("VT") + std::string(30, '\0');
-
-struct WriteFailureAfter {
-    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
-};
 
 TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
     TFileCommentList list;

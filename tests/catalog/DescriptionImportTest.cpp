@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/WriteFailure.h"
 
 namespace fs = std::filesystem;
 using platform::WM_ASKIMPORT;
@@ -282,9 +283,11 @@ TEST_F(DescriptionImportRunTest, AFailedImportStillStoresTheMediumAndTellsWhy) {
     m_window.SetAnswer(WM_ASKIMPORT, 1);
     // The data file (header and two records) fits the budget, the remarks file does not.
     const std::int64_t dataFileSize = 256 + (11 + 11);
-    platform::InjectWriteFailureAfter(dataFileSize + 10);
-    const ResultCode result = AddMedium();
-    platform::InjectWriteFailureAfter(-1);
+    ResultCode result;
+    {
+        testsupport::WriteFailureAfter diskFull(dataFileSize + 10);
+        result = AddMedium();
+    }
 
     EXPECT_EQ(result, ResultCode::Ok);
     EXPECT_EQ(m_run.ImportResult(), ResultCode::CannotWrite);

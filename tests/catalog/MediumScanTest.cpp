@@ -24,6 +24,7 @@
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/TreeBuilder.h"
+#include "tests/support/WriteFailure.h"
 
 namespace fs = std::filesystem;
 using platform::WM_DIRFOUND;
@@ -31,11 +32,7 @@ using platform::WM_WRITEPROGRESS;
 
 namespace {
 
-// Turns the failing-write seam off again however a test ends.
-struct WriteFailureAfter {
-    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
-};
+using testsupport::WriteFailureAfter;
 
 void SetModified(const std::string& hostPath, time_t seconds) {
     const timeval times[2] = {{seconds, 0}, {seconds, 0}};

@@ -11,6 +11,7 @@
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
+#include "tests/support/WriteFailure.h"
 
 namespace {
 
@@ -401,10 +402,11 @@ TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
     EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), 0, header), ResultCode::CannotOpen);
     EXPECT_FALSE(drive.Exists("CD000005.DAT"));
 
-    platform::InjectWriteFailureAfter(100);
-    EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), 0, NewMediumHeader('g')),
-              ResultCode::CannotWrite);
-    platform::InjectWriteFailureAfter(-1);
+    {
+        testsupport::WriteFailureAfter diskFull(100);
+        EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), 0, NewMediumHeader('g')),
+                  ResultCode::CannotWrite);
+    }
 }
 
 TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen) {
@@ -417,9 +419,10 @@ TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen)
     EXPECT_EQ(drive.ReadFile("NEW.DAT"), "abc" + DataFileHeader(0) + "z");
 
     const platform::HFILE full = platform::_lcreat(drive.Dos("FULL.DAT"), 0);
-    platform::InjectWriteFailureAfter(255);
-    EXPECT_EQ(WriteHeader("unused", full, NewMediumHeader('e')), ResultCode::CannotWrite);
-    platform::InjectWriteFailureAfter(-1);
+    {
+        testsupport::WriteFailureAfter diskFull(255);
+        EXPECT_EQ(WriteHeader("unused", full, NewMediumHeader('e')), ResultCode::CannotWrite);
+    }
     platform::_lclose(full);
 }
 

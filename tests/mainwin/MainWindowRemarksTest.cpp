@@ -11,6 +11,7 @@
 #include "catalog/CommentList.h"
 #include "platform/vcl/TMemo.h"
 #include "tests/mainwin/MainWindowFixture.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support_gui/TypeText.h"
 
 namespace mainwintest {
@@ -96,6 +97,25 @@ TEST_F(RemarkPaneTest, PanesFollowTheSelectionAndShowThePlaceholderWithoutRemark
     EXPECT_FALSE(FilePane()->isEnabled());
     EXPECT_EQ(FilePane()->toPlainText(), kNoRemarks);
     EXPECT_TRUE(Messages().empty());
+    // No pane takes more than a remark can hold.
+    EXPECT_EQ(DirPane()->MaxLength(), kMaxCommentText);
+    EXPECT_EQ(FilePane()->MaxLength(), kMaxCommentText);
+}
+
+TEST_F(RemarkPaneTest, ARemarkFromTheOriginalPlatformIsShownAsWindows1252AndNotRewritten) {
+    WriteMediumWithRemarks({{{3, -1},
+                             "Gr\xF6\xDF"
+                             "e \x80 5"}});
+    StartAndOpen();
+    Tree()->SetSelectedItem(3);
+    EXPECT_EQ(DirPane()->toPlainText(), QStringLiteral("Größe € 5"));
+    Tree()->SetSelectedItem(2);
+    EXPECT_FALSE(m_form->Comments().Modified());
+    Action("ItemContentsFile")->trigger();
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT").substr(kCommentFileHeaderSize + 8),
+              std::string("Gr\xF6\xDF"
+                          "e \x80 5") +
+                  '\0');
 }
 
 TEST_F(RemarkPaneTest, EnteringClearsThePlaceholderAndLeavingWithoutTypingStoresNothing) {
@@ -174,6 +194,24 @@ TEST_F(RemarkPaneTest, DeletingTheWholeTextRemovesTheRemark) {
     EXPECT_EQ(StoreRemarks(), (TRemarks{{{3, -1}, "bleibt"}}));
     m_form->close();
     EXPECT_EQ(StoredRemarks(), (TRemarks{{{3, -1}, "bleibt"}}));
+}
+
+TEST_F(RemarkPaneTest, AnEditThatFindsNoMemoryStaysInItsPaneForTheNextChange) {
+    WriteMediumWithRemarks({});
+    StartAndOpen();
+    Tree()->SetSelectedItem(2);
+    TypeInto(DirPane(), QStringLiteral("bleibt"));
+    {
+        const testsupport::FailingAllocation failing(0);
+        m_form->SyncRemarkPane(Tree(), false);
+    }
+    EXPECT_TRUE(StoreRemarks().empty());
+    EXPECT_EQ(DirPane()->toPlainText(), QStringLiteral("bleibt"));
+    EXPECT_TRUE(DirPane()->Modified());
+    EXPECT_EQ(m_form->DirRemarkKey(), (TRemarkKey{2, -1}));
+    Enter(Tree());
+    Tree()->SetSelectedItem(3);
+    EXPECT_EQ(StoreRemarks(), (TRemarks{{{2, -1}, "bleibt"}}));
 }
 
 TEST_F(RemarkPaneTest, AHiddenPaneKeepsItsEditUntilItIsShownAgain) {

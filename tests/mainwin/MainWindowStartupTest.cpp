@@ -112,6 +112,34 @@ TEST_F(MainWindowTest, StoredSettingsShapeTheWindowAndComeBackAtExit) {
     EXPECT_EQ(Ini(m_drive, "Mine", "Keep"), "this");
 }
 
+// A stored size below the window's minimum grows to it; a window that would then reach beyond
+// the screen's free area is moved back onto it.
+TEST_F(MainWindowTest, AStoredWindowTooSmallOrReachingOffTheScreenIsBroughtBackOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int X, Y, W, H;
+    };
+    for (const Case c :
+         {Case{screen.width() - 100, screen.height() - 100, 300, 300}, Case{20, 30, 40, 30}}) {
+        m_drive.WriteFile("VOLUTRAK.INI", "[Inits]\nWIN_X=" + std::to_string(c.X) +
+                                              "\nWIN_Y=" + std::to_string(c.Y) +
+                                              "\nWIN_W=" + std::to_string(c.W) +
+                                              "\nWIN_H=" + std::to_string(c.H) + "\n");
+        Start();
+        SCOPED_TRACE(c.X);
+        const QSize minimum = m_form->minimumSizeHint();
+        EXPECT_GE(m_form->width(), std::max(c.W, minimum.width()));
+        EXPECT_GE(m_form->height(), std::max(c.H, minimum.height()));
+        EXPECT_TRUE(screen.contains(m_form->frameGeometry()))
+            << m_form->frameGeometry().x() << "," << m_form->frameGeometry().y() << " "
+            << m_form->frameGeometry().width() << "x" << m_form->frameGeometry().height();
+        if (c.X == 20) {
+            EXPECT_EQ(m_form->pos(), QPoint(20, 30)); // on the screen: it stays
+        }
+        m_form->close();
+    }
+}
+
 TEST_F(MainWindowTest, FontsChosenInTheWindowAreReadBackIntoTheSettings) {
     Start();
     QFont list(QStringLiteral("DejaVu Serif"), 12);

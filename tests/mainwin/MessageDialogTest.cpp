@@ -95,6 +95,39 @@ TEST(MessageDialogTest, TextWrapsAtHalfTheScreenAndTheBoxIsCentred) {
     EXPECT_LT(shown->height(), 4 * metrics.height());
 }
 
+// A word longer than the wrap width (the path of a file in a directory with a long name) widens
+// the box up to the screen; one longer still wraps inside the word. Either way the label holds
+// the whole text as it lays it out, and the box stays on the screen.
+TEST(MessageDialogTest, ALongPathIsNeverCutOff) {
+    const QRect screen(0, 0, 800, 600);
+    const QString file = QStringLiteral("CD000001.DAT");
+    for (const int dirLength : {60, 400}) {
+        const QString path = QStringLiteral("K:\\") + QString(dirLength, QLatin1Char('x')) +
+                             QLatin1Char('\\') + file;
+        const QString text =
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden!").arg(path);
+        TMessageForm form(text, "Lesen", TMsgDlgType::Error, mbOK, 0, 96, screen);
+        form.grab().save(QStringLiteral("message-box-long-path-%1.png").arg(dirLength));
+        const QLabel* message = form.findChild<QLabel*>("Message");
+        ASSERT_NE(message, nullptr);
+        const QFontMetrics metrics(form.font());
+        const QRect laidOut = metrics.boundingRect(
+            QRect(0, 0, message->width(), 0), Qt::AlignLeft | Qt::TextWordWrap, message->text());
+        SCOPED_TRACE(dirLength);
+        EXPECT_LE(laidOut.width(), message->width());
+        EXPECT_LE(laidOut.height(), message->height());
+        EXPECT_LE(form.width(), screen.width());
+        EXPECT_GE(form.x(), screen.left());
+        QString shown = message->text();
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown, text);
+        if (dirLength == 60) {
+            EXPECT_GT(message->width(), screen.width() / 2);
+            EXPECT_EQ(message->text(), text); // widened, not broken
+        }
+    }
+}
+
 TEST(MessageDialogTest, KindGivesIconAndCaptionUnlessTheCallerGivesOne) {
     struct Case {
         TMsgDlgType Kind;

@@ -14,6 +14,7 @@
 #include "platform/DosFile.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/WriteFailure.h"
 
 namespace {
 
@@ -237,13 +238,6 @@ protected:
     const std::string m_path = m_drive.Dos("VOLUTRAK.INI");
 };
 
-// Switches the write failure of the file layer off again, whatever a test does.
-class ScopedWriteFailure {
-public:
-    explicit ScopedWriteFailure(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~ScopedWriteFailure() { platform::InjectWriteFailureAfter(-1); }
-};
-
 TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndIsNoError) {
     for (const std::string& path : {m_path, m_drive.Dos("NO\\SUCH\\DIR.INI")}) {
         EXPECT_EQ(GetPrivateProfileString("Inits", "DRIVE", "def", path), "def");
@@ -337,7 +331,7 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileUntouched) {
     ini.WriteInteger("Inits", "WIN_X", 2);
     ini.WriteString("Fonts", "NAME_L", "Arial");
     {
-        ScopedWriteFailure diskFull(10);
+        testsupport::WriteFailureAfter diskFull(10);
         EXPECT_FALSE(ini.UpdateFile());
         EXPECT_FALSE(WritePrivateProfileString("Inits", "WIN_Y", "5", m_path));
     }
