@@ -208,7 +208,8 @@ double AddMedium(const BenchTree& tree) {
     header.Name = "Bench " + std::to_string(tree.Files);
     TMediumScan scan;
     const auto start = Clock::now();
-    const ResultCode code = scan.CreateMediumFiles(header, nullptr, tree.DataPath);
+    std::string dataPath = tree.DataPath;
+    const ResultCode code = scan.CreateMediumFiles(header, nullptr, dataPath);
     const double seconds = Seconds(start);
     if (code != ResultCode::Ok)
         Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));
@@ -522,6 +523,18 @@ int main(int argc, char** argv) {
     Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
+    // With the GUI built: the same tree added through the window, which must keep repainting.
+    const std::string guiAdd = ProgramDir() + "/volutrak-bench-gui-add";
+    if (access(guiAdd.c_str(), X_OK) == 0) {
+        std::string out;
+        RunProcess({guiAdd, t1m.HostDir}, Output::Pipe, &out);
+        char* rest = nullptr;
+        const double gap = std::strtod(out.c_str(), &rest);
+        Figure("longest time without repaint, window adds 1 000 000 files", gap, 0.1, "100 ms",
+               1.0);
+        Info("the whole add through the window: " +
+             std::to_string(std::strtod(rest, nullptr)).substr(0, 6) + " s");
+    }
     const AddTimes add100k = TimeAdd(t100k, 5);
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const AddTimes add200k = TimeAdd(t200k, 5);
@@ -570,6 +583,16 @@ int main(int argc, char** argv) {
         Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
                    Thousands(hits100k) + " hits)",
                ours100k, grep100k, "grep -F -i -c", 1.5);
+        // With the GUI built: the same search with the results window open, all hits listed.
+        const std::string guiSearch = ProgramDir() + "/volutrak-bench-gui-search";
+        if (access(guiSearch.c_str(), X_OK) == 0) {
+            std::string out;
+            RunProcess({guiSearch, work + "/search-100000", term.Text}, Output::Pipe, &out);
+            double core = 0, window = 0;
+            if (std::sscanf(out.c_str(), "%lf %lf", &core, &window) != 2) Fail("bad GUI figure");
+            Figure(std::string("  the same with the results window, ") + term.Label, window, core,
+                   "the core loop alone", 2.0);
+        }
         const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
         Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
                ours100k, "half the size", 2.2);

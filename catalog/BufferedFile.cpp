@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/UnpublishedFile.h"
+
 TBufferedFile::TBufferedFile(std::size_t bufferSize) : m_capacity(bufferSize) {}
 
 TBufferedFile::~TBufferedFile() {
@@ -37,6 +39,10 @@ bool TBufferedFile::CreateNew(std::string_view path) {
 
 bool TBufferedFile::Create(std::string_view path) {
     return Adopt(platform::_lcreat(path, 0));
+}
+
+bool TBufferedFile::CreateUnpublished(std::string_view dir) {
+    return Adopt(platform::CreateUnpublishedFile(dir));
 }
 
 bool TBufferedFile::Write(const void* data, std::size_t count) {
@@ -84,18 +90,17 @@ long TBufferedFile::Fill(std::size_t consumed) {
     return got;
 }
 
+bool TBufferedFile::Publish(std::string_view path) {
+    return Flush() && platform::PublishFile(m_file, path);
+}
+
+bool TBufferedFile::PublishReplacing(std::string_view path) {
+    return Flush() && platform::PublishFileReplacing(m_file, path);
+}
+
 bool TBufferedFile::Close() {
-    return CloseFile(false);
-}
-
-bool TBufferedFile::CloseDurably() {
-    return CloseFile(true);
-}
-
-bool TBufferedFile::CloseFile(bool durably) {
     if (!IsOpen()) return true;
     bool ok = Flush();
-    if (ok && durably) ok = platform::FlushFile(m_file);
     if (platform::_lclose(m_file) != 0) ok = false;
     m_file = platform::HFILE_ERROR;
     m_size = 0;

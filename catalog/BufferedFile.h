@@ -30,6 +30,9 @@ public:
     bool CreateNew(std::string_view path);
     // Creates or truncates a file.
     bool Create(std::string_view path);
+    // Creates a file in the directory dir that no other program can open or take; it gets its
+    // name only from Publish or PublishReplacing, and closing it before discards it.
+    bool CreateUnpublished(std::string_view dir);
 
     // Allocates the buffer now (otherwise done by the first Write or Fill); std::bad_alloc
     // passes to the caller, here and there.
@@ -56,13 +59,15 @@ public:
     // Writes out pending bytes and closes the file; false when a write, the flush or the close
     // failed. Closing a file that is not open gives true.
     bool Close();
-    // Close for a file that is about to replace a saved one: also forces the contents to the
-    // medium before closing, so a crash after the rename cannot leave an empty file.
-    bool CloseDurably();
+    // Writes out pending bytes and gives a file made by CreateUnpublished the name path,
+    // forcing its contents to the medium first, so a crash can never leave an empty file under
+    // that name. Publish fails (platform::kDosFileExists) when the name is in use;
+    // PublishReplacing puts the file in place of one of that name. The file stays open.
+    bool Publish(std::string_view path);
+    bool PublishReplacing(std::string_view path);
 
 private:
     bool Adopt(platform::HFILE file);
-    bool CloseFile(bool durably);
 
     platform::HFILE m_file = platform::HFILE_ERROR;
     std::size_t m_capacity;

@@ -143,10 +143,12 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                          std::string_view(dirName, name.WriteTo(dirName)));
                 level = record.Level;
                 ++dirsRead;
+                // A wrong count in the header never drives the gauge beyond 100.
                 if (window && header.DirCount > 0 && dirsRead % 10 == 0)
-                    platform::SendMessage(window, platform::WM_LOADPROGRESS, 0,
-                                          static_cast<platform::LPARAM>(std::int64_t{dirsRead} *
-                                                                        100 / header.DirCount));
+                    platform::SendMessage(
+                        window, platform::WM_LOADPROGRESS, 0,
+                        static_cast<platform::LPARAM>(std::min<std::int64_t>(
+                            std::int64_t{dirsRead} * 100 / header.DirCount, 100)));
             } else {
                 sink.File(TShownName{record.Name, options.LowerFileNames}, record);
             }
@@ -166,7 +168,8 @@ ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMed
         return platform::_lwrite(file, bytes.data(), bytes.size()) ==
                static_cast<long>(bytes.size());
     };
-    if (handle > 0) return written(handle) ? ResultCode::Ok : ResultCode::CannotWrite;
+    if (handle != platform::HFILE_ERROR)
+        return written(handle) ? ResultCode::Ok : ResultCode::CannotWrite;
     try {
         const platform::HFILE file = platform::_lopen(path, platform::OF_READWRITE);
         if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;

@@ -10,10 +10,10 @@
 #include "platform/DosFile.h"
 #include "platform/Messages.h"
 
-// Writes the 256 header bytes. With an open handle (> 0) at its current position, leaving it
-// open; otherwise path is opened for reading and writing (-2 when that fails), the header at
-// offset 0 is overwritten and the file closed. A short write or a failed close gives -4, lack of
-// memory -5. The entries behind the header stay untouched.
+// Writes the 256 header bytes. With an open handle (not HFILE_ERROR) at its current position,
+// leaving it open; otherwise path is opened for reading and writing (-2 when that fails), the
+// header at offset 0 is overwritten and the file closed. A short write or a failed close gives -4,
+// lack of memory -5. The entries behind the header stay untouched.
 ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMediumHeader& header);
 
 // Reads the header of a data file: -2 cannot open, -3 shorter than the header, -5 no memory,

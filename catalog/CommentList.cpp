@@ -6,8 +6,8 @@
 #include <string>
 
 #include "catalog/BufferedFile.h"
-#include "catalog/TemporaryFile.h"
 #include "platform/Charset.h"
+#include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/LittleEndian.h"
 
@@ -276,49 +276,53 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     }
 }
 
+bool TFileCommentList::WriteTo(TBufferedFile& file) const {
+    char header[kCommentFileHeaderSize] = {kMagic[0], kMagic[1]};
+    file.Write(header, sizeof header);
+    // The records of a load still lie in their blocks as the file had them (no text longer
+    // than kMaxCommentText): neighbours there are written as one span.
+    const char* spanBegin = nullptr;
+    const char* spanEnd = nullptr;
+    const auto writeSpan = [&] {
+        if (spanBegin != spanEnd) file.Write(spanBegin, spanEnd - spanBegin);
+        spanBegin = spanEnd = nullptr;
+    };
+    for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
+        const TCommentRecord& record = *Comment(i);
+        if (record.OwnStorage) {
+            writeSpan();
+            WriteRecord(file, record);
+            continue;
+        }
+        const char* bytes = record.Text.data() - kCommentRecordKeySize;
+        if (bytes != spanEnd) {
+            writeSpan();
+            spanBegin = bytes;
+        }
+        spanEnd = record.Text.data() + record.Text.size() + 1;
+    }
+    writeSpan();
+    return file.Flush();
+}
+
 ResultCode TFileCommentList::SaveToFile(std::string_view path) {
-    std::string temporary;
     ResultCode result = ResultCode::Ok;
     try {
-        temporary = TemporaryPathOf(path);
         TBufferedFile file(kSaveBufferSize);
-        if (!CreateTemporaryFile(file, path)) return ResultCode::CannotCreate;
-        char header[kCommentFileHeaderSize] = {kMagic[0], kMagic[1]};
-        file.Write(header, sizeof header);
-        // The records of a load still lie in their blocks as the file had them (no text longer
-        // than kMaxCommentText): neighbours there are written as one span.
-        const char* spanBegin = nullptr;
-        const char* spanEnd = nullptr;
-        const auto writeSpan = [&] {
-            if (spanBegin != spanEnd) file.Write(spanBegin, spanEnd - spanBegin);
-            spanBegin = spanEnd = nullptr;
-        };
-        for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
-            const TCommentRecord& record = *Comment(i);
-            if (record.OwnStorage) {
-                writeSpan();
-                WriteRecord(file, record);
-                continue;
-            }
-            const char* bytes = record.Text.data() - kCommentRecordKeySize;
-            if (bytes != spanEnd) {
-                writeSpan();
-                spanBegin = bytes;
-            }
-            spanEnd = record.Text.data() + record.Text.size() + 1;
-        }
-        writeSpan();
-        if (!file.CloseDurably())
+        const std::size_t nameStart = path.find_last_of('\\') + 1; // npos + 1 == 0
+        if (!file.CreateUnpublished(path.substr(0, nameStart))) return ResultCode::CannotCreate;
+        if (!WriteTo(file))
             result = ResultCode::CannotWrite;
-        else if (!platform::RenameFile(temporary, path))
-            result = ResultCode::CannotCreate;
+        else if (!file.PublishReplacing(path))
+            result = platform::LastDosError() == platform::kDosWriteFault ||
+                             platform::LastDosError() == platform::kDosDiskFull
+                         ? ResultCode::CannotWrite
+                         : ResultCode::CannotCreate;
+        // An unpublished file is discarded by closing it.
+        if (!file.Close() && result == ResultCode::Ok) result = ResultCode::CannotWrite;
     } catch (const std::bad_alloc&) {
         result = ResultCode::NoMemory;
     }
-    if (result != ResultCode::Ok) {
-        DiscardFile(temporary);
-        return result;
-    }
-    m_modified = false;
-    return ResultCode::Ok;
+    if (result == ResultCode::Ok) m_modified = false;
+    return result;
 }

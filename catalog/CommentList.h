@@ -9,6 +9,8 @@
 #include "catalog/LongList.h"
 #include "catalog/ResultCode.h"
 
+class TBufferedFile;
+
 // One remark of a medium. DirNo is the directory's tree number (root 1, then tree order);
 // FileNo is -1 for the remark on the directory itself, else the file's index in its
 // directory's file list. Text is never empty (UTF-8, line breaks as CR LF); in a list, its bytes
@@ -71,11 +73,15 @@ public:
     // are sorted (the last of a key wins).
     ResultCode LoadFromFile(std::string_view path);
 
-    // Writes the list as a remarks file: first under a temporary name beside it, which is forced
-    // to the medium and then replaces the old file, so a failed save leaves the old file as it
-    // was. Texts are cut to kMaxCommentText bytes on a character boundary. Codes: -1 cannot
-    // create, -4 a write failed, -5 no memory. Clears Modified on success.
+    // Writes the list as a remarks file: first into a file without a name in the same
+    // directory, which is forced to the medium and then replaces the old file, so a failed save
+    // leaves the old file as it was. Texts are cut to kMaxCommentText bytes on a character
+    // boundary. Codes: -1 cannot create, -4 a write failed, -5 no memory. Clears Modified on
+    // success.
     ResultCode SaveToFile(std::string_view path);
+    // Writes the contents of a remarks file to file and writes out its buffer; false when a
+    // write failed. std::bad_alloc passes to the caller.
+    bool WriteTo(TBufferedFile& file) const;
 
 private:
     // The last load's storage: the blocks read from the file, which hold the records' texts,

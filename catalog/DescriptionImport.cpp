@@ -114,16 +114,14 @@ void ImportLineList(TImportPass& pass, const TFileEntry& entry) {
 } // namespace
 
 ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window,
-                              std::string_view remarksPath) {
+                              TFileCommentList* remarks) {
     const TLongList* scanList = run.ScanList();
     if (!scanList || scanList->Count() == 0) return ResultCode::NothingToStore;
-    const bool importing = !remarksPath.empty();
+    const bool importing = remarks != nullptr;
     try {
         TImportPass pass(*scanList);
-        std::unique_ptr<TFileCommentList> remarks;
         if (importing) {
-            remarks = std::make_unique<TFileCommentList>();
-            pass.Remarks = remarks.get();
+            pass.Remarks = remarks;
             pass.Buffer = std::make_unique_for_overwrite<char[]>(kTextBufferSize);
             platform::SendMessage(window, platform::WM_IMPORTPROGRESS, 0, 0);
         }
@@ -157,10 +155,8 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
         // A remark that could not be stored for lack of memory makes the whole import fail.
         if (remarks->Status() != TLongList::kStatusOk) return ResultCode::NoMemory;
         if (remarks->Count() == 0) return ResultCode::NothingToStore;
-        const ResultCode result =
-            run.ScanAborted() ? ResultCode::Cancelled : remarks->SaveToFile(remarksPath);
         platform::SendMessage(window, platform::WM_IMPORTPROGRESS, 0, 100);
-        return result;
+        return run.ScanAborted() ? ResultCode::Cancelled : ResultCode::Ok;
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }

@@ -9,20 +9,21 @@
 #include "catalog/ResultCode.h"
 #include "platform/Messages.h"
 
+class TFileCommentList;
 class TLongList;
 class TMediumScan;
 
 // Description files of mailbox file areas and the rules that turn their texts into remarks.
 
-// One pass over the scan list of a run. Probe mode (remarksPath empty): 0 when the list holds a
+// One pass over the scan list of a run. Probe mode (remarks nil): 0 when the list holds a
 // description file (a whole text, or a line list that can be opened), else -8. Import mode:
-// collects the texts as remarks (directory numbers in tree order, file numbers as in the file
-// lists) and saves them to remarksPath; sends WM_IMPORTPROGRESS (0, after each description
-// file, 100 at the end) and lets pending messages be processed after every entry. Codes: the
-// codes of SaveToFile, -7 cancelled (nothing written), -8 nothing imported, -5 no memory.
-// Only regular files are read, never beyond their size.
+// collects the texts into remarks, which the caller has emptied (directory numbers in tree
+// order, file numbers as in the file lists); sends WM_IMPORTPROGRESS (0, after each
+// description file, 100 at the end) and lets pending messages be processed after every entry.
+// Codes: -7 cancelled, -8 nothing imported, -5 no memory. Only regular files are read, never
+// beyond their size.
 ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window,
-                              std::string_view remarksPath);
+                              TFileCommentList* remarks);
 
 // The position in its directory's file list of the file called name (as written in a line
 // list, converted like the descriptions) among the files that follow the directory entry at

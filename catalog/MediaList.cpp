@@ -8,11 +8,11 @@
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
+#include "platform/UnpublishedFile.h"
 
 namespace {
 
 constexpr std::string_view kDataFilePattern = "CD*.DAT";
-constexpr std::string_view kScratchFileName = "X_X_X_X_.TMP";
 
 std::string WithBackslash(std::string_view dir) {
     std::string result(dir);
@@ -24,8 +24,8 @@ char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The number of a data file name "CD<digits>.DAT" from all its digits; 0 when the part between
-// "CD" and ".DAT" is not a number. Numbers beyond the 32-bit range count as the largest one.
+} // namespace
+
 std::int32_t DataFileNumber(std::string_view name) {
     if (name.size() <= 6) return 0;
     const std::string_view digits = name.substr(2, name.size() - 6);
@@ -37,6 +37,8 @@ std::int32_t DataFileNumber(std::string_view name) {
     }
     return static_cast<std::int32_t>(number);
 }
+
+namespace {
 
 // Lists one data file: its header becomes a record of the media list.
 ResultCode ListDataFile(const std::string& path, TMediaList& mediaList) {
@@ -110,9 +112,12 @@ bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir
             }
         }
         platform::FindClose(found);
-        // The search itself may give up for lack of memory; the files behind are not listed.
-        if (rc == platform::kDosNotEnoughMemory) {
-            report(ResultCode::NoMemory, pattern);
+        // The search itself may give up for lack of memory, or the directory cannot be read:
+        // the files behind are not listed.
+        if (rc != platform::kDosNoMoreFiles) {
+            report(rc == platform::kDosNotEnoughMemory ? ResultCode::NoMemory
+                                                       : ResultCode::CannotOpen,
+                   pattern);
             complete = false;
         }
     } catch (const std::bad_alloc&) {
@@ -135,10 +140,18 @@ ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numberin
                 return ResultCode::Ok;
             }
         }
+        dataPath = dir + "CD" + std::to_string(kMaxDataFileNo + 1) + ".DAT";
         return ResultCode::CannotCreate;
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }
+}
+
+bool NextFreeDataFile(std::string& dataPath) {
+    const std::size_t nameStart = dataPath.find_last_of('\\') + 1; // npos + 1 == 0
+    TFileNumbering numbering{DataFileNumber(std::string_view(dataPath).substr(nameStart))};
+    const std::string dir = dataPath.substr(0, nameStart);
+    return NewDataFileName(dir, numbering, dataPath) == ResultCode::Ok;
 }
 
 std::string RemarksPathOf(std::string_view dataPath) {
@@ -151,17 +164,9 @@ std::string RemarksPathOf(std::string_view dataPath) {
 
 bool IsWriteProtected(std::string_view catalogDir) {
     try {
-        const std::string path = WithBackslash(catalogDir) + std::string(kScratchFileName);
-        platform::HFILE file = platform::CreateExclusive(path);
-        if (file == platform::HFILE_ERROR && platform::LastDosError() == platform::kDosFileExists) {
-            // A scratch file left behind (or planted) is removed, never written through.
-            const int attr = platform::GetFileAttr(path);
-            if (attr != -1 && !(attr & platform::faDirectory) && platform::DeleteFile(path))
-                file = platform::CreateExclusive(path);
-        }
+        const platform::HFILE file = platform::CreateUnpublishedFile(WithBackslash(catalogDir));
         if (file == platform::HFILE_ERROR) return true;
-        platform::_lclose(file);
-        platform::DeleteFile(path);
+        platform::_lclose(file); // discards it
         return false;
     } catch (const std::bad_alloc&) {
         return true; // nothing could be tested, so nothing is to be stored

@@ -70,7 +70,8 @@ std::int32_t FindMediumByName(const List* list, const TMediumRecord* record) {
 // digits counts 0). Each file that cannot be listed is reported to window with
 // WM_MEDIALISTERROR (wParam: the code's byte, see ResultCodeFromWParam; lParam: the file's full
 // path as a zero-terminated text) and left out; a search that gives up for lack of memory is
-// reported as -5 with the search pattern. True when every file could be listed.
+// reported as -5 with the search pattern, a directory that cannot be read as -2 with it. True
+// when every file could be listed.
 bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,
                    TMediaList& mediaList, TFileNumbering& numbering);
 
@@ -82,15 +83,25 @@ inline platform::WPARAM WParamFromResultCode(ResultCode code) {
     return static_cast<std::uint8_t>(code);
 }
 
+// The number of a data file name "CD<digits>.DAT" from all its digits; 0 when the part between
+// "CD" and ".DAT" is not a number. Numbers beyond the 32-bit range count as the largest one.
+std::int32_t DataFileNumber(std::string_view name);
+
 // The full path of the next data file: catalogDir + "CD" + six digits + ".DAT". Takes the next
 // number after LastFileNo for which neither the .DAT nor the .CMT name is in use (numbers are
-// consumed even if the medium is never stored). -1 when no number up to 999999 is left.
+// consumed even if the medium is never stored). -1 when no number up to 999999 is left;
+// dataPath then names the file that could not be made ("CD1000000.DAT").
 ResultCode NewDataFileName(std::string_view catalogDir, TFileNumbering& numbering,
                            std::string& dataPath);
+
+// Moves dataPath on to the next data file name after its own number that NewDataFileName would
+// hand out; false when none is left (dataPath then names the file that could not be made) or
+// memory runs out.
+bool NextFreeDataFile(std::string& dataPath);
 
 // The remarks file of a data file: the extension of the path's last component becomes ".CMT".
 std::string RemarksPathOf(std::string_view dataPath);
 
-// True when nothing can be created in catalogDir (tested with the scratch file
-// "X_X_X_X_.TMP", created exclusively and removed again).
+// True when nothing can be created in catalogDir, tested with a scratch file that no other
+// program sees and that goes again (several programs may test one catalog at once).
 bool IsWriteProtected(std::string_view catalogDir);

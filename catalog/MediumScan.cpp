@@ -6,10 +6,10 @@
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
 #include "catalog/DescriptionImport.h"
 #include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
-#include "catalog/TemporaryFile.h"
 #include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
@@ -186,7 +186,7 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
 }
 
 ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
-                                          std::string_view dataPath) {
+                                          std::string& dataPath) {
     FreeScanList();
     m_scanAborted = false;
     m_importPhase = false;
@@ -204,57 +204,70 @@ ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMess
     return result;
 }
 
-// Writes the data file under its temporary name, runs the description step and puts the file
-// in place; on any failure the temporary file is removed again.
+// Writes the data file into a file without a name, runs the description step and publishes
+// both files under the first free number; whatever fails, nothing but the published files stays.
 ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
-                                    std::string_view dataPath) {
-    std::string temporary;
-    std::string remarksPath;
-    bool remarksWritten = false;
-    ResultCode result = ResultCode::Ok;
+                                    std::string& dataPath) {
     try {
-        if (platform::GetFileAttr(dataPath) != -1) return ResultCode::CannotCreate;
-        temporary = TemporaryPathOf(dataPath);
-        remarksPath = RemarksPathOf(dataPath);
-        {
-            TBufferedFile file;
-            if (!CreateTemporaryFile(file, dataPath)) return ResultCode::CannotCreate;
-            header.DirCount = m_dirCounter;
-            header.FixedPart = FixedPartFor(m_largestSize);
-            result = WriteHeader({}, file.Handle(), header);
-            if (result == ResultCode::Ok) result = WriteEntries(window, file);
-            if (!file.Close() && result == ResultCode::Ok) result = ResultCode::CannotWrite;
-        }
-        if (result == ResultCode::Ok) result = DescriptionStep(window, remarksPath, remarksWritten);
-        if (result == ResultCode::Ok &&
-            (platform::GetFileAttr(dataPath) != -1 || !platform::RenameFile(temporary, dataPath)))
-            result = ResultCode::CannotCreate;
+        const std::string dir = dataPath.substr(0, dataPath.find_last_of('\\') + 1);
+        TBufferedFile data;
+        if (!data.CreateUnpublished(dir)) return ResultCode::CannotCreate;
+        header.DirCount = m_dirCounter;
+        header.FixedPart = FixedPartFor(m_largestSize);
+        ResultCode result = WriteHeader({}, data.Handle(), header);
+        if (result == ResultCode::Ok) result = WriteEntries(window, data);
+        if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
+        if (result != ResultCode::Ok) return result; // closing discards the file
+        TBufferedFile remarks;
+        DescriptionStep(window, dir, remarks);
+        return PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
     } catch (const std::bad_alloc&) {
-        result = ResultCode::NoMemory;
+        return ResultCode::NoMemory;
     }
-    if (result != ResultCode::Ok) {
-        if (remarksWritten) DiscardFile(remarksPath);
-        DiscardFile(temporary);
-    }
-    return result;
 }
 
-// Asks whether found description files shall become remarks and imports them. Whenever no new
-// remarks file is written, a file left under that name by an earlier medium is removed, so the
-// new medium never shows foreign remarks; -10 when it cannot be removed.
-ResultCode TMediumScan::DescriptionStep(platform::IMessageTarget* window,
-                                        const std::string& remarksPath, bool& written) {
-    written = false;
-    const ResultCode probe = ImportDescriptions(*this, window, {});
+// Asks whether found description files shall become remarks, imports them and writes them
+// into remarks, a file without a name in dir. What fails here is kept in ImportResult; the
+// medium is stored all the same.
+void TMediumScan::DescriptionStep(platform::IMessageTarget* window, const std::string& dir,
+                                  TBufferedFile& remarks) {
+    const ResultCode probe = ImportDescriptions(*this, window, nullptr);
     if (probe == ResultCode::NoMemory) m_importResult = probe;
-    if (probe == ResultCode::Ok &&
-        platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) == 1) {
-        m_importPhase = true;
-        m_importResult = ImportDescriptions(*this, window, remarksPath);
-        written = m_importResult == ResultCode::Ok;
+    if (probe != ResultCode::Ok || platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) != 1)
+        return;
+    m_importPhase = true;
+    TFileCommentList list;
+    m_importResult = ImportDescriptions(*this, window, &list);
+    if (m_importResult != ResultCode::Ok) return;
+    if (!remarks.CreateUnpublished(dir))
+        m_importResult = ResultCode::CannotCreate;
+    else if (!list.WriteTo(remarks))
+        m_importResult = ResultCode::CannotWrite;
+    if (m_importResult != ResultCode::Ok) remarks.Close(); // discards it
+}
+
+// Gives the data file the first number from dataPath's on whose .DAT and .CMT names are both
+// free, exclusively, so that runs adding media at the same time never take each other's
+// number; then the remarks file the .CMT name of that number. A remarks file is only ever made
+// for a number whose data file exists, so that name is free; should it be taken all the same,
+// the medium stays stored without the new remarks (ImportResult -1), and nothing is deleted.
+ResultCode TMediumScan::PublishMedium(TBufferedFile& data, TBufferedFile* remarks,
+                                      std::string& dataPath) {
+    std::string remarksPath;
+    for (;;) {
+        remarksPath = RemarksPathOf(dataPath);
+        if (platform::GetFileAttr(remarksPath) == -1) {
+            if (data.Publish(dataPath)) break;
+            if (platform::LastDosError() != platform::kDosFileExists)
+                return ResultCode::CannotCreate;
+        }
+        if (!NextFreeDataFile(dataPath)) return ResultCode::CannotCreate;
     }
-    if (written) return ResultCode::Ok;
-    if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
-        return ResultCode::RemarksInTheWay;
+    // The medium is stored: what fails from here on concerns its remarks only.
+    try {
+        if (remarks && !remarks->Publish(remarksPath)) m_importResult = ResultCode::CannotCreate;
+    } catch (const std::bad_alloc&) {
+        m_importResult = ResultCode::NoMemory;
+    }
     return ResultCode::Ok;
 }

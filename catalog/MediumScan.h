@@ -26,14 +26,15 @@ public:
     TMediumScan(const TMediumScan&) = delete;
     TMediumScan& operator=(const TMediumScan&) = delete;
 
-    // The whole run: walks the drive header.Drive, writes the data file dataPath (first under a
-    // temporary name, renamed into place when everything succeeded) with header.DirCount set,
-    // then runs the description step for the remarks file beside it. Codes: -5 an entry cannot
-    // be stored, -7 cancelled during the walk, -1 the data file cannot be created (or exists),
-    // -4 a write failed, -8 the drive holds nothing, -10 a stale remarks file cannot be removed.
-    // Every code but 0 leaves no data file behind.
+    // The whole run: walks the drive header.Drive, writes the data file with header.DirCount
+    // set and runs the description step for the remarks file beside it. Both files are written
+    // without a name and published when complete: the data file under dataPath, or under the
+    // next free number when another run took it meanwhile (dataPath then names the file used;
+    // after -1, the file that could not be made). Codes: -5 an entry cannot be stored, -7
+    // cancelled during the walk, -1 the data file cannot be created (or no number is left),
+    // -4 a write failed, -8 the drive holds nothing. Every code but 0 leaves no file behind.
     ResultCode CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
-                                 std::string_view dataPath);
+                                 std::string& dataPath);
 
     // Walks one directory and everything below it into the scan list (created when there is
     // none). dirPath is a full DOS path without a trailing backslash ("E:" for the root). Sends
@@ -63,9 +64,16 @@ public:
     std::int32_t DirCounter() const { return m_dirCounter; }
 
     // The result of the description import of the last CreateMediumFiles: Ok when none ran, -5
-    // also when memory ran out while looking for description files. The medium is stored
-    // whatever it is; the caller reports -1, -4 and -5 as a failed save of the remarks.
+    // also when memory ran out while looking for description files, -1 and -4 when the
+    // remarks file could not be made or written. The medium is stored whatever it is; the
+    // caller reports -1, -4 and -5 as a failed save of the remarks.
     ResultCode ImportResult() const { return m_importResult; }
+    // True when the description import of the last run could not save its remarks file (-1,
+    // -4, -5): the medium is stored without them, and the caller reports it.
+    bool RemarksNotSaved() const {
+        return m_importResult == ResultCode::CannotCreate ||
+               m_importResult == ResultCode::CannotWrite || m_importResult == ResultCode::NoMemory;
+    }
 
 private:
     // A directory on the current walk path, to keep a bind mount from repeating its ancestors.
@@ -92,9 +100,10 @@ private:
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
-                           std::string_view dataPath);
-    ResultCode DescriptionStep(platform::IMessageTarget* window, const std::string& remarksPath,
-                               bool& written);
+                           std::string& dataPath);
+    void DescriptionStep(platform::IMessageTarget* window, const std::string& dir,
+                         TBufferedFile& remarks);
+    ResultCode PublishMedium(TBufferedFile& data, TBufferedFile* remarks, std::string& dataPath);
 
     TScanEntryStore m_entries; // what the items of m_scanList point to
     std::unique_ptr<TLongList> m_scanList;

@@ -116,8 +116,7 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     std::string dataPath;
     if (const ResultCode code = NewDataFileName(catalog.Dir, catalog.Numbering, dataPath);
         code != ResultCode::Ok)
-        return console.CatalogError(TCatalogOperation::CreateData, code,
-                                    dataPath.empty() ? catalog.Dir + "CD999999.DAT" : dataPath);
+        return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
 
     TMediumHeader header = NewMediumHeader(static_cast<char>(std::tolower(letter)));
     header.Name = name;
@@ -133,10 +132,8 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
     // The medium is stored; a remarks file that could not be written is reported after it.
-    const ResultCode import = scan.ImportResult();
-    if (import == ResultCode::CannotCreate || import == ResultCode::CannotWrite ||
-        import == ResultCode::NoMemory)
-        return console.CatalogError(TCatalogOperation::SaveRemarks, import,
+    if (scan.RemarksNotSaved())
+        return console.CatalogError(TCatalogOperation::SaveRemarks, scan.ImportResult(),
                                     RemarksPathOf(dataPath));
     return kExitOk;
 }

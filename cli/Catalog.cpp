@@ -6,6 +6,8 @@
 
 #include "catalog/CatalogFiles.h"
 #include "cli/TextFormat.h"
+#include "platform/DosError.h"
+#include "platform/DosFind.h"
 #include "platform/DosPath.h"
 
 namespace cli {
@@ -34,22 +36,38 @@ private:
 
 } // namespace
 
-bool ResolveCatalogDir(const std::optional<std::string>& hostDir, std::string& dosDir,
-                       std::string& error) {
+int ResolveCatalogDir(TConsole& console, const std::optional<std::string>& hostDir,
+                      std::string& dosDir) {
+    std::string shown; // the host path given, behind the DOS one
     if (!hostDir) {
         dosDir = platform::ProgramDirectory();
-        return true;
+    } else {
+        // The directory is given as a host path: the one place where the tool meets one.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(*hostDir, ec);
+        if (ec || !std::filesystem::is_directory(real, ec))
+            return console.UsageError("Das Katalogverzeichnis \"" + *hostDir +
+                                      "\" ist nicht vorhanden.");
+        dosDir = platform::DosPathOf(real.string());
+        if (dosDir.empty()) {
+            console.Message(kOpenCatalogCaption,
+                            "Das Katalogverzeichnis \"" + *hostDir +
+                                "\" liegt auf keinem Laufwerk (\"volutrak-cli drives\" zeigt "
+                                "die Laufwerke).");
+            return kExitCatalogError;
+        }
+        shown = " (" + *hostDir + ")";
     }
-    // The directory is given as a host path: the one place where the tool meets one.
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(*hostDir, ec);
-    if (ec || !std::filesystem::is_directory(real, ec)) {
-        error = "Das Katalogverzeichnis \"" + *hostDir + "\" ist nicht vorhanden.";
-        return false;
+    if (dosDir.back() != '\\') dosDir += '\\';
+    platform::TSearchRec rec;
+    const int listed = platform::FindFirst(dosDir + "*.*", platform::faDirectory, rec);
+    platform::FindClose(rec);
+    if (listed != 0 && listed != platform::kDosNoMoreFiles) {
+        console.Message(kOpenCatalogCaption, "Das Katalogverzeichnis \"" + dosDir + "\"" + shown +
+                                                 " kann nicht gelesen werden.");
+        return kExitCatalogError;
     }
-    dosDir = platform::DosPathOf(real.string());
-    if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    return true;
+    return kExitOk;
 }
 
 bool ReadCatalog(TConsole& console, TCatalog& catalog) {
@@ -59,8 +77,7 @@ bool ReadCatalog(TConsole& console, TCatalog& catalog) {
 
 int OpenCatalog(TConsole& console, const std::optional<std::string>& hostDir, TCatalog& catalog,
                 bool& complete) {
-    std::string error;
-    if (!ResolveCatalogDir(hostDir, catalog.Dir, error)) return console.UsageError(error);
+    if (const int status = ResolveCatalogDir(console, hostDir, catalog.Dir)) return status;
     complete = ReadCatalog(console, catalog);
     return kExitOk;
 }

@@ -21,17 +21,18 @@ struct TCatalog {
 };
 
 // The catalog directory: the host directory given with -C, else the tool's own program
-// directory. False with a German message when the directory does not exist.
-bool ResolveCatalogDir(const std::optional<std::string>& hostDir, std::string& dosDir,
-                       std::string& error);
+// directory. Returns kExitOk, a usage error when the directory given does not exist, or a
+// catalog error naming the directory when no drive letter covers it or it cannot be read.
+int ResolveCatalogDir(TConsole& console, const std::optional<std::string>& hostDir,
+                      std::string& dosDir);
 
 // Reads the media list of catalog.Dir. Every data file that cannot be listed is reported on
 // the console's err and left out; true when all could be listed.
 bool ReadCatalog(TConsole& console, TCatalog& catalog);
 
-// The catalog of a command line: its directory resolved (a usage error when it does not
-// exist) and its media list read. Returns kExitOk or the exit status of the usage error;
-// complete tells whether every data file could be listed.
+// The catalog of a command line: its directory resolved (see ResolveCatalogDir) and its media
+// list read. Returns kExitOk or the exit status of the error reported; complete tells whether
+// every data file could be listed.
 int OpenCatalog(TConsole& console, const std::optional<std::string>& hostDir, TCatalog& catalog,
                 bool& complete);
 

@@ -102,11 +102,10 @@ int RunSearch(TConsole& console, const CommandLine& line) {
         console.CatalogError(TCatalogOperation::ReadContents, unreadable.Code, unreadable.Path);
     if (!outcome.ListsCreated || outcome.RowFailed)
         return console.CatalogError(TCatalogOperation::ReadContents, ResultCode::NoMemory, "");
-    if (outcome.Hits == 0) {
-        console.Message(kSearchCaption, kNothingFoundText);
-        return kExitNothingFound;
-    }
-    return kExitOk;
+    if (outcome.Hits == 0) console.Message(kSearchCaption, kNothingFoundText);
+    // Media that could not be read whole make the result uncertain, hits or not.
+    if (!outcome.Unreadable.empty()) return kExitCatalogError;
+    return outcome.Hits == 0 ? kExitNothingFound : kExitOk;
 }
 
 } // namespace cli

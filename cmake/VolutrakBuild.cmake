@@ -19,7 +19,7 @@ endif()
 
 # The layers run one way, checked at the end of the configure step, when every
 # target_link_libraries call has been seen: the core libraries link no Qt, and the platform
-# libraries link nothing of the catalog, the search or the programs. The check follows the
+# libraries link nothing of the catalog, the search or the two programs. The check follows the
 # link dependencies of a target transitively.
 function(_volutrak_collect_links target out)
   set(seen ${${out}})
@@ -63,12 +63,12 @@ endfunction()
 
 # A platform library neither links nor includes anything of the layers above it.
 function(volutrak_keep_below_catalog target)
-  _volutrak_defer_link_check(${target} "^volutrak_"
+  _volutrak_defer_link_check(${target} "^volutrak_|^setup_"
                              "is a platform library and must not link the layers above it")
   get_target_property(dir ${target} SOURCE_DIR)
   file(GLOB files ${dir}/*.cpp ${dir}/*.h)
   foreach(file IN LISTS files)
-    file(STRINGS ${file} includes REGEX "^#include \"(catalog|search|media|mainwin|cli)/")
+    file(STRINGS ${file} includes REGEX "^#include \"(catalog|search|media|mainwin|cli|setup)/")
     if(includes)
       message(FATAL_ERROR "${file} is part of the platform layer and must not reach above it (${includes})")
     endif()

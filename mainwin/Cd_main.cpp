@@ -20,12 +20,14 @@
 #include "mainwin/OutlineDirAdapter.h"
 #include "mainwin/dialogs/Dlg_info.h"
 #include "media/CatalogError.h"
+#include "media/Dlg_dir.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
 #include "platform/vcl/TGauge.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "search/Dlg_sres.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ void TVolutrakForm::FormCreate() {
     m_baseCaption.clear();
     m_help = new THelpViewer(this, m_programDir + "VOLUTRAK.HLP");
     SetApplicationHelp(m_help);
-    m_openMediumIndex = 1;
+    m_openMedium = nullptr;
 
     LoadSettings(m_programDir, m_settings, ScreenSizeOf(*this));
     ApplySettingsToWindow();
@@ -198,6 +200,11 @@ void TVolutrakForm::RememberNormalFrame() {
 }
 
 void TVolutrakForm::closeEvent(QCloseEvent* event) {
+    if (m_commandRunning) {
+        platform::MessageBeep(0);
+        event->ignore();
+        return;
+    }
     if (!m_closed) FormClose();
     event->accept();
 }
@@ -248,6 +255,14 @@ platform::LRESULT TVolutrakForm::Perform(unsigned message, platform::WPARAM wPar
     case platform::WM_MEDIALISTERROR:
         OnMediaListError(wParam, lParam);
         return 0;
+    case platform::WM_GOTOHIT:
+        if (lParam != 0) OnGotoHit(*reinterpret_cast<const TGotoRecord*>(lParam));
+        return 0;
+    case platform::WM_DIRFOUND:
+    case platform::WM_WRITEPROGRESS:
+    case platform::WM_IMPORTPROGRESS:
+    case platform::WM_ASKIMPORT:
+        return OnRunMessage(message, lParam);
     default:
         return 0;
     }
@@ -276,6 +291,7 @@ void TVolutrakForm::ShowStatus(const std::string& text) {
 }
 
 bool TVolutrakForm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_commandRunning && RefuseDuringCommand(watched, event)) return true;
     if (IsSplitBar(watched)) return SplitBarEvent(static_cast<QFrame*>(watched), event);
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride

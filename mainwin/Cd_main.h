@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 
 #include <cstdint>
@@ -21,7 +23,11 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TDlgListDirs;
 class THelpViewer;
+class TDlgSearchResults;
+struct TGotoRecord;
+struct TMediumHeader;
 
 namespace vcl {
 class TGauge;
@@ -65,8 +71,15 @@ public:
     TViewMode ViewMode() const { return m_viewMode; }
     // The remarks of the open medium (empty in the overview).
     const TFileCommentList& Comments() const { return *m_comments; }
-    std::int32_t OpenMediumIndex() const { return m_openMediumIndex; }
+    // The medium shown in the contents view (or last shown), nil when there is none.
+    const TMediumInfo* OpenMedium() const { return m_openMedium; }
+    // True while a command that lets messages be processed (an add run) is active: every other
+    // command and closing the window are refused with the default beep.
+    bool CommandRunning() const { return m_commandRunning; }
 
+    // The search choice: the media of toSearch (records of the media list) are searched in
+    // that order, the others are available, in media-list order.
+    void SetSearchChoice(const std::vector<const TMediumRecord*>& toSearch);
     // Switches between the overview and the contents view; nothing when mode is current.
     void SetViewMode(TViewMode mode);
     // Reads the medium selected in the overview and shows it in the contents view. The root is
@@ -107,6 +120,9 @@ public:
     void ItemContentsFileClick(QObject* sender);
     void ItemChooseFileClick(QObject* sender);
     void ItemExitClick(QObject* sender);
+    void ItemAddFileClick(QObject* sender);
+    void ItemChgFileClick(QObject* sender);
+    void ItemDelFileClick(QObject* sender);
     void ItemViewDirMemoClick(QObject* sender);
     void ItemViewFileMemoClick(QObject* sender);
     void ItemEditUndoClick(QObject* sender);
@@ -119,6 +135,17 @@ public:
     void ItemViewColorClick(QObject* sender);
     void ItemIndexClick(QObject* sender);
     void ItemInfoClick(QObject* sender);
+    void ItemSearchOneClick(QObject* sender);
+    void ItemSearchNextClick(QObject* sender);
+    void ItemSearchAllClick(QObject* sender);
+
+    // Shows a hit of the open medium: its directory selected (ancestors expanded), the file
+    // current in the file list, and in remark mode the term selected in its remark pane.
+    // textPos is the term's byte position in the remark. A directory that is not in the tree
+    // beeps; a file beyond its directory's list shows the directory.
+    void ShowSearchHit(std::int32_t dirIndex, std::int32_t fileIndex, std::int32_t textPos);
+    // The results window of the search across media, nullptr when there is none.
+    TDlgSearchResults* SearchResults() const;
 
     // Selection reactions of the tree and the file list.
     void OutlineDirsClick();
@@ -179,6 +206,8 @@ private:
 
     // Enables a command; a command whose handler does not exist yet stays disabled.
     void EnableCommand(QObject* command, bool enabled);
+    // True, with the default beep, while a command runs (see CommandRunning).
+    bool RefuseCommand();
     void ConnectCommand(QAction* action, THandler handler);
     void ConnectCommand(QToolButton* button, THandler handler);
 
@@ -212,16 +241,52 @@ private:
     void FillFileList(std::int32_t dirIndex);
     void ClearFileList();
     void SetTreeRowHeight(int extraPixels);
-    // The drive letter of the medium at the open medium index, 0 when there is none.
+    // The drive letter of the open medium, 0 when there is none.
     char OpenMediumDrive() const;
+    // The search dialog in the form SeveralMedia asks for; true when closed with OK.
+    bool RunSearchDialog();
+    // The driver of the search across media, with the results window.
+    void SearchSeveralMedia();
+    // While a search across media runs, the window refuses input and commands with a beep.
+    void SetSearchRunning(bool running);
+    // The remark pane of files or directories, switched on first when it is off.
+    vcl::TMemo* SwitchRemarkPaneOn(bool filePane);
+    void OnGotoHit(const TGotoRecord& hit);
+    void ActivateSearchResults();
     void OnLoadProgress(int percent);
+
+    // Medium management (Cd_main_media.cpp).
+    // The medium dialog for header, adding or changing; true when confirmed, header filled.
+    bool EditMediumDialog(TMediumHeader& header, bool adding, std::int16_t excludeIndex);
+    // The medium of the overview item selected, nil when none (or the overview is not shown).
+    const TMediumRecord* SelectedMedium() const;
+    // The overview item (from 1) and the media-list index of a medium, 0 and -1 when absent.
+    std::int32_t OverviewItemOf(const TMediumInfo* info) const;
+    std::int32_t MediaListIndexOf(const TMediumInfo* info) const;
+    // Puts record into the media list and the overview in name order and selects it; a copy
+    // joins the searched media or the others.
+    void InsertMedium(std::unique_ptr<TMediumRecord> record, bool searched);
+    // Takes record out of the overview, the search lists and the media list, which frees it;
+    // true when it was among the searched media.
+    bool RemoveMedium(const TMediumRecord* record);
+    platform::LRESULT OnRunMessage(unsigned message, platform::LPARAM lParam);
+    // The progress dialog while it shows, else nil.
+    TDlgListDirs* ProgressDialog() const;
+    // Lets the window repaint during a run, at most every few milliseconds; user input only
+    // where the run lets messages be processed.
+    void PumpMessages(bool userInput);
+    // Swallows input to the main window while a command runs.
+    bool RefuseDuringCommand(QObject* watched, QEvent* event);
     void OnMediaListError(platform::WPARAM wParam, platform::LPARAM lParam);
 
     std::string m_programDir;
     TSettings m_settings;
     std::string m_baseCaption;
     TViewMode m_viewMode = TViewMode::None;
-    std::int32_t m_openMediumIndex = 1;
+    const TMediumInfo* m_openMedium = nullptr;
+    bool m_commandRunning = false;
+    std::unique_ptr<TDlgListDirs> m_dlgListDirs; // only during an add run
+    QElapsedTimer m_lastPump;
     bool m_closed = false;
     QPoint m_normalFrameOffset; // of the client area in the normal window's frame
     bool m_broughtOnScreen = false;
@@ -236,6 +301,7 @@ private:
     TSearchPosition m_searchPosition;
     TRemarkKey m_dirRemarkKey;
     TRemarkKey m_fileRemarkKey;
+    QPointer<TDlgSearchResults> m_searchResults;
 
     // The bar being dragged, and the remembered positions of the six feedback bands.
     QFrame* m_dragBar = nullptr;

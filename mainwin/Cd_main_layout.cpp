@@ -161,6 +161,8 @@ void TVolutrakForm::CreateControls() {
     StringGridDirs = new vcl::TStringGrid(PanelRight);
     StringGridDirs->setObjectName(QStringLiteral("StringGridDirs"));
     StringGridDirs->setFrameShape(QFrame::NoFrame);
+    // Tab goes on to the file pane instead of to the next cell.
+    StringGridDirs->setTabKeyNavigation(false);
     StringGridDirs->setFont(DesignedFont(8));
     StringGridDirs->SetColCount(4);
     StringGridDirs->SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -78,11 +78,12 @@ void TVolutrakForm::CreateMenus() {
          "Inhalt des selektierten Datenträgers anzeigen", false, &F::ItemChooseFileClick},
         {S::Separator, nullptr, "ItemFileSep1", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemAddFile, "ItemAddFile", "&Hinzufügen ...", 130, kNoKey,
-         "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false},
+         "neuen Datenträger einlesen und in den Datenbestand aufnehmen", false,
+         &F::ItemAddFileClick},
         {S::Item, &F::ItemDelFile, "ItemDelFile", "&Entfernen", 140, kNoKey,
-         "aktuell markierten Datenträger aus Datenbestand entfernen", false},
+         "aktuell markierten Datenträger aus Datenbestand entfernen", false, &F::ItemDelFileClick},
         {S::Item, &F::ItemChgFile, "ItemChgFile", "Ä&ndern ...", 150, kNoKey,
-         "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false},
+         "Laufwerk, Bezeichnung u. Bemerkung des Datenträgers ändern", false, &F::ItemChgFileClick},
         {S::Separator, nullptr, "ItemFileSep2", "-", 0, kNoKey, "", false},
         {S::Item, &F::ItemExit, "ItemExit", "&Beenden", 0, kNoKey, "Anwendung verlassen", false,
          &F::ItemExitClick},
@@ -114,13 +115,14 @@ void TVolutrakForm::CreateMenus() {
 
         {S::Menu, nullptr, "MenuSearch", "&Suchen", 0, kNoKey, "", false},
         {S::Item, &F::ItemSearchOne, "ItemSearchOne", "Auf &aktuellem Datenträger ...", 310, kNoKey,
-         "Im aktuell ausgewählten Datenträger nach Dateien, Verzeichnissen oder Text suchen",
-         false},
+         "Im aktuell ausgewählten Datenträger nach Dateien, Verzeichnissen oder Text suchen", false,
+         &F::ItemSearchOneClick},
         {S::Item, &F::ItemSearchNext, "ItemSearchNext", "&Weitersuchen", 320,
-         QKeyCombination(Qt::Key_F3), "Suche auf aktuellem Datenträger fortsetzen", false},
+         QKeyCombination(Qt::Key_F3), "Suche auf aktuellem Datenträger fortsetzen", false,
+         &F::ItemSearchNextClick},
         {S::Item, &F::ItemSearchAll, "ItemSearchAll", "Auf &mehreren Datenträgern ...", 330, kNoKey,
          "In allen oder ausgewählten Datenträgern nach Dateien, Verzeichnissen oder Text suchen",
-         false},
+         false, &F::ItemSearchAllClick},
 
         {S::Menu, nullptr, "MenuView", "&Ansicht", 0, kNoKey, "", false},
         {S::Item, &F::ItemViewDirMemo, "ItemViewDirMemo", "&Verzeichnis-Bemerkungen", 410, kNoKey,
@@ -148,6 +150,14 @@ void TVolutrakForm::CreateMenus() {
         {S::Item, &F::ItemInfo, "ItemInfo", "Inf&o ...", 0, kNoKey, "Informationen zum Programm",
          false, &F::ItemInfoClick},
     };
+
+    // Alt+F6 gives the results window the focus, from every control of the window.
+    auto* toResults = new QAction(this);
+    toResults->setObjectName(QStringLiteral("ActivateSearchResults"));
+    toResults->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F6));
+    toResults->setShortcutContext(Qt::WindowShortcut);
+    addAction(toResults);
+    connect(toResults, &QAction::triggered, this, &F::ActivateSearchResults);
 
     QMenu* menu = nullptr;
     QMenu* subMenu = nullptr;
@@ -194,7 +204,7 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonChoose, "SpeedButtonChoose", 36, "Inhalt des Datenträgers|", "choose",
          false, &F::ItemChooseFileClick},
         {&F::SpeedButtonAddFile, "SpeedButtonAddFile", 60, "Datenträger hinzufügen|", "addfile",
-         false},
+         false, &F::ItemAddFileClick},
         {&F::SpeedButtonCut, "SpeedButtonCut", 96, "Ausschneiden|", "cut", false,
          &F::ItemEditCutClick},
         {&F::SpeedButtonCopy, "SpeedButtonCopy", 120, "Kopieren|", "copy", false,
@@ -202,11 +212,11 @@ void TVolutrakForm::CreateToolButtons() {
         {&F::SpeedButtonPaste, "SpeedButtonPaste", 144, "Einfügen|", "paste", false,
          &F::ItemEditPasteClick},
         {&F::SpeedButtonSearchOne, "SpeedButtonSearchOne", 180, "Suche auf aktuellem Datenträger|",
-         "searchone", false},
+         "searchone", false, &F::ItemSearchOneClick},
         {&F::SpeedButtonSearchNext, "SpeedButtonSearchNext", 204, "Suche fortsetzen|", "searchnext",
-         false},
+         false, &F::ItemSearchNextClick},
         {&F::SpeedButtonSearchAll, "SpeedButtonSearchAll", 228, "Suche auf mehreren Datenträgern|",
-         "searchall", false},
+         "searchall", false, &F::ItemSearchAllClick},
         {&F::SpeedButtonViewDirMemo, "SpeedButtonViewDirMemo", 264,
          "Bemerkungen zu Verzeichnissen|", "viewdirmemo", true, &F::ItemViewDirMemoClick},
         {&F::SpeedButtonViewFileMemo, "SpeedButtonViewFileMemo", 288, "Bemerkungen zu Dateien|",
@@ -241,6 +251,7 @@ void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
         return;
     }
     connect(action, &QAction::triggered, this, [this, action, handler] {
+        if (RefuseCommand()) return;
         // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
         if (action->isCheckable()) {
             const QSignalBlocker quiet(action);
@@ -256,8 +267,9 @@ void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
         button->setEnabled(false);
         return;
     }
-    connect(button, &QToolButton::clicked, this,
-            [this, button, handler] { (this->*handler)(button); });
+    connect(button, &QToolButton::clicked, this, [this, button, handler] {
+        if (!RefuseCommand()) (this->*handler)(button);
+    });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
@@ -266,4 +278,10 @@ void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
         action->setEnabled(on);
     else if (auto* widget = qobject_cast<QWidget*>(command))
         widget->setEnabled(on);
+}
+
+bool TVolutrakForm::RefuseCommand() {
+    if (!m_commandRunning) return false;
+    platform::MessageBeep(0);
+    return true;
 }

@@ -86,10 +86,8 @@ void TVolutrakForm::LayoutRemarkPane(vcl::TMemo* pane, QWidget* splitBar, const 
 
 bool TVolutrakForm::SaveRemarks() {
     if (!m_comments->Modified()) return true;
-    if (m_openMediumIndex < 1 || m_openMediumIndex > static_cast<std::int32_t>(m_mediaList.size()))
-        return true;
-    const std::string path =
-        RemarksPathOf(m_mediaList[static_cast<std::size_t>(m_openMediumIndex - 1)]->Info->FileName);
+    if (!m_openMedium) return true;
+    const std::string path = RemarksPathOf(m_openMedium->FileName);
     const ResultCode result = m_comments->SaveToFile(path);
     if (result == ResultCode::Ok) return true;
     ShowCatalogError(path, result, TCatalogOperation::SaveRemarks);

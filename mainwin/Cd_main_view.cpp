@@ -164,7 +164,7 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
     ResultCode result = ResultCode::Ok;
     {
         const vcl::ScopedCursor hourglass(Qt::WaitCursor);
-        m_openMediumIndex = selected;
+        m_openMedium = info;
         LoadGauge = new vcl::TGauge(PanelStatus);
         LoadGauge->setObjectName(QStringLiteral("LoadGauge"));
         LoadGauge->setGeometry(PanelStatus->rect());
@@ -235,7 +235,8 @@ void TVolutrakForm::ItemContentsFileClick(QObject*) {
     OutlineDirs->setFocus();
     {
         const QSignalBlocker quiet(OutlineDirs);
-        OutlineDirs->SetSelectedItem(m_openMediumIndex);
+        const std::int32_t item = OverviewItemOf(m_openMedium);
+        OutlineDirs->SetSelectedItem(item > 0 ? item : 1);
     }
     OutlineDirsClick();
     m_dirRemarkKey = TRemarkKey{};
@@ -302,9 +303,7 @@ void TVolutrakForm::ClearFileList() {
 }
 
 char TVolutrakForm::OpenMediumDrive() const {
-    if (m_openMediumIndex < 1 || m_openMediumIndex > static_cast<std::int32_t>(m_mediaList.size()))
-        return 0;
-    return m_mediaList[static_cast<std::size_t>(m_openMediumIndex - 1)]->Info->Drive;
+    return m_openMedium ? m_openMedium->Drive : 0;
 }
 
 std::string TVolutrakForm::GetEntryPath(std::int32_t dirNo, std::int32_t fileNo,
@@ -314,7 +313,9 @@ std::string TVolutrakForm::GetEntryPath(std::int32_t dirNo, std::int32_t fileNo,
     if (dirList) return DirListEntryPath(drive, *dirList, dirNo, fileNo);
 
     if (dirNo < 1) dirNo = OutlineDirs->SelectedItem();
-    if (dirNo < 1 || dirNo > OutlineDirs->ItemCount() || m_viewMode != TViewMode::Contents)
+    // A file number below -1 (the key of a foreign or damaged remarks file) names no entry.
+    if (dirNo < 1 || dirNo > OutlineDirs->ItemCount() || fileNo < -1 ||
+        m_viewMode != TViewMode::Contents)
         return {};
     std::string path(1, drive);
     path += ':';

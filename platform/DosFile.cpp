@@ -11,7 +11,9 @@
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/HighDescriptor.h"
 #include "platform/HostEntry.h"
+#include "platform/UnpublishedFile.h"
 
 namespace platform {
 
@@ -37,7 +39,8 @@ std::optional<std::string> HostOrFail(std::string_view path) {
 
 // Opens a host path without blocking; only regular files are accepted.
 HFILE OpenRegular(const std::string& host, int flags, mode_t mode) {
-    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd =
+        AboveStandardStreams(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (fd < 0)
         return errno == ELOOP && (flags & O_NOFOLLOW) ? Fail(kDosAccessDenied) : FailErrno();
     struct stat st {};
@@ -189,6 +192,7 @@ bool FlushFile(HFILE file) {
 }
 
 int _lclose(HFILE file) {
+    ForgetUnpublishedFile(file);
     // The descriptor is gone even when close reports an error, so it is never retried.
     if (::close(file) != 0) return FailErrno();
     SetLastDosError(kDosOk);

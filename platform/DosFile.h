@@ -9,7 +9,9 @@
 
 namespace platform {
 
-// File handles of the handle-based file functions. Every path is a DOS path.
+// File handles of the handle-based file functions. Every path is a DOS path. A handle is never
+// 0, 1 or 2 (those stay free for the standard streams, even when a program starts with them
+// closed); test it against HFILE_ERROR.
 using HFILE = int;
 inline constexpr HFILE HFILE_ERROR = -1;
 

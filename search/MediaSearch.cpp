@@ -31,20 +31,20 @@ struct TSearchLists {
     }
 };
 
-// Reads the medium into the lists; Ok, or the code and the path of the file that failed.
+// Reads the medium into the lists; Ok, or the code and the path of the first file that failed.
+// The lists then hold what could be read (a data file up to its damage, a remarks file up to
+// its first broken record).
 ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::string& failed) {
     const std::string& dataPath = medium.Info->FileName;
     ResultCode code = ReadMediumIndex(dataPath, lists.Index);
-    if (code != ResultCode::Ok) {
-        failed = dataPath;
-        return code;
-    }
-    if (lists.Remarks) {
-        const std::string remarksPath = RemarksPathOf(dataPath);
-        code = lists.Remarks->LoadFromFile(remarksPath);
-        if (code == ResultCode::CannotOpen) // a medium need not have remarks
-            return ResultCode::Ok;
-        if (code != ResultCode::Ok) failed = remarksPath;
+    if (code != ResultCode::Ok) failed = dataPath;
+    if (!lists.Remarks) return code;
+    const std::string remarksPath = RemarksPathOf(dataPath);
+    const ResultCode remarks = lists.Remarks->LoadFromFile(remarksPath);
+    // A medium need not have remarks.
+    if (code == ResultCode::Ok && remarks != ResultCode::Ok && remarks != ResultCode::CannotOpen) {
+        code = remarks;
+        failed = remarksPath;
     }
     return code;
 }
@@ -145,10 +145,13 @@ TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
         try {
             std::string failed;
             const ResultCode code = ReadIntoLists(*medium, *lists, failed);
-            if (code == ResultCode::Ok)
+            if (lists->Index.DirCount() > 0 || (lists->Remarks && lists->Remarks->Count() > 0)) {
+                results.BeginMedium(*medium);
                 end = WalkMedium(*medium, walkParams, *lists, results, outcome);
-            else
+            }
+            if (code != ResultCode::Ok) {
                 outcome.Unreadable.push_back({medium, code, std::move(failed)});
+            }
         } catch (const std::bad_alloc&) {
             // No memory for a path or a list entry: end like a row that cannot be added.
             outcome.RowFailed = true;

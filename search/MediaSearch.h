@@ -16,6 +16,8 @@ struct TMediumRecord;
 class ISearchResults {
 public:
     virtual ~ISearchResults() = default;
+    // The medium whose hits follow, before its walk.
+    virtual void BeginMedium(const TMediumRecord&) {}
     // Appends one hit: the medium's name, the hit's path with the medium's own drive, the
     // directory index, the file index (-1 for the directory itself) and, for a remark hit, the
     // byte position of the term in the remark (-1 otherwise). The texts are valid during the
@@ -29,7 +31,8 @@ public:
     virtual bool Closed() const = 0;
 };
 
-// A medium whose data file or remarks file could not be read: it was not searched.
+// A medium whose data file or remarks file could not be read whole: what could be read of it
+// was searched.
 struct TUnreadableMedium {
     const TMediumRecord* Medium = nullptr;
     ResultCode Code = ResultCode::Ok;
@@ -47,7 +50,8 @@ struct TMediaSearchOutcome {
 // The loop of a search across media: reads each medium in order (data file; in remark mode its
 // remarks file too, a missing one meaning no remarks), walks it under params without StopIndex,
 // hands every hit to results, processes pending messages after every walk and tests the abort
-// flag before each medium. Unreadable media are collected and skipped. media must not change
+// flag before each medium. A medium that can be read only in part is searched as far as it
+// could be read and collected for the error report. media must not change
 // while messages are processed. Never throws.
 TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
                                    const TSearchParams& params, ISearchResults& results);

@@ -120,8 +120,16 @@ protected:
 
     void Walk() { ASSERT_TRUE(m_run.ScanDir(nullptr, "E:")); }
 
-    ResultCode Probe() { return ImportDescriptions(m_run, &m_window, {}); }
-    ResultCode Import() { return ImportDescriptions(m_run, &m_window, RemarksPath()); }
+    ResultCode Probe() { return ImportDescriptions(m_run, &m_window, nullptr); }
+    // Imports and saves what was imported as the remarks file.
+    ResultCode Import() {
+        TFileCommentList remarks;
+        const ResultCode code = ImportDescriptions(m_run, &m_window, &remarks);
+        if (code == ResultCode::Ok) {
+            EXPECT_EQ(remarks.SaveToFile(RemarksPath()), ResultCode::Ok);
+        }
+        return code;
+    }
 
     // The remarks file read back.
     std::vector<KeyText> Imported() const {
@@ -134,9 +142,12 @@ protected:
         return contents;
     }
 
+    std::string m_stored; // where AddMedium stored the data file
+
     ResultCode AddMedium() {
         TMediumHeader header = NewMediumHeader('e');
-        return m_run.CreateMediumFiles(header, &m_window, m_catalog.Dos("CD000001.DAT"));
+        m_stored = m_catalog.Dos("CD000001.DAT");
+        return m_run.CreateMediumFiles(header, &m_window, m_stored);
     }
 };
 
@@ -263,18 +274,20 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Die ganze Scheibe"}}));
 }
 
-// Whenever the run writes no new remarks file, an old file of that name goes, so the new medium
-// never shows the remarks of another.
-TEST_F(DescriptionImportRunTest, AStaleRemarksFileGoesWhenNothingNewIsWritten) {
-    m_medium.WriteFile("FILES.BBS", "OTHER.TXT matches nothing\n");
-    for (const platform::LRESULT answer : {0, 1}) { // No; Yes but no line matches
+// A remarks file of an earlier medium is never deleted nor taken over: the new medium takes the
+// next number, with or without remarks of its own.
+TEST_F(DescriptionImportRunTest, AStaleRemarksFileIsLeftAloneAndItsNumberSkipped) {
+    m_medium.WriteFile("FILES.BBS", "FILES.BBS describes itself\n");
+    m_catalog.WriteFile("CD000001.CMT", "stale");
+    for (const platform::LRESULT answer : {0, 1}) {
         SCOPED_TRACE(answer);
-        m_catalog.WriteFile("CD000001.CMT", "stale");
         m_window.SetAnswer(WM_ASKIMPORT, answer);
         ASSERT_EQ(AddMedium(), ResultCode::Ok);
-        EXPECT_FALSE(m_catalog.Exists("CD000001.CMT"));
-        EXPECT_EQ(m_run.ImportResult(), answer ? ResultCode::NothingToStore : ResultCode::Ok);
-        fs::remove(m_catalog.Host("CD000001.DAT"));
+        EXPECT_EQ(m_stored, m_catalog.Dos("CD000002.DAT"));
+        EXPECT_EQ(m_catalog.Exists("CD000002.CMT"), answer == 1);
+        EXPECT_EQ(m_catalog.ReadFile("CD000001.CMT"), "stale");
+        fs::remove(m_catalog.Host("CD000002.DAT"));
+        fs::remove(m_catalog.Host("CD000002.CMT"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "catalog/MediaList.h"
@@ -52,6 +54,13 @@ protected:
     TFileNumbering numbering;
     ErrorRecorder window;
 };
+
+TEST_F(MediaListTest, ACatalogDirectoryThatCannotBeReadIsReported) {
+    EXPECT_FALSE(ReadMediaList(&window, catalog.Dos("MISSING"), media, numbering));
+    EXPECT_TRUE(media.empty());
+    EXPECT_EQ(window.Errors, (std::vector<std::pair<ResultCode, std::string>>{
+                                 {ResultCode::CannotOpen, "L:\\MISSING\\CD*.DAT"}}));
+}
 
 TEST_F(MediaListTest, AnEmptyCatalogStartsAtOne) {
     EXPECT_TRUE(List());
@@ -134,9 +143,10 @@ TEST_F(MediaListTest, NumbersEndAt999999) {
     catalog.WriteFile("CD999998.DAT", HeaderBytes("Fast voll"));
     EXPECT_TRUE(List());
     EXPECT_EQ(Next(), "L:\\CD999999.DAT");
-    std::string path = "unchanged";
+    // The error names the file that could not be made.
+    std::string path;
     EXPECT_EQ(NewDataFileName(catalog.Dos(), numbering, path), ResultCode::CannotCreate);
-    EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(path, "L:\\CD1000000.DAT");
 }
 
 TEST_F(MediaListTest, SevenDigitNumbersCountWhole) {
@@ -190,22 +200,18 @@ TEST(MediaList, RemarksPathReplacesTheExtensionOfTheLastComponent) {
         EXPECT_EQ(RemarksPathOf(data), remarks) << data;
 }
 
-TEST(MediaList, WriteProtectionIsTestedWithAScratchFile) {
+TEST(MediaList, WriteProtectionIsTestedWithAScratchFileThatNoOneElseSees) {
     TempDrive catalog('L');
+    // Files of that name from earlier versions or from other programs are left alone.
+    catalog.WriteFile("X_X_X_X_.TMP", "someone else's");
     EXPECT_FALSE(IsWriteProtected(catalog.Dos()));
-    EXPECT_FALSE(catalog.Exists("X_X_X_X_.TMP"));
-
-    catalog.WriteFile("X_X_X_X_.TMP", "left behind");
-    EXPECT_FALSE(IsWriteProtected(catalog.Dos()));
-    EXPECT_FALSE(catalog.Exists("X_X_X_X_.TMP"));
-
-    // A planted link is removed, never written through.
-    catalog.WriteFile("target.txt", "precious");
-    std::filesystem::create_symlink(catalog.Host("target.txt"), catalog.Host("X_X_X_X_.TMP"));
-    EXPECT_FALSE(IsWriteProtected(catalog.Dos()));
-    EXPECT_EQ(catalog.ReadFile("target.txt"), "precious");
-    EXPECT_FALSE(catalog.Exists("X_X_X_X_.TMP"));
-
+    EXPECT_EQ(catalog.ReadFile("X_X_X_X_.TMP"), "someone else's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(catalog.HostDir()),
+                            std::filesystem::directory_iterator()),
+              1);
+    ::chmod(catalog.HostDir().c_str(), 0555);
+    EXPECT_EQ(IsWriteProtected(catalog.Dos()), geteuid() != 0);
+    ::chmod(catalog.HostDir().c_str(), 0755);
     EXPECT_TRUE(IsWriteProtected(catalog.Dos("MISSING\\")));
 }
 

@@ -48,11 +48,14 @@ protected:
 
     std::string DataPath() const { return m_catalog.Dos("CD000001.DAT"); }
 
+    // One run with the data file CD000001.DAT proposed; m_stored is where it went.
     ResultCode Run(char drive = 'e') {
         TMediumHeader header = NewMediumHeader(drive);
         header.Name = "Test";
-        return m_run.CreateMediumFiles(header, &m_window, DataPath());
+        m_stored = DataPath();
+        return m_run.CreateMediumFiles(header, &m_window, m_stored);
     }
+    std::string m_stored;
 
     // The names in the catalog directory.
     std::vector<std::string> CatalogFiles() const {
@@ -208,19 +211,33 @@ TEST_F(MediumScanTest, CancelDuringTheWalkStopsEveryOpenDirectoryAndLeavesNoFile
     EXPECT_EQ(m_run.ScanList(), nullptr);
 }
 
-TEST_F(MediumScanTest, AnExistingOrUncreatableDataFileGivesMinus1) {
+// A number whose data file or remarks file exists (another run took it meanwhile, or an
+// earlier medium left its remarks) is skipped; nothing that is there is touched.
+TEST_F(MediumScanTest, TakenNumbersAreSkippedAndNothingThereIsTouched) {
     m_medium.WriteFile("a.txt", "x");
     m_catalog.WriteFile("CD000001.DAT", "old");
+    m_catalog.WriteFile("CD000002.CMT", "VT stale remarks");
 
-    EXPECT_EQ(Run(), ResultCode::CannotCreate);
+    ASSERT_EQ(Run(), ResultCode::Ok);
 
+    EXPECT_EQ(m_stored, m_catalog.Dos("CD000003.DAT"));
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), "old");
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+    EXPECT_EQ(m_catalog.ReadFile("CD000002.CMT"), "VT stale remarks");
+    EXPECT_EQ(CatalogFiles(),
+              (std::vector<std::string>{"CD000001.DAT", "CD000002.CMT", "CD000003.DAT"}));
+}
 
+TEST_F(MediumScanTest, NoNumberLeftOrNoDirectoryGivesMinus1AndNamesTheFile) {
+    m_medium.WriteFile("a.txt", "x");
+    m_catalog.WriteFile("CD999999.DAT", "last");
     TMediumHeader header = NewMediumHeader('e');
-    EXPECT_EQ(m_run.CreateMediumFiles(header, &m_window, m_catalog.Dos("NOWHERE\\CD000002.DAT")),
-              ResultCode::CannotCreate);
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+    std::string dataPath = m_catalog.Dos("CD999999.DAT");
+    EXPECT_EQ(m_run.CreateMediumFiles(header, &m_window, dataPath), ResultCode::CannotCreate);
+    EXPECT_EQ(dataPath, m_catalog.Dos("CD1000000.DAT"));
+
+    dataPath = m_catalog.Dos("NOWHERE\\CD000002.DAT");
+    EXPECT_EQ(m_run.CreateMediumFiles(header, &m_window, dataPath), ResultCode::CannotCreate);
+    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD999999.DAT"});
 }
 
 TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
@@ -235,13 +252,15 @@ TEST_F(MediumScanTest, AFailingWriteLeavesNoFile) {
     }
 }
 
-TEST_F(MediumScanTest, ALeftoverTemporaryFileIsReplaced) {
+// A file that looks like a leftover may be another run's file being written: it stays.
+TEST_F(MediumScanTest, AnotherRunsFilesAreNeverTouched) {
     m_medium.WriteFile("a.txt", "x");
-    m_catalog.WriteFile("CD000001.DAT.TMP", "half-written");
+    m_catalog.WriteFile("CD000001.DAT.TMP", "being written");
 
     ASSERT_EQ(Run(), ResultCode::Ok);
 
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+    EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.DAT", "CD000001.DAT.TMP"}));
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT.TMP"), "being written");
 }
 
 TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
@@ -313,20 +332,6 @@ TEST_F(MediumScanTest, DirectoriesBelowLevel255AreNotDescended) {
     EXPECT_EQ(dirs.Dir(256)->Files, nullptr);
 }
 
-// A stale remarks file of an earlier medium with the same number is removed; when it cannot be
-// removed the medium is not stored.
-TEST_F(MediumScanTest, AStaleRemarksFileIsRemovedOrStopsTheRun) {
-    m_medium.WriteFile("a.txt", "x");
-    m_catalog.WriteFile("CD000001.CMT", "VT old remarks");
-    ASSERT_EQ(Run(), ResultCode::Ok);
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
-
-    fs::remove(m_catalog.Host("CD000001.DAT"));
-    m_catalog.WriteFile("CD000001.CMT/blocker", "x"); // a directory cannot be deleted as a file
-    EXPECT_EQ(Run(), ResultCode::RemarksInTheWay);
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.CMT"});
-}
-
 // Another file system mounted inside the medium and a bind mount of the medium into itself:
 // both are cataloged as directories and neither is walked. Needs the right to mount in a
 // private mount namespace; the check runs in a child process so that the mounts go with it.
@@ -380,8 +385,9 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
         TMediumScan run;
         TMediumHeader header = NewMediumHeader('e');
+        std::string dataPath = DataPath();
         const ResultCode result =
-            attempt.Failing([&] { return run.CreateMediumFiles(header, &window, DataPath()); });
+            attempt.Failing([&] { return run.CreateMediumFiles(header, &window, dataPath); });
         if (!attempt.Failed()) {
             ASSERT_EQ(result, ResultCode::Ok);
             EXPECT_EQ(run.ImportResult(), ResultCode::Ok);

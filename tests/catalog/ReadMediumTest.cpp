@@ -201,6 +201,12 @@ TEST_F(ReadMediumTest, ProgressGoesOutEveryTenthDirectory) {
     bytes.replace(4, 4, std::string(4, '\0'));
     ASSERT_EQ(Read(bytes), ResultCode::Ok);
     EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({100}));
+
+    // A count too small never drives the gauge beyond 100.
+    window.Clear();
+    bytes.replace(4, 1, 1, '\x0B');
+    ASSERT_EQ(Read(bytes), ResultCode::Ok);
+    EXPECT_EQ(Progress(window), std::vector<platform::LPARAM>({90, 100, 100}));
 }
 
 // The first chunk (32000 bytes behind the header) ends `inFirstChunk` bytes into a record of 31
@@ -399,13 +405,15 @@ TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
     ASSERT_EQ(ReadMediumHeader(drive.Dos("CD000004.DAT"), read), ResultCode::Ok);
     EXPECT_EQ(read, header);
 
-    EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), 0, header), ResultCode::CannotOpen);
+    EXPECT_EQ(WriteHeader(drive.Dos("CD000005.DAT"), platform::HFILE_ERROR, header),
+              ResultCode::CannotOpen);
     EXPECT_FALSE(drive.Exists("CD000005.DAT"));
 
     {
         testsupport::WriteFailureAfter diskFull(100);
-        EXPECT_EQ(WriteHeader(drive.Dos("CD000004.DAT"), 0, NewMediumHeader('g')),
-                  ResultCode::CannotWrite);
+        EXPECT_EQ(
+            WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, NewMediumHeader('g')),
+            ResultCode::CannotWrite);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
+#include "catalog/LongList.h"
+#include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DriveTable.h"
 #include "tests/support/DataFileBytes.h"
@@ -50,25 +55,38 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
     return argv;
 }
 
-// Runs the tool with stdout and stderr captured in files.
-CliResult RunCli(std::vector<std::string> args, const std::string& scratchDir) {
+// Starts the tool with stdout and stderr going to outPath and errPath, standard input closed
+// on request; the process id, or -1.
+pid_t SpawnCli(std::vector<std::string> args, const std::string& outPath,
+               const std::string& errPath, bool closeInput = false) {
     args.insert(args.begin(), VOLUTRAK_CLI_PATH);
-    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (closeInput) posix_spawn_file_actions_addclose(&actions, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
-    CliResult run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
+// The exit status of a started tool, -1 when it did not end normally.
+int ExitStatus(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the tool with stdout and stderr captured in files, standard input closed on request.
+CliResult RunCli(std::vector<std::string> args, const std::string& scratchDir,
+                 bool closeInput = false) {
+    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
+    CliResult run;
+    run.Status = ExitStatus(SpawnCli(std::move(args), outPath, errPath, closeInput));
     run.Out = ReadAll(outPath);
     run.Err = ReadAll(errPath);
     return run;
@@ -99,9 +117,9 @@ protected:
             unsetenv("XDG_DATA_HOME");
     }
 
-    CliResult Cli(std::vector<std::string> args) {
+    CliResult Cli(std::vector<std::string> args, bool closeInput = false) {
         args.insert(args.begin(), {"-C", m_catalog.HostDir()});
-        return RunCli(std::move(args), m_scratch.HostDir());
+        return RunCli(std::move(args), m_scratch.HostDir(), closeInput);
     }
 
     // Both media added: "Erster" from E: with its descriptions, "Zweiter" from F:.
@@ -181,21 +199,16 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
 }
 
 // A remarks file record: directory and file number (32-bit little-endian) and the text.
-std::string RemarkRecord(std::int32_t dirNo, std::int32_t fileNo, const std::string& text) {
-    std::string record;
-    for (const std::int32_t value : {dirNo, fileNo})
-        for (int shift = 0; shift < 32; shift += 8)
-            record += static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF);
-    return record + text + '\0';
-}
-
 TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     AddBoth();
     // A foreign or damaged remarks file: keys below -1, beyond the file list, beyond the tree.
-    std::string remarks = "VT" + std::string(30, '\0');
-    remarks += RemarkRecord(1, -5, "minus fuenf") + RemarkRecord(1, -2, "minus zwei") +
-               RemarkRecord(1, 1, "readme") + RemarkRecord(3, -1, "dos") +
-               RemarkRecord(3, 2, "jenseits") + RemarkRecord(9, -1, "fremd");
+    std::string remarks = testsupport::RemarksFileHeader();
+    remarks += testsupport::RemarkRecordBytes(1, -5, "minus fuenf") +
+               testsupport::RemarkRecordBytes(1, -2, "minus zwei") +
+               testsupport::RemarkRecordBytes(1, 1, "readme") +
+               testsupport::RemarkRecordBytes(3, -1, "dos") +
+               testsupport::RemarkRecordBytes(3, 2, "jenseits") +
+               testsupport::RemarkRecordBytes(9, -1, "fremd");
     m_catalog.WriteFile("CD000001.CMT", remarks);
     const CliResult run = Cli({"remarks", "Erster"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -205,6 +218,59 @@ TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     const CliResult search = Cli({"search", "jenseits", "--remarks"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Erster\t\n");
+}
+
+TEST_F(CliTest, AddWorksWithStandardInputClosed) {
+    const CliResult add = Cli({"add", "e:", "Ohne Eingabe"}, true);
+    EXPECT_EQ(add.Status, 0) << add.Err;
+    const CliResult list = Cli({"list"});
+    EXPECT_EQ(list.Out, "Ohne Eingabe\te:\t3\tCD000001.DAT\t\n");
+}
+
+// Adds started together on one catalog, two and then four at a time, 50 times each: every add
+// that reports success is listed once, complete and with its remarks, and no other file stays.
+TEST_F(CliTest, AddsStartedTogetherKeepEveryMedium) {
+    std::vector<std::string> stored;
+    for (const int together : {2, 4}) {
+        for (int round = 0; round < 50; ++round) {
+            std::vector<std::pair<std::string, pid_t>> runs;
+            for (int i = 0; i < together; ++i) {
+                const std::string name = "M" + std::to_string(together) + "-" +
+                                         std::to_string(round) + "-" + std::to_string(i);
+                const std::string output = m_scratch.Host(name);
+                runs.emplace_back(name, SpawnCli({"-C", m_catalog.HostDir(), "add", "e:", name,
+                                                  "--descriptions", "yes"},
+                                                 output + ".out", output + ".err"));
+            }
+            for (const auto& [name, pid] : runs) {
+                const int status = ExitStatus(pid);
+                EXPECT_EQ(status, 0) << name << ": " << ReadAll(m_scratch.Host(name) + ".err");
+                if (status == 0) stored.push_back(name);
+            }
+        }
+    }
+
+    TMediaList media;
+    TFileNumbering numbering;
+    ASSERT_TRUE(ReadMediaList(nullptr, m_catalog.Dos(), media, numbering));
+    std::vector<std::string> listed;
+    for (const auto& medium : media) {
+        listed.push_back(medium->Name);
+        TOutlineDirList dirs;
+        dirs.Add(nullptr);
+        EXPECT_EQ(ReadMedium(medium->Info->FileName, nullptr, dirs), ResultCode::Ok)
+            << medium->Name;
+        EXPECT_EQ(dirs.Count(), 5) << medium->Name; // nil item, root and three directories
+        TFileCommentList remarks;
+        EXPECT_EQ(remarks.LoadFromFile(RemarksPathOf(medium->Info->FileName)), ResultCode::Ok)
+            << medium->Name;
+        EXPECT_EQ(remarks.Count(), 2) << medium->Name;
+    }
+    std::sort(stored.begin(), stored.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, stored);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_catalog.HostDir()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(2 * stored.size()));
 }
 
 TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {
@@ -338,9 +404,11 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
               std::string::npos)
         << tree.Err;
 
+    // The hits of the cut medium's complete records are listed; the status tells of the damage.
     const CliResult search = Cli({"search", "edit"});
-    EXPECT_EQ(search.Status, 0);
-    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n");
+    EXPECT_EQ(search.Status, 3);
+    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nKaputt\te:\\dos\\edit.com\n"
+                          "Zweiter\tf:\\editor\\\n");
     EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
@@ -352,8 +420,8 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
     const std::string bytes =
         testsupport::DataFile("Alt", 'e', "", {testsupport::FileEntry(1, "M\x81LL.TXT", 3, 0)});
     m_catalog.WriteFile("CD000001.DAT", bytes);
-    const std::string key("\x01\0\0\0\0\0\0\0", 8);
-    m_catalog.WriteFile("CD000001.CMT", "VT" + std::string(30, '\0') + key + "f\xFCr heute" + '\0');
+    m_catalog.WriteFile("CD000001.CMT", testsupport::RemarksFileHeader() +
+                                            testsupport::RemarkRecordBytes(1, 0, "f\xFCr heute"));
 
     const CliResult tree = Cli({"tree", "Alt"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
@@ -365,6 +433,37 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
+}
+
+// A catalog directory that no drive letter covers, or that cannot be read, is a catalog error
+// for every command, named in the message.
+TEST_F(CliTest, ACatalogDirectoryOutsideTheDrivesOrUnreadableIsACatalogError) {
+    const std::string previous = std::getenv("VOLUTRAK_DRIVES");
+    setenv("VOLUTRAK_DRIVES", (previous + ";Z=").c_str(), 1); // no drive for "/"
+    char outside[] = "/tmp/volutrak-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    const std::string expected =
+        std::string("volutrak-cli: Katalog öffnen: Das Katalogverzeichnis \"") + outside +
+        "\" liegt auf keinem Laufwerk (\"volutrak-cli drives\" "
+        "zeigt die Laufwerke).\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"tree", "X"}, {"add", "e:", "X"}, {"search", "x"}}) {
+        std::vector<std::string> full = {"-C", outside};
+        full.insert(full.end(), args.begin(), args.end());
+        const CliResult run = RunCli(full, m_scratch.HostDir());
+        EXPECT_EQ(run.Status, 3) << args[0];
+        EXPECT_EQ(run.Err, expected) << args[0];
+    }
+    setenv("VOLUTRAK_DRIVES", previous.c_str(), 1);
+    fs::remove(outside);
+
+    if (geteuid() == 0) return; // root reads every directory
+    chmod(m_catalog.HostDir().c_str(), 0);
+    const CliResult unreadable = Cli({"list"});
+    chmod(m_catalog.HostDir().c_str(), 0755);
+    EXPECT_EQ(unreadable.Status, 3);
+    EXPECT_EQ(unreadable.Err, "volutrak-cli: Katalog öffnen: Das Katalogverzeichnis \"K:\\\" (" +
+                                  m_catalog.HostDir() + ") kann nicht gelesen werden.\n");
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {

@@ -34,6 +34,7 @@ if [ "$(id -u)" = 0 ]; then
     chmod 700 "$E2E_WORK/user-runtime"
     chmod o+x "$E2E_WORK"
 fi
+as_user true || e2e_fail "the program cannot be run as an ordinary user here"
 
 e2e_start_x
 
@@ -45,12 +46,9 @@ start() {
     # The medium is the first and only item of the overview: "Inhalt" opens it, root expanded.
     e2e_keys "$wid" Down alt+d i
     e2e_wait_window 'Übungs-CD' >/dev/null
-    read -r width height < <(xdotool getwindowgeometry "$wid" |
-        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    # The panes lie above the status line (21 pixels); the left pane is 180 wide.
+    height=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    # The panes lie above the status line (21 pixels).
     pane_y=$((height - 21 - 20))
-    dir_pane_x=60
-    file_pane_x=$((180 + 80))
 }
 
 # Waits until the clipboard holds exactly TEXT (a printf format).
@@ -69,23 +67,20 @@ stop() {
     e2e_wait_program_exit || e2e_fail "the program ended with status $?"
 }
 
-# First run: a remark for the directory dos, one for its file edit.com.
+# First run: a remark for the directory dos, one for its file edit.com, reached by Tab
+# (tree, directory pane, file list, file pane).
 start
-e2e_keys "$wid" Down # from the root to dos
-e2e_click "$wid" "$dir_pane_x" "$pane_y"
+e2e_keys "$wid" Down Tab # from the root to dos, into its pane
 e2e_type "$wid" "Programme für DOS – äöüß"
 e2e_keys "$wid" Return
 e2e_type "$wid" "Zweite Zeile"
-# The file list: its first cell, then the file pane.
-e2e_click "$wid" 300 120
-e2e_keys "$wid" ctrl+Home
-e2e_click "$wid" "$file_pane_x" "$pane_y"
+e2e_keys "$wid" Tab ctrl+Home Tab
 # (xdotool types upper-case umlauts as lower-case ones on the server's keymap)
 e2e_type "$wid" "Editor: Größe äöü"
 e2e_shot remarks-typed.png
 
 # Copy in the file list: all rows, TAB between cells, CR LF between rows, nothing after.
-e2e_click "$wid" 300 120
+e2e_keys "$wid" shift+Tab
 sleep 1 # the command state timer enables "Alles markieren" for the file list
 e2e_keys "$wid" ctrl+a ctrl+c
 expect_clipboard 'edit.com\t1234    \t01.05.1996 \t14:03:22\r\nzero.txt\t0    \t01.05.1996 \t00:00:00'
@@ -101,10 +96,11 @@ grep -qxF "$(printf 'e:\\dos\\edit.com\tEditor: Größe äöü')" <<<"$lines" ||
 found=$("$prog/volutrak-cli" -C "$prog" search "größe" --remarks) || e2e_fail "search found nothing"
 [ "$found" = "$(printf 'Übungs-CD\te:\\dos\\edit.com')" ] || e2e_fail "search gave: $found"
 
-# Second run: the remark is back in its pane; the pane's text goes to the clipboard intact.
+# Second run: the remark is back in its pane (clicked into this time); the pane's text goes to
+# the clipboard intact.
 start
 e2e_keys "$wid" Down
-e2e_click "$wid" "$dir_pane_x" "$pane_y"
+e2e_click "$wid" 60 "$pane_y"
 sleep 1
 e2e_keys "$wid" ctrl+a ctrl+c
 expect_clipboard 'Programme für DOS – äöüß\nZweite Zeile'
@@ -115,6 +111,7 @@ e2e_shot remarks-restarted.png
 e2e_keys "$wid" ctrl+End
 e2e_type "$wid" " und ergänzt"
 chmod a-w "$prog"
+! as_user test -w "$prog" || e2e_fail "the catalog directory stayed writable for the program"
 e2e_keys "$wid" alt+d s
 box=$(e2e_wait_window 'Bemerkungen speichern')
 e2e_shot remarks-save-error.png

@@ -118,6 +118,20 @@ TEST_F(RemarkPaneTest, ARemarkFromTheOriginalPlatformIsShownAsWindows1252AndNotR
                   '\0');
 }
 
+TEST_F(RemarkPaneTest, TabLeadsFromTheTreeThroughBothPanes) {
+    WriteMediumWithRemarks({});
+    StartAndOpen();
+    Tree()->SetSelectedItem(2);
+    Enter(Tree());
+    const QWidget* expected[] = {DirPane(), Grid(), FilePane(), Tree()};
+    for (const QWidget* next : expected) {
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->objectName().toStdString() : "-");
+    }
+    // Entering by Tab clears the placeholder as a click does.
+    EXPECT_EQ(DirPane()->toPlainText(), QString());
+}
+
 TEST_F(RemarkPaneTest, EnteringClearsThePlaceholderAndLeavingWithoutTypingStoresNothing) {
     WriteMediumWithRemarks({});
     StartAndOpen();

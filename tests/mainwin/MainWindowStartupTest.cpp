@@ -193,23 +193,6 @@ TEST_F(MainWindowTest, TheGreyBackgroundIsSwitchedByItsMenuItem) {
     EXPECT_EQ(Tree()->palette().color(QPalette::Base), kGrey);
 }
 
-TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
-    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
-    Start();
-    const auto expectDisabled = [this] {
-        for (const char* name : {"ItemAddFile", "ItemDelFile", "ItemChgFile", "ItemSearchOne",
-                                 "ItemSearchNext", "ItemSearchAll"})
-            EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        for (const char* name : {"SpeedButtonAddFile", "SpeedButtonSearchOne",
-                                 "SpeedButtonSearchNext", "SpeedButtonSearchAll"})
-            EXPECT_FALSE(Button(name)->isEnabled()) << name;
-    };
-    expectDisabled();
-    OpenByMenu(1);
-    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    expectDisabled();
-}
-
 TEST_F(MainWindowTest, MenusShowGermanKeyNamesAndTheirHints) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();

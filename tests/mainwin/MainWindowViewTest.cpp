@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <limits>
+
 #include "catalog/MediaList.h"
 #include "platform/vcl/TGauge.h"
 #include "tests/mainwin/MainWindowFixture.h"
@@ -285,7 +287,8 @@ TEST_F(MainWindowTest, ReturningToTheOverviewSelectsTheMediumThatWasOpen) {
     Start();
     OpenByMenu(2);
     ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    EXPECT_EQ(m_form->OpenMediumIndex(), 2);
+    ASSERT_NE(m_form->OpenMedium(), nullptr);
+    EXPECT_EQ(m_form->OpenMedium(), m_form->MediaList()[1]->Info.get());
     Grid()->SetColWidths(0, 140);
 
     Action("ItemContentsFile")->trigger();
@@ -375,6 +378,9 @@ TEST_F(MainWindowTest, GetEntryPathWithoutATreeSelectionOrOutOfRangeIsEmpty) {
     EXPECT_EQ(m_form->GetEntryPath(3, 0, nullptr), "e:\\dos\\util\\x.exe");
     EXPECT_EQ(m_form->GetEntryPath(3, 1, nullptr), "e:\\dos\\util\\");
     EXPECT_EQ(m_form->GetEntryPath(5, -1, nullptr), "");
+    // Keys below -1 (a foreign or damaged remarks file) name no entry.
+    for (const std::int32_t fileNo : {-2, -5, std::numeric_limits<std::int32_t>::min()})
+        EXPECT_EQ(m_form->GetEntryPath(3, fileNo, nullptr), "") << fileNo;
 }
 
 TEST_F(MainWindowTest, PathsAreNotCutAt255Characters) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/DosError.h"
@@ -287,6 +288,35 @@ TEST_F(DosFileTest, ReportsPermissionErrorsAsAccessDenied) {
         GTEST_SKIP() << "cannot act as an unprivileged user";
     EXPECT_EQ(outcome, UnprivilegedOutcome::Passed);
     EXPECT_EQ(m_drive.ReadFile("LOCKED.TXT"), "x");
+}
+
+} // namespace
+
+namespace {
+
+// With standard input, output and error closed (a program started from a desktop menu), no
+// file function hands out one of their descriptors. The child reports through its exit status:
+// bit n set when the n-th opening gave a handle below 3 or failed.
+TEST_F(DosFileTest, HandlesStayAboveTheStandardStreamsWhenTheyAreClosed) {
+    m_drive.WriteFile("OLD.TXT", "x");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(0);
+        ::close(1);
+        ::close(2);
+        const HFILE handles[] = {_lcreat("F:\\NEW.TXT", 0), CreateExclusive("F:\\EXCL.TXT"),
+                                 _lopen("F:\\OLD.TXT", OF_READWRITE),
+                                 OpenRegularForReading("F:\\OLD.TXT")};
+        int failed = 0;
+        for (std::size_t i = 0; i < std::size(handles); ++i)
+            if (handles[i] == HFILE_ERROR || handles[i] < 3) failed |= 1 << i;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit n: the n-th opening gave a standard stream";
 }
 
 } // namespace

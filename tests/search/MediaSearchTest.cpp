@@ -152,6 +152,40 @@ TEST_F(MediaSearch, ADamagedDataFileIsReportedAndTheNextMediumIsSearched) {
     EXPECT_EQ(outcome.Unreadable[0].Code, ResultCode::BadFormat);
 }
 
+// A data file cut in its last record and a remarks file broken after some records: what could
+// be read is searched, and the medium is reported afterwards all the same.
+TEST_F(MediaSearch, WhatAPartlyReadableMediumHoldsIsSearchedAndReported) {
+    AddThreeMedia();
+    const std::string gamma = m_drive.ReadFile("CD000003.DAT");
+    m_drive.WriteFile("CD000003.DAT", gamma.substr(0, gamma.size() - 3)); // into "readme.1st"
+    const TMediaSearchOutcome outcome = Run(Names("readme"));
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{
+                                  {"Alpha", "d:\\readme.txt", 1, 0, -1},
+                                  {"Alpha", "d:\\dos\\readme.doc", 2, 1, -1},
+                                  {"Alpha", "d:\\tools\\readme", 3, 0, -1},
+                                  {"Gamma", "e:\\readme\\", 2, -1, -1},
+                                  {"Gamma", "e:\\readme\\readme.bak", 2, 0, -1},
+                              }));
+    ASSERT_EQ(outcome.Unreadable.size(), 2u);
+    EXPECT_EQ(outcome.Unreadable[1].Medium, m_order[2]);
+    EXPECT_EQ(outcome.Unreadable[1].Code, ResultCode::CannotRead);
+    EXPECT_EQ(outcome.Unreadable[1].Path, m_drive.Dos("CD000003.DAT"));
+
+    WriteRemarks(*m_order[0], {{1, -1, "readme eins"}, {2, -1, "readme zwei"}});
+    const std::string remarks = m_drive.ReadFile("CD000001.CMT");
+    m_drive.WriteFile("CD000001.CMT", remarks + std::string(8, '\3') + std::string(33000, 'x'));
+    TSearchParams params;
+    params.SearchText = "readme";
+    params.SearchRemarks = true;
+    m_results.rows.clear();
+    const TMediaSearchOutcome inRemarks = Run(params);
+    EXPECT_EQ(m_results.rows,
+              (std::vector<Row>{{"Alpha", "d:\\", 1, -1, 0}, {"Alpha", "d:\\dos\\", 2, -1, 0}}));
+    ASSERT_EQ(inRemarks.Unreadable.size(), 3u);
+    EXPECT_EQ(inRemarks.Unreadable[0].Code, ResultCode::CannotRead);
+    EXPECT_EQ(inRemarks.Unreadable[0].Path, m_drive.Dos("CD000001.CMT"));
+}
+
 TEST_F(MediaSearch, SearchesRemarksWithTextPositionsAndToleratesMissingRemarksFiles) {
     AddThreeMedia();
     WriteRemarks(

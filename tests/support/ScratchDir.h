@@ -1,26 +1,18 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace testsupport {
 
-// A temporary host directory, removed with everything in it when the object goes.
+// A temporary host directory, removed with everything in it when the object goes (read-only
+// directories that a test left behind included).
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& base = std::filesystem::temp_directory_path().string()) {
-        std::string templ = base + "/volutrak-scratch-XXXXXX";
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed in " + base);
-        m_path = templ;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
+    // A new directory "volutrak-scratch-XXXXXX" in base (default: the system's temporary
+    // directory); throws std::runtime_error when it cannot be made.
+    explicit ScratchDir(const std::string& base = DefaultBase());
+    ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
@@ -29,16 +21,12 @@ public:
         return m_path + "/" + std::string(relative);
     }
 
-    // Writes a file, creating its parent directories.
-    void Write(std::string_view relative, std::string_view contents) const {
-        const std::filesystem::path path = Path(relative);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        if (!out) throw std::runtime_error("cannot write " + path.string());
-    }
+    // Writes a file, creating its parent directories; throws when writing fails.
+    void Write(std::string_view relative, std::string_view contents) const;
 
 private:
+    static std::string DefaultBase();
+
     std::string m_path;
 };
 

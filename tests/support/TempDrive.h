@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/ScratchDir.h"
+
 namespace testsupport {
 
 // A temporary host directory mapped to a drive letter for the lifetime of the object
@@ -17,7 +19,7 @@ public:
 
     char Letter() const { return m_letter; }
     // The host directory of the drive's root.
-    const std::string& HostDir() const { return m_hostDir; }
+    const std::string& HostDir() const { return m_dir.Path(); }
     // "E:\" + relative DOS path.
     std::string Dos(std::string_view relative = {}) const;
     // Host path of a relative path written with '/'.
@@ -31,7 +33,7 @@ public:
 
 private:
     char m_letter;
-    std::string m_hostDir;
+    ScratchDir m_dir; // removed after the mapping is restored
     std::string m_previousEnv;
     bool m_hadEnv = false;
 };

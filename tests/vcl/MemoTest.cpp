@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +94,16 @@ TEST_F(MemoTest, TypingStopsAtTheLimitCountedInStoredBytes) {
     QTest::keyClick(&m_memo, Qt::Key_Backspace);
     testsupport::typeText(&m_memo, QStringLiteral("9"));
     EXPECT_EQ(m_memo.Text(), "123456789");
+    // A text composed by an input method is cut to the room left.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("äö"));
+    QApplication::sendEvent(&m_memo, &composed);
+    EXPECT_EQ(m_memo.Text(), "123456789");
+    m_memo.SetText("1234567");
+    m_memo.moveCursor(QTextCursor::End);
+    QApplication::sendEvent(&m_memo, &composed);
+    EXPECT_EQ(m_memo.Text(), "1234567ä");
+    EXPECT_EQ(m_beeps, 4);
 }
 
 TEST_F(MemoTest, PasteBreaksLinesOncePerCrLfAndIsCutToTheLimit) {

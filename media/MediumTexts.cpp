@@ -1,6 +1,6 @@
-#include "cli/CatalogMessages.h"
+#include "media/MediumTexts.h"
 
-namespace cli {
+namespace texts {
 
 std::string NameTakenText(std::string_view name) {
     std::string text = "Díe Bezeichnung\r\n\"";
@@ -9,4 +9,4 @@ std::string NameTakenText(std::string_view name) {
     return text;
 }
 
-} // namespace cli
+} // namespace texts

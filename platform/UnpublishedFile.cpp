@@ -1,0 +1,226 @@
+#include "platform/UnpublishedFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/DosError.h"
+#include "platform/DosPathResolve.h"
+#include "platform/HighDescriptor.h"
+#include "platform/HostPath.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex g_mutex;
+std::atomic<bool> g_unnamedAllowed{true};
+
+// The unpublished files by descriptor, each with the host path of its stand-in name (empty for
+// an unnamed file).
+std::map<int, std::string>& Files() {
+    static std::map<int, std::string> files;
+    return files;
+}
+
+std::optional<std::string> Lookup(int fd) {
+    const std::lock_guard lock(g_mutex);
+    const auto found = Files().find(fd);
+    if (found == Files().end()) return std::nullopt;
+    return found->second;
+}
+
+void Forget(int fd) {
+    const std::lock_guard lock(g_mutex);
+    Files().erase(fd);
+}
+
+bool Fail(DosError error) {
+    SetLastDosError(error);
+    return false;
+}
+
+bool FailErrno() {
+    return Fail(DosErrorFromErrno(errno));
+}
+
+// A name no other run picks: random bytes, so that also runs on other machines sharing the
+// directory differ. It matches no catalog file pattern.
+std::string StandInName() {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static std::atomic<unsigned> counter{0};
+        const unsigned long long seed = (static_cast<unsigned long long>(::getpid()) << 32) ^
+                                        counter++ ^
+                                        static_cast<unsigned long long>(::time(nullptr));
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (8 * i));
+    }
+    std::string name = "~VT";
+    char hex[3];
+    for (const unsigned char byte : bytes) {
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        name += hex;
+    }
+    return name + ".TMP";
+}
+
+// Unnamed files are published through their /proc entry.
+std::string ProcPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FailErrno();
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced || FailErrno();
+}
+
+// The host path a file is published under and the directory that holds it.
+struct Target {
+    std::string Path;
+    std::string Dir;
+};
+
+std::optional<Target> TargetOf(std::string_view path) {
+    const std::optional<ResolvedDosPath> target = ResolveDosPath(path);
+    if (!target || target->IsRoot) return std::nullopt;
+    const std::size_t slash = target->Host.rfind('/');
+    return Target{target->Host, target->Host.substr(0, slash == 0 ? 1 : slash)};
+}
+
+// Gives a named stand-in the name target exclusively: a hard link where the file system has
+// them, else a rename that refuses an existing name, else an exclusively created placeholder
+// that the rename then replaces.
+bool LinkExclusively(const std::string& standIn, const std::string& target) {
+    if (::link(standIn.c_str(), target.c_str()) == 0) {
+        ::unlink(standIn.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    if (::renameat2(AT_FDCWD, standIn.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    const int placeholder =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (placeholder < 0) return false;
+    ::close(placeholder);
+    if (::rename(standIn.c_str(), target.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(target.c_str());
+    errno = error;
+    return false;
+}
+
+bool Publish(HFILE file, std::string_view path, bool replacing) {
+    std::optional<std::string> standIn = Lookup(file);
+    if (!standIn) return Fail(kDosInvalidHandle);
+    const std::optional<Target> target = TargetOf(path);
+    if (!target) return Fail(kDosPathNotFound);
+    if (!FlushFile(file)) return false;
+    const bool unnamed = standIn->empty();
+    if (unnamed && !replacing) {
+        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, target->Path.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0)
+            return FailErrno();
+        Forget(file);
+        return SyncDirectory(target->Dir);
+    }
+    if (unnamed) {
+        // A rename replaces, so an unnamed file first gets a name of its own.
+        for (;;) {
+            *standIn = JoinHostPath(target->Dir, StandInName());
+            if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, standIn->c_str(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST) return FailErrno();
+        }
+    }
+    const bool published = replacing ? ::rename(standIn->c_str(), target->Path.c_str()) == 0
+                                     : LinkExclusively(*standIn, target->Path);
+    if (!published) {
+        const int error = errno;
+        if (unnamed) ::unlink(standIn->c_str()); // the name given here; a stand-in goes on close
+        errno = error;
+        return FailErrno();
+    }
+    Forget(file);
+    return SyncDirectory(target->Dir);
+}
+
+} // namespace
+
+HFILE CreateUnpublishedFile(std::string_view dir) {
+    const std::optional<ResolvedDosPath> resolved = ResolveDosPath(dir, true);
+    if (!resolved) {
+        SetLastDosError(kDosInvalidDrive);
+        return HFILE_ERROR;
+    }
+    std::string standIn;
+    int fd = -1;
+    if (g_unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+        fd = AboveStandardStreams(
+            ::open(resolved->Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
+    // File systems without unnamed files refuse them with one of these.
+    if (fd < 0 && (!g_unnamedAllowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ||
+                   errno == ENOENT)) {
+        do {
+            standIn = JoinHostPath(resolved->Host, StandInName());
+            fd = AboveStandardStreams(
+                ::open(standIn.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        } while (fd < 0 && errno == EEXIST);
+    }
+    if (fd < 0) {
+        SetLastDosError(DosErrorFromErrno(errno));
+        return HFILE_ERROR;
+    }
+    try {
+        const std::lock_guard lock(g_mutex);
+        Files()[fd] = standIn;
+    } catch (const std::bad_alloc&) {
+        if (!standIn.empty()) ::unlink(standIn.c_str());
+        ::close(fd);
+        throw;
+    }
+    SetLastDosError(kDosOk);
+    return fd;
+}
+
+bool PublishFile(HFILE file, std::string_view path) {
+    if (!Publish(file, path, false)) return false;
+    SetLastDosError(kDosOk);
+    return true;
+}
+
+bool PublishFileReplacing(HFILE file, std::string_view path) {
+    if (!Publish(file, path, true)) return false;
+    SetLastDosError(kDosOk);
+    return true;
+}
+
+void ForgetUnpublishedFile(HFILE file) noexcept {
+    const std::lock_guard lock(g_mutex);
+    const auto found = Files().find(file);
+    if (found == Files().end()) return;
+    if (!found->second.empty()) ::unlink(found->second.c_str());
+    Files().erase(found);
+}
+
+void AllowUnnamedFiles(bool allowed) {
+    g_unnamedAllowed = allowed;
+}
+
+} // namespace platform
