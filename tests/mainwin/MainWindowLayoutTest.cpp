@@ -400,19 +400,18 @@ TEST_F(LayoutTest, TheFocusedPaneIsFramed) {
 }
 
 TEST_F(LayoutTest, MenuItemsShowTheirHintsEvenWhenDisabledAndF1OpensTheirHelp) {
-    m_drive.WriteFile("VOLUTRAK.HLP", "<html><body><a name=\"t130\"></a><p>130</p></body></html>");
-    Start();
+    m_drive.WriteFile("VOLUTRAK.HLP", "<html><body><a name=\"t120\"></a><p>120</p></body></html>");
+    Start(); // no media: nothing to open
     auto* menu = Child<QMenu>("MenuFile");
     m_form->menuBar()->setActiveAction(menu->menuAction());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction* add = Action("ItemAddFile");
-    ASSERT_FALSE(add->isEnabled());
-    QTest::mouseMove(menu, menu->actionGeometry(add).center());
-    EXPECT_EQ(menu->activeAction(), add);
-    EXPECT_EQ(Status(),
-              QStringLiteral(" neuen Datenträger einlesen und in den Datenbestand aufnehmen"));
+    QAction* choose = Action("ItemChooseFile");
+    ASSERT_FALSE(choose->isEnabled());
+    QTest::mouseMove(menu, menu->actionGeometry(choose).center());
+    EXPECT_EQ(menu->activeAction(), choose);
+    EXPECT_EQ(Status(), QStringLiteral(" Inhalt des selektierten Datenträgers anzeigen"));
     QTest::keyClick(menu, Qt::Key_F1);
-    EXPECT_EQ(m_form->findChild<THelpViewer*>()->CurrentContext(), 130u);
+    EXPECT_EQ(m_form->findChild<THelpViewer*>()->CurrentContext(), 120u);
     EXPECT_FALSE(menu->isVisible());
 
     // A tool button's hint holds only its tooltip: pointing at it empties the hint line.
@@ -434,15 +433,20 @@ TEST_F(LayoutTest, CopyIsEnabledWithinHalfASecondWhenTheTreeHasTheFocus) {
 
 TEST_F(LayoutTest, SearchAndViewCommandsAreEnabledInTheContentsViewOnly) {
     StartInContents();
-    Child<QMenu>("MenuView")->popup(QPoint(0, 0));
-    EXPECT_TRUE(Action("ItemViewDirMemo")->isEnabled());
-    EXPECT_TRUE(Action("ItemViewFileMemo")->isEnabled());
-    Child<QMenu>("MenuView")->close();
+    const auto expectOpened = [this](const char* menuName, std::vector<const char*> items,
+                                     bool enabled) {
+        auto* menu = Child<QMenu>(menuName);
+        menu->popup(QPoint(0, 0));
+        for (const char* item : items)
+            EXPECT_EQ(Action(item)->isEnabled(), enabled) << item;
+        menu->close();
+    };
+    expectOpened("MenuSearch", {"ItemSearchOne", "ItemSearchNext", "ItemSearchAll"}, true);
+    expectOpened("MenuView", {"ItemViewDirMemo", "ItemViewFileMemo"}, true);
     Action("ItemContentsFile")->trigger();
-    Child<QMenu>("MenuView")->popup(QPoint(0, 0));
-    EXPECT_FALSE(Action("ItemViewDirMemo")->isEnabled());
-    EXPECT_FALSE(Action("ItemViewFileMemo")->isEnabled());
-    Child<QMenu>("MenuView")->close();
+    expectOpened("MenuSearch", {"ItemSearchOne", "ItemSearchNext"}, false);
+    expectOpened("MenuSearch", {"ItemSearchAll"}, true); // as the media gave it
+    expectOpened("MenuView", {"ItemViewDirMemo", "ItemViewFileMemo"}, false);
 }
 
 TEST_F(LayoutTest, TheSmallestWindowKeepsEveryPaneUsable) {
