@@ -301,6 +301,10 @@ TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
     };
     EXPECT_EQ(grid->columnWidth(0), 140);
     EXPECT_TRUE(filled());
+    // The file list's font (10 points by default); rows twice its size in points, in pixels.
+    EXPECT_EQ(grid->font(), Grid()->font());
+    ASSERT_EQ(Grid()->font().pointSize(), 10);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20 * m_form->logicalDpiY() / 96);
     Results()->resize(700, 300);
     QCoreApplication::processEvents();
     EXPECT_TRUE(filled());
