@@ -49,18 +49,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    std::string temporary;
-    const HFILE file = CreateTemporaryBeside(path, temporary);
-    if (file == HFILE_ERROR) return false;
-    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-    ok = ok && FlushFile(file);
-    ok = _lclose(file) == 0 && ok;
-    ok = ok && RenameFile(temporary, path);
-    if (!ok) DeleteFile(temporary);
-    return ok;
-}
-
 // A group file name of up to eight letters and digits from the title, made unique.
 std::string NewGroupFile(std::string_view title) {
     std::string stem;
@@ -143,7 +131,7 @@ std::optional<ProgmanGroup> CreateProgmanGroup(std::string_view title) {
 }
 
 bool WriteProgmanGroup(const ProgmanGroup& group) {
-    return WriteWholeFile(group.File, EncodeGroupFile(group));
+    return ReplaceFile(group.File, EncodeGroupFile(group));
 }
 
 } // namespace platform

@@ -55,7 +55,6 @@ private:
     SetupState& m_state;
     ProgmanClient m_progman;
     bool m_ddeAvailable = true;
-    bool m_setUp = false;
     std::optional<DirectoryListing> m_listing;
     QPointer<THelpWindow> m_help;
 

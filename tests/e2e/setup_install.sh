@@ -2,12 +2,20 @@
 # The setup program from the distribution directory, driven from the keyboard: the install
 # dialog with the default directory and a new group, "Ja" in the completion dialog. The files
 # are installed in C:\VOLUTRAK, the group and its item are in the desktop menu, and the
-# installed catalog program starts.
+# installed catalog program starts and adds a medium.
 . "$(dirname "$0")/lib.sh"
+
+medium="$E2E_WORK/medium"
+mkdir -p "$medium/DOS"
+printf 'hello\n' >"$medium/README.TXT"
+printf '1234567' >"$medium/DOS/EDIT.COM"
+export VOLUTRAK_DRIVES="E=$medium"
 
 e2e_start_x
 disk="$E2E_WORK/DISK"
 cp -rp "$VOLUTRAK_BIN_DIR/DISK" "$disk"
+# The shipped settings with drive E: as the default drive of the catalog program.
+sed -i 's/^DRIVE=.*/DRIVE=E/' "$disk/VOLUTRAK.INI"
 target="$XDG_DATA_HOME/volutrak/drive_c/VOLUTRAK"
 
 env -u QT_QPA_PLATFORM "$disk/install" >>"$E2E_WORK/program.log" 2>&1 &
@@ -56,5 +64,14 @@ pid=$(xdotool getwindowpid "$main")
 E2E_PIDS+=("$pid")
 [ "$(readlink "/proc/$pid/cwd")" = "$target" ] || e2e_fail "the program runs in $(readlink "/proc/$pid/cwd")"
 e2e_shot setup_install_started.png
+e2e_keys "$main" alt+d h
+add=$(e2e_wait_window '^Datenträger hinzufügen$')
+e2e_keys "$add" ctrl+a BackSpace
+e2e_type "$add" 'Installiert'
+e2e_keys "$add" Tab Tab Return
+e2e_wait_for 30 test -f "$target/CD000001.DAT" || e2e_fail "the installed program added no medium"
+e2e_wait_window_gone '^Verzeichnisse einlesen$' 30
 e2e_keys "$main" alt+F4
 e2e_wait_for 20 sh -c "! kill -0 $pid" || e2e_fail "the installed program did not end"
+"$VOLUTRAK_BIN_DIR/VOLUTRAK/volutrak-cli" -C "$target" tree Installiert | grep -qi 'dos.edit.com' ||
+    e2e_fail "the medium in the installed catalog lacks its files"
