@@ -1,6 +1,7 @@
 #include "catalog/DescriptionImport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -8,22 +9,12 @@
 #include "catalog/FileEntry.h"
 #include "catalog/LongList.h"
 #include "catalog/MediumScan.h"
+#include "platform/AsciiCase.h"
 #include "platform/Charset.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 
 namespace {
-
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
-}
 
 bool IsTitleSeparator(char c) {
     return c == '\t' || c == ' ' || c == ',' || c == '.' || c == ':' || c == ';';
@@ -70,10 +61,17 @@ struct TImportPass {
     std::int32_t DirNo = 1;          // tree number of the current directory
     std::int32_t DirEntryIndex = -1; // scan-list index of its entry, -1 for the root
     bool DirTextSeen = false;        // a whole text of the directory has been taken
+    TDirectoryFileNames Names;       // of the current directory, once a line list needs them
+    bool NamesBuilt = false;
 };
 
 const TFileEntry& EntryAt(const TLongList& list, std::int32_t index) {
     return *static_cast<const TFileEntry*>(list.At(index));
+}
+
+// A text of a description file in the program's character set, as the file as a whole is.
+std::string Converted(std::string_view text, bool utf8) {
+    return utf8 ? std::string(text) : platform::FromCodePage850(text);
 }
 
 // Takes a whole text as the directory's remark (an empty text removes an earlier one). False
@@ -85,21 +83,45 @@ bool ImportWholeText(TImportPass& pass, const TFileEntry& entry) {
     if (got < 0) return false;
     std::string_view text(pass.Buffer.get(), static_cast<std::size_t>(got));
     text = CutDescriptionText(text.substr(0, text.find('\0')), kMaxWholeText);
-    pass.Remarks->SetComment(pass.DirNo, -1, platform::OemToAnsi(text));
+    pass.Remarks->SetComment(pass.DirNo, -1,
+                             WithCrLf(Converted(text, platform::IsValidUtf8(text))));
     return true;
+}
+
+// True when a line list is UTF-8 as a whole, up to its end mark; read through once before its
+// lines are taken, so that all of them are converted alike.
+bool IsUtf8LineList(const TFileEntry& entry, char* buffer) {
+    TDescriptionFile file(entry.FullName());
+    std::size_t carried = 0; // the start of a character cut at the end of a piece
+    for (;;) {
+        const long got = file.IsOpen() ? file.Read(buffer + carried, kTextBufferSize - carried) : 0;
+        if (got <= 0) return carried == 0;
+        const std::string_view text(buffer, carried + static_cast<std::size_t>(got));
+        if (const std::size_t end = text.find('\x1A'); end != std::string_view::npos)
+            return platform::IsValidUtf8(text.substr(0, end));
+        const std::string_view whole = platform::CutUtf8(text, text.size());
+        if (!platform::IsValidUtf8(whole)) return false;
+        carried = text.size() - whole.size();
+        std::memmove(buffer, buffer + whole.size(), carried);
+    }
 }
 
 // Takes the description of every line that names a file of the directory; a file named on
 // several lines keeps the last one.
 void ImportLineList(TImportPass& pass, const TFileEntry& entry) {
+    const bool utf8 = IsUtf8LineList(entry, pass.Buffer.get());
     TDescriptionFile file(entry.FullName());
     if (!file.IsOpen()) return;
+    if (!pass.NamesBuilt) {
+        pass.Names.Build(pass.ScanList, pass.DirEntryIndex);
+        pass.NamesBuilt = true;
+    }
     const auto takeLine = [&](std::string_view line) {
         const auto parsed = ParseDescriptionLine(line);
         if (!parsed) return;
-        const std::int32_t index = FindFileIndex(pass.ScanList, parsed->Name, pass.DirEntryIndex);
+        const std::int32_t index = pass.Names.Find(Converted(parsed->Name, utf8));
         if (index >= 0)
-            pass.Remarks->SetComment(pass.DirNo, index, platform::OemToAnsi(parsed->Description));
+            pass.Remarks->SetComment(pass.DirNo, index, Converted(parsed->Description, utf8));
     };
     TDescriptionLineSplitter splitter;
     for (;;) {
@@ -133,6 +155,7 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
                 ++pass.DirNo;
                 pass.DirEntryIndex = i;
                 pass.DirTextSeen = false;
+                pass.NamesBuilt = false;
             } else if (TDescriptionKind kind = DescriptionKindOf(entry.Name);
                        kind != TDescriptionKind::None &&
                        !(kind == TDescriptionKind::FileIdDiz && pass.DirTextSeen)) {
@@ -162,24 +185,35 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
     }
 }
 
-std::int32_t FindFileIndex(const TLongList& scanList, std::string_view name,
-                           std::int32_t dirEntryIndex) {
-    const std::string converted = platform::OemToAnsi(name);
-    std::int32_t caseless = -1;
+void TDirectoryFileNames::Build(const TLongList& scanList, std::int32_t dirEntryIndex) {
+    m_exact.clear();
+    m_folded.clear();
+    std::string folded;
     for (std::int32_t i = dirEntryIndex + 1; i < scanList.Count(); ++i) {
         const TFileEntry& entry = EntryAt(scanList, i);
-        if (entry.Attr & platform::faDirectory) break;
-        const std::string_view own = entry.Name;
-        if (own == converted) return i - dirEntryIndex - 1;
-        if (caseless < 0 && EqualsAsciiNoCase(own, converted)) caseless = i - dirEntryIndex - 1;
+        if (entry.Attr & platform::faDirectory) break; // the directory's files end here
+        const std::int32_t position = i - dirEntryIndex - 1;
+        m_exact.emplace(entry.Name, position); // the first of a name stays
+        folded.assign(entry.Name);
+        for (char& c : folded)
+            c = platform::AsciiUpper(c);
+        m_folded.emplace(folded, position);
     }
-    return caseless;
+}
+
+std::int32_t TDirectoryFileNames::Find(std::string_view name) const {
+    if (const auto exact = m_exact.find(name); exact != m_exact.end()) return exact->second;
+    m_key.assign(name);
+    for (char& c : m_key)
+        c = platform::AsciiUpper(c);
+    const auto folded = m_folded.find(m_key);
+    return folded != m_folded.end() ? folded->second : -1;
 }
 
 TDescriptionKind DescriptionKindOf(std::string_view ownName) {
-    if (EqualsAsciiNoCase(ownName, "FILES.BBS")) return TDescriptionKind::LineList;
-    if (EqualsAsciiNoCase(ownName, "DIRINFO.TXT")) return TDescriptionKind::DirInfo;
-    if (EqualsAsciiNoCase(ownName, "FILE_ID.DIZ")) return TDescriptionKind::FileIdDiz;
+    if (platform::EqualsAsciiNoCase(ownName, "FILES.BBS")) return TDescriptionKind::LineList;
+    if (platform::EqualsAsciiNoCase(ownName, "DIRINFO.TXT")) return TDescriptionKind::DirInfo;
+    if (platform::EqualsAsciiNoCase(ownName, "FILE_ID.DIZ")) return TDescriptionKind::FileIdDiz;
     return TDescriptionKind::None;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "catalog/ResultCode.h"
 #include "platform/Messages.h"
@@ -25,12 +26,23 @@ class TMediumScan;
 ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window,
                               TFileCommentList* remarks);
 
-// The position in its directory's file list of the file called name (as written in a line
-// list, converted like the descriptions) among the files that follow the directory entry at
-// dirEntryIndex (-1 for the root), up to the next directory entry. An exact match wins over one
-// with a-z and A-Z taken as equal. -1 when no file of the directory has that name.
-std::int32_t FindFileIndex(const TLongList& scanList, std::string_view name,
-                           std::int32_t dirEntryIndex);
+// The files of one directory of a scan list by name, for the lines of its line list: built once
+// per directory, then each name costs one look-up. Find gives the position in the directory's
+// file list of the file called name (as written in a line list, converted like the
+// descriptions): an exact match wins, else the first file whose name equals it with a-z and A-Z
+// taken as equal; -1 when no file of the directory has that name. Directories never match.
+class TDirectoryFileNames {
+public:
+    // The files that follow the directory entry at dirEntryIndex (-1 for the root), up to the
+    // next directory entry.
+    void Build(const TLongList& scanList, std::int32_t dirEntryIndex);
+    std::int32_t Find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, std::int32_t> m_exact; // views of the entries' names
+    std::unordered_map<std::string, std::int32_t> m_folded;     // a-z taken as A-Z
+    mutable std::string m_key;                                  // room for a folded look-up
+};
 
 // What a file of a medium is to the import, by its own name (a-z and A-Z taken as equal).
 enum class TDescriptionKind {

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/AsciiCase.h"
 #include "platform/DriveProbe.h"
 #include "platform/HostPath.h"
 #include "platform/ProfileText.h"
@@ -20,12 +21,8 @@ namespace {
 
 constexpr std::string_view kByLabelDir = "/dev/disk/by-label";
 
-char UpperLetter(char letter) {
-    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
-
 bool IsLetter(char letter) {
-    return UpperLetter(letter) >= 'A' && UpperLetter(letter) <= 'Z';
+    return AsciiUpper(letter) >= 'A' && AsciiUpper(letter) <= 'Z';
 }
 
 std::string_view Trim(std::string_view text) {
@@ -105,7 +102,7 @@ void AddMapping(Mappings& mappings, std::string_view source, std::string_view ke
     struct stat st {};
     if (!value.empty() && (::stat(std::string(value).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         mappings.Warnings.push_back(item + ": das Verzeichnis ist nicht vorhanden.");
-    mappings.Dirs[UpperLetter(key[0])] = std::string(value);
+    mappings.Dirs[AsciiUpper(key[0])] = std::string(value);
 }
 
 // The [Drives] section of DRIVES.INI: "E=/media/cd" lines.
@@ -223,7 +220,7 @@ DriveTable DriveTable::Build(const DriveSources& sources) {
 }
 
 const Drive* DriveTable::Find(char letter) const {
-    const char upper = UpperLetter(letter);
+    const char upper = AsciiUpper(letter);
     for (const Drive& drive : m_drives)
         if (drive.Letter == upper) return &drive;
     return nullptr;
