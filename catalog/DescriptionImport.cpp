@@ -69,9 +69,12 @@ const TFileEntry& EntryAt(const TLongList& list, std::int32_t index) {
     return *static_cast<const TFileEntry*>(list.At(index));
 }
 
-// A text of a description file in the program's character set, as the file as a whole is.
-std::string Converted(std::string_view text, bool utf8) {
-    return utf8 ? std::string(text) : platform::FromCodePage850(text);
+// A text of a description file in the program's character set, as the file as a whole is:
+// the text itself, or its conversion kept in room.
+std::string_view Converted(std::string_view text, bool utf8, std::string& room) {
+    if (utf8) return text;
+    room = platform::FromCodePage850(text);
+    return room;
 }
 
 // Takes a whole text as the directory's remark (an empty text removes an earlier one). False
@@ -83,8 +86,9 @@ bool ImportWholeText(TImportPass& pass, const TFileEntry& entry) {
     if (got < 0) return false;
     std::string_view text(pass.Buffer.get(), static_cast<std::size_t>(got));
     text = CutDescriptionText(text.substr(0, text.find('\0')), kMaxWholeText);
+    std::string room;
     pass.Remarks->SetComment(pass.DirNo, -1,
-                             WithCrLf(Converted(text, platform::IsValidUtf8(text))));
+                             WithCrLf(Converted(text, platform::IsValidUtf8(text), room)));
     return true;
 }
 
@@ -116,12 +120,14 @@ void ImportLineList(TImportPass& pass, const TFileEntry& entry) {
         pass.Names.Build(pass.ScanList, pass.DirEntryIndex);
         pass.NamesBuilt = true;
     }
+    std::string nameRoom, textRoom;
     const auto takeLine = [&](std::string_view line) {
         const auto parsed = ParseDescriptionLine(line);
         if (!parsed) return;
-        const std::int32_t index = pass.Names.Find(Converted(parsed->Name, utf8));
+        const std::int32_t index = pass.Names.Find(Converted(parsed->Name, utf8, nameRoom));
         if (index >= 0)
-            pass.Remarks->SetComment(pass.DirNo, index, Converted(parsed->Description, utf8));
+            pass.Remarks->SetComment(pass.DirNo, index,
+                                     Converted(parsed->Description, utf8, textRoom));
     };
     TDescriptionLineSplitter splitter;
     for (;;) {
@@ -185,29 +191,69 @@ ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window
     }
 }
 
+namespace {
+
+// FNV-1a of a name, a-z taken as A-Z when folded.
+template <bool Folded> std::size_t NameHash(std::string_view name) {
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(Folded ? platform::AsciiUpper(c) : c)) *
+               1099511628211ull;
+    return hash;
+}
+
+template <bool Folded> bool SameName(std::string_view a, std::string_view b) {
+    return Folded ? platform::EqualsAsciiNoCase(a, b) : a == b;
+}
+
+} // namespace
+
 void TDirectoryFileNames::Build(const TLongList& scanList, std::int32_t dirEntryIndex) {
-    m_exact.clear();
-    m_folded.clear();
-    std::string folded;
+    m_names.clear();
     for (std::int32_t i = dirEntryIndex + 1; i < scanList.Count(); ++i) {
         const TFileEntry& entry = EntryAt(scanList, i);
         if (entry.Attr & platform::faDirectory) break; // the directory's files end here
-        const std::int32_t position = i - dirEntryIndex - 1;
-        m_exact.emplace(entry.Name, position); // the first of a name stays
-        folded.assign(entry.Name);
-        for (char& c : folded)
-            c = platform::AsciiUpper(c);
-        m_folded.emplace(folded, position);
+        m_names.push_back(entry.Name);
+    }
+    std::size_t slots = 16;
+    while (slots < 2 * m_names.size())
+        slots *= 2;
+    m_mask = slots - 1;
+    m_exact.assign(slots, 0);
+    m_folded.assign(slots, 0);
+    for (std::int32_t position = 0; position < static_cast<std::int32_t>(m_names.size());
+         ++position) {
+        Insert<false>(position);
+        Insert<true>(position);
     }
 }
 
+// Keeps the first position of a name: a later one of the same name is not entered.
+template <bool Folded> void TDirectoryFileNames::Insert(std::int32_t position) {
+    std::vector<std::int32_t>& table = Folded ? m_folded : m_exact;
+    const std::string_view name = m_names[static_cast<std::size_t>(position)];
+    for (std::size_t slot = NameHash<Folded>(name) & m_mask;; slot = (slot + 1) & m_mask) {
+        if (table[slot] == 0) {
+            table[slot] = position + 1;
+            return;
+        }
+        if (SameName<Folded>(m_names[static_cast<std::size_t>(table[slot] - 1)], name)) return;
+    }
+}
+
+template <bool Folded> std::int32_t TDirectoryFileNames::Lookup(std::string_view name) const {
+    const std::vector<std::int32_t>& table = Folded ? m_folded : m_exact;
+    if (table.empty()) return -1;
+    for (std::size_t slot = NameHash<Folded>(name) & m_mask; table[slot] != 0;
+         slot = (slot + 1) & m_mask)
+        if (SameName<Folded>(m_names[static_cast<std::size_t>(table[slot] - 1)], name))
+            return table[slot] - 1;
+    return -1;
+}
+
 std::int32_t TDirectoryFileNames::Find(std::string_view name) const {
-    if (const auto exact = m_exact.find(name); exact != m_exact.end()) return exact->second;
-    m_key.assign(name);
-    for (char& c : m_key)
-        c = platform::AsciiUpper(c);
-    const auto folded = m_folded.find(m_key);
-    return folded != m_folded.end() ? folded->second : -1;
+    const std::int32_t exact = Lookup<false>(name);
+    return exact >= 0 ? exact : Lookup<true>(name);
 }
 
 TDescriptionKind DescriptionKindOf(std::string_view ownName) {

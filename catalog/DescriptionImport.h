@@ -1,11 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "catalog/ResultCode.h"
 #include "platform/Messages.h"
@@ -39,9 +40,15 @@ public:
     std::int32_t Find(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string_view, std::int32_t> m_exact; // views of the entries' names
-    std::unordered_map<std::string, std::int32_t> m_folded;     // a-z taken as A-Z
-    mutable std::string m_key;                                  // room for a folded look-up
+    // Two open-addressing tables of positions in m_names (+ 1, 0 for a free slot): one by the
+    // names as they are, one with a-z taken as A-Z. The room stays from directory to directory.
+    template <bool Folded> void Insert(std::int32_t position);
+    template <bool Folded> std::int32_t Lookup(std::string_view name) const;
+
+    std::vector<std::string_view> m_names; // the directory's files, views of the entries' names
+    std::vector<std::int32_t> m_exact;
+    std::vector<std::int32_t> m_folded;
+    std::size_t m_mask = 0;
 };
 
 // What a file of a medium is to the import, by its own name (a-z and A-Z taken as equal).
@@ -103,24 +110,34 @@ private:
 
 template <class OnLine>
 bool TDescriptionLineSplitter::Feed(std::string_view piece, OnLine&& onLine) {
-    for (const char c : piece) {
-        if (m_ended) return false;
+    std::size_t pos = 0;
+    while (pos < piece.size() && !m_ended) {
         if (m_afterCr) {
             m_afterCr = false;
-            if (c == '\n') continue;
+            if (piece[pos] == '\n') {
+                ++pos;
+                continue;
+            }
         }
-        if (c == '\x1A') {
+        // The bytes up to the next line break or end mark belong to the line.
+        std::size_t stop = pos;
+        while (stop < piece.size() && piece[stop] != '\r' && piece[stop] != '\n' &&
+               piece[stop] != '\x1A')
+            ++stop;
+        if (stop > pos) {
+            m_lineStarted = true;
+            if (m_line.size() < kKept)
+                m_line.append(piece.substr(pos, std::min(stop - pos, kKept - m_line.size())));
+        }
+        if (stop == piece.size()) break;
+        pos = stop + 1;
+        if (piece[stop] == '\x1A') {
             m_ended = true;
-            return false;
+            break;
         }
-        if (c == '\r' || c == '\n') {
-            onLine(Line());
-            Reset();
-            m_afterCr = c == '\r';
-            continue;
-        }
-        m_lineStarted = true;
-        if (m_line.size() < kKept) m_line += c;
+        onLine(Line());
+        Reset();
+        m_afterCr = piece[stop] == '\r';
     }
     return !m_ended;
 }
