@@ -281,6 +281,7 @@ platform::LRESULT TVolutrakForm::OnRunMessage(unsigned message, platform::LPARAM
         } else {
             dialog->LabelProgress->setEnabled(true);
             dialog->LabelProgress->repaint();
+            m_lastPump.invalidate(); // a new phase shows at once
         }
         // Writing lets no messages be processed: repaints only.
         PumpMessages(false);
@@ -292,6 +293,7 @@ platform::LRESULT TVolutrakForm::OnRunMessage(unsigned message, platform::LPARAM
             dialog->Gauge1->SetProgress(0);
             dialog->LabelProgress->setText(Text(texts::kImportLabel));
             dialog->LabelProgress->repaint();
+            m_lastPump.invalidate();
         }
         return 0;
     case platform::WM_ASKIMPORT: {

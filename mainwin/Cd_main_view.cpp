@@ -313,7 +313,9 @@ std::string TVolutrakForm::GetEntryPath(std::int32_t dirNo, std::int32_t fileNo,
     if (dirList) return DirListEntryPath(drive, *dirList, dirNo, fileNo);
 
     if (dirNo < 1) dirNo = OutlineDirs->SelectedItem();
-    if (dirNo < 1 || dirNo > OutlineDirs->ItemCount() || m_viewMode != TViewMode::Contents)
+    // A file number below -1 (the key of a foreign or damaged remarks file) names no entry.
+    if (dirNo < 1 || dirNo > OutlineDirs->ItemCount() || fileNo < -1 ||
+        m_viewMode != TViewMode::Contents)
         return {};
     std::string path(1, drive);
     path += ':';

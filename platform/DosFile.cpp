@@ -90,6 +90,18 @@ HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
     return HFILE_ERROR;
 }
 
+bool ReplaceFile(std::string_view path, std::string_view bytes) {
+    std::string temporary;
+    const HFILE file = CreateTemporaryBeside(path, temporary);
+    if (file == HFILE_ERROR) return false;
+    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    ok = ok && FlushFile(file);
+    ok = _lclose(file) == 0 && ok;
+    ok = ok && RenameFile(temporary, path);
+    if (!ok) DeleteFile(temporary);
+    return ok;
+}
+
 HFILE _lopen(std::string_view path, int mode) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;

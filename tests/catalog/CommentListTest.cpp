@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DosFile.h"
+#include "tests/support/DataFileBytes.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/WriteFailure.h"
@@ -15,6 +16,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::RemarkRecordBytes;
 
 using testsupport::WriteFailureAfter;
 
@@ -43,16 +46,7 @@ void ExpectInvariant(const TFileCommentList& list) {
     }
 }
 
-std::string Record(std::int32_t dirNo, std::int32_t fileNo, const std::string& text) {
-    std::string bytes(8, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>(static_cast<std::uint32_t>(dirNo) >> (8 * i));
-        bytes[4 + i] = static_cast<char>(static_cast<std::uint32_t>(fileNo) >> (8 * i));
-    }
-    return bytes + text + '\0';
-}
-
-const std::string kHeader = std::string("VT") + std::string(30, '\0');
+const std::string kHeader = testsupport::RemarksFileHeader();
 
 TEST(CommentList, KeysStayInOrderAndTextsAreSetReplacedAndDeleted) {
     TFileCommentList list;
@@ -105,8 +99,9 @@ TEST_F(CommentFileTest, SaveWritesTheFormatAndLoadReadsItBack) {
     ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
     EXPECT_FALSE(list.Modified());
     EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
-              kHeader + Record(1, -1, "Wurzel") + Record(1, 0, "Zeile 1\r\nZeile 2 mit \xC3\xA4") +
-                  Record(2, -1, "B") + Record(300, 70000, "x"));
+              kHeader + RemarkRecordBytes(1, -1, "Wurzel") +
+                  RemarkRecordBytes(1, 0, "Zeile 1\r\nZeile 2 mit \xC3\xA4") +
+                  RemarkRecordBytes(2, -1, "B") + RemarkRecordBytes(300, 70000, "x"));
     EXPECT_FALSE(m_drive.Exists("CD000001.CMT.TMP"));
 
     TFileCommentList loaded;
@@ -142,13 +137,13 @@ TEST_F(CommentFileTest, RecordsCrossingBlockEndsAreReadWholeAndSavedAgain) {
     for (const std::size_t left : {0u, 4u, 8u, 9u, 20u}) {
         SCOPED_TRACE(left);
         std::string bytes =
-            kHeader + Record(0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k'));
+            kHeader + RemarkRecordBytes(0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k'));
         std::vector<KeyText> expected{{0, -1, std::string(kMaxCommentRecord - 32 - 9 - left, 'k')}};
         std::uint32_t seed = 1;
         for (std::int32_t i = 0; i < 400; ++i) {
             seed = seed * 1103515245u + 12345u;
             const std::string text(1 + (seed >> 16) % 1200, static_cast<char>('a' + i % 26));
-            bytes += Record(i / 3 + 1, i % 3 - 1, text);
+            bytes += RemarkRecordBytes(i / 3 + 1, i % 3 - 1, text);
             expected.emplace_back(i / 3 + 1, i % 3 - 1, text);
         }
         ASSERT_GT(bytes.size(), 5 * kMaxCommentRecord);
@@ -166,10 +161,11 @@ TEST_F(CommentFileTest, RecordsCrossingBlockEndsAreReadWholeAndSavedAgain) {
 // After a load, the list holds records of the load and records of SetComment side by side; a save
 // writes both in key order and drops what the file had but the list no longer holds.
 TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
-    m_drive.WriteFile("CD000001.CMT", kHeader + Record(1, -1, "eins") + Record(1, 0, "") +
-                                          Record(1, 1, "zwei") + Record(2, -1, "drei") +
-                                          Record(3, -1, "vier") + Record(5, -1, "fünf") +
-                                          Record(6, -1, "sechs") + Record(7, -1, "sieben"));
+    m_drive.WriteFile("CD000001.CMT",
+                      kHeader + RemarkRecordBytes(1, -1, "eins") + RemarkRecordBytes(1, 0, "") +
+                          RemarkRecordBytes(1, 1, "zwei") + RemarkRecordBytes(2, -1, "drei") +
+                          RemarkRecordBytes(3, -1, "vier") + RemarkRecordBytes(5, -1, "fünf") +
+                          RemarkRecordBytes(6, -1, "sechs") + RemarkRecordBytes(7, -1, "sieben"));
     TFileCommentList list;
     ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
     EXPECT_EQ(list.SetComment(3, -1, ""), 3);
@@ -182,17 +178,20 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
     ExpectInvariant(list);
     ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
     EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
-              kHeader + Record(0, -1, "null") + Record(1, -1, "eins") + Record(1, 1, "zwei") +
-                  Record(2, -1, "drei") + Record(5, -1, "fünf") + Record(5, 3, "neu") +
-                  Record(6, -1, "sechs, neu"));
+              kHeader + RemarkRecordBytes(0, -1, "null") + RemarkRecordBytes(1, -1, "eins") +
+                  RemarkRecordBytes(1, 1, "zwei") + RemarkRecordBytes(2, -1, "drei") +
+                  RemarkRecordBytes(5, -1, "fünf") + RemarkRecordBytes(5, 3, "neu") +
+                  RemarkRecordBytes(6, -1, "sechs, neu"));
 
     // Out of order with a key twice: saved sorted, the last of the key kept.
-    m_drive.WriteFile("CD000001.CMT", kHeader + Record(2, 0, "b") + Record(1, 0, "a") +
-                                          Record(2, 0, "c") + Record(3, 0, "d"));
+    m_drive.WriteFile("CD000001.CMT",
+                      kHeader + RemarkRecordBytes(2, 0, "b") + RemarkRecordBytes(1, 0, "a") +
+                          RemarkRecordBytes(2, 0, "c") + RemarkRecordBytes(3, 0, "d"));
     ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
     ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
-    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
-              kHeader + Record(1, 0, "a") + Record(2, 0, "c") + Record(3, 0, "d"));
+    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), kHeader + RemarkRecordBytes(1, 0, "a") +
+                                                    RemarkRecordBytes(2, 0, "c") +
+                                                    RemarkRecordBytes(3, 0, "d"));
 
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
@@ -204,9 +203,10 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
 // Remarks written on the original platform are Windows-1252: they load converted, in memory
 // only, and a save for another reason writes every record whole, in the order of its key.
 TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
-    const std::string stored = kHeader + Record(1, -1, "eins") + Record(1, 0, "f\xFCr") +
-                               Record(1, 1, "zwei") + Record(2, -1, "\x84zitat\x93") +
-                               Record(3, -1, "für");
+    const std::string stored = kHeader + RemarkRecordBytes(1, -1, "eins") +
+                               RemarkRecordBytes(1, 0, "f\xFCr") + RemarkRecordBytes(1, 1, "zwei") +
+                               RemarkRecordBytes(2, -1, "\x84zitat\x93") +
+                               RemarkRecordBytes(3, -1, "für");
     m_drive.WriteFile("CD000001.CMT", stored);
     TFileCommentList list;
     ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
@@ -221,8 +221,9 @@ TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
     EXPECT_EQ(list.SetComment(4, -1, "vier"), 5);
     ASSERT_EQ(list.SaveToFile(Path()), ResultCode::Ok);
     EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"),
-              kHeader + Record(1, -1, "eins") + Record(1, 0, "für") + Record(1, 1, "zwei") +
-                  Record(2, -1, "„zitat“") + Record(3, -1, "für") + Record(4, -1, "vier"));
+              kHeader + RemarkRecordBytes(1, -1, "eins") + RemarkRecordBytes(1, 0, "für") +
+                  RemarkRecordBytes(1, 1, "zwei") + RemarkRecordBytes(2, -1, "„zitat“") +
+                  RemarkRecordBytes(3, -1, "für") + RemarkRecordBytes(4, -1, "vier"));
 }
 
 struct LoadCase {
@@ -237,26 +238,29 @@ TEST_F(CommentFileTest, DamagedFilesGiveTheirCodeAndNeverLoop) {
     const LoadCase cases[] = {
         {"header only", kHeader, ResultCode::Ok, {}},
         {"short header", "VT" + std::string(20, '\0'), ResultCode::CannotRead, {}},
-        {"no magic", "XY" + std::string(30, '\0') + Record(1, -1, "a"), ResultCode::BadFormat, {}},
+        {"no magic",
+         "XY" + std::string(30, '\0') + RemarkRecordBytes(1, -1, "a"),
+         ResultCode::BadFormat,
+         {}},
         {"ends inside its last record",
-         kHeader + Record(1, -1, "a") + Record(2, -1, "bcd").substr(0, 10),
+         kHeader + RemarkRecordBytes(1, -1, "a") + RemarkRecordBytes(2, -1, "bcd").substr(0, 10),
          ResultCode::Ok,
          {{1, -1, "a"}}},
         {"ends inside a key",
-         kHeader + Record(1, -1, "a") + std::string("\x05\x00", 2),
+         kHeader + RemarkRecordBytes(1, -1, "a") + std::string("\x05\x00", 2),
          ResultCode::Ok,
          {{1, -1, "a"}}},
         {"a record longer than a buffer",
-         kHeader + Record(1, -1, "a") + Record(2, -1, endless),
+         kHeader + RemarkRecordBytes(1, -1, "a") + RemarkRecordBytes(2, -1, endless),
          ResultCode::CannotRead,
          {{1, -1, "a"}}},
         {"records out of order",
-         kHeader + Record(2, 0, "late") + Record(1, -1, "one") + Record(2, 0, "wins") +
-             Record(1, 5, "five"),
+         kHeader + RemarkRecordBytes(2, 0, "late") + RemarkRecordBytes(1, -1, "one") +
+             RemarkRecordBytes(2, 0, "wins") + RemarkRecordBytes(1, 5, "five"),
          ResultCode::Ok,
          {{1, -1, "one"}, {1, 5, "five"}, {2, 0, "wins"}}},
         {"an empty text",
-         kHeader + Record(1, -1, "") + Record(1, 0, "a"),
+         kHeader + RemarkRecordBytes(1, -1, "") + RemarkRecordBytes(1, 0, "a"),
          ResultCode::Ok,
          {{1, 0, "a"}}},
     };

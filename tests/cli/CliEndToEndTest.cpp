@@ -199,21 +199,16 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
 }
 
 // A remarks file record: directory and file number (32-bit little-endian) and the text.
-std::string RemarkRecord(std::int32_t dirNo, std::int32_t fileNo, const std::string& text) {
-    std::string record;
-    for (const std::int32_t value : {dirNo, fileNo})
-        for (int shift = 0; shift < 32; shift += 8)
-            record += static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF);
-    return record + text + '\0';
-}
-
 TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     AddBoth();
     // A foreign or damaged remarks file: keys below -1, beyond the file list, beyond the tree.
-    std::string remarks = "VT" + std::string(30, '\0');
-    remarks += RemarkRecord(1, -5, "minus fuenf") + RemarkRecord(1, -2, "minus zwei") +
-               RemarkRecord(1, 1, "readme") + RemarkRecord(3, -1, "dos") +
-               RemarkRecord(3, 2, "jenseits") + RemarkRecord(9, -1, "fremd");
+    std::string remarks = testsupport::RemarksFileHeader();
+    remarks += testsupport::RemarkRecordBytes(1, -5, "minus fuenf") +
+               testsupport::RemarkRecordBytes(1, -2, "minus zwei") +
+               testsupport::RemarkRecordBytes(1, 1, "readme") +
+               testsupport::RemarkRecordBytes(3, -1, "dos") +
+               testsupport::RemarkRecordBytes(3, 2, "jenseits") +
+               testsupport::RemarkRecordBytes(9, -1, "fremd");
     m_catalog.WriteFile("CD000001.CMT", remarks);
     const CliResult run = Cli({"remarks", "Erster"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -418,6 +413,26 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
         << search.Err;
+}
+
+// A catalog written on the original platform: names in code page 850, remarks in Windows-1252.
+TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
+    const std::string bytes =
+        testsupport::DataFile("Alt", 'e', "", {testsupport::FileEntry(1, "M\x81LL.TXT", 3, 0)});
+    m_catalog.WriteFile("CD000001.DAT", bytes);
+    m_catalog.WriteFile("CD000001.CMT", testsupport::RemarksFileHeader() +
+                                            testsupport::RemarkRecordBytes(1, 0, "f\xFCr heute"));
+
+    const CliResult tree = Cli({"tree", "Alt"});
+    EXPECT_EQ(tree.Status, 0) << tree.Err;
+    EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
+    const CliResult search = Cli({"search", "MÜLL"});
+    EXPECT_EQ(search.Status, 0) << search.Err;
+    EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
+    const CliResult remarks = Cli({"search", "--remarks", "für"});
+    EXPECT_EQ(remarks.Status, 0) << remarks.Err;
+    EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
 }
 
 // A catalog directory that no drive letter covers, or that cannot be read, is a catalog error

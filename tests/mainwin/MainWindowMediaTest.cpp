@@ -42,14 +42,15 @@ std::vector<std::string> Names(const std::vector<TMediumRecord*>& list) {
     return names;
 }
 
-// Runs action once on the first visible widget of type T named name, polled from the event loop
-// (the progress dialog exists only while a run lets messages be processed).
-template <typename T>
-void WhenVisible(QObject* root, const char* name, std::function<void(T&)> action) {
+// Runs action once on the progress dialog as soon as it shows and ready(dialog) holds, polled
+// from the event loop (which runs only where a run lets messages be processed).
+void WhenProgress(
+    QObject* root, std::function<void(TDlgListDirs&)> action,
+    std::function<bool(const TDlgListDirs&)> ready = [](const TDlgListDirs&) { return true; }) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, root, name, action] {
-        T* widget = root->findChild<T*>(QString::fromLatin1(name));
-        if (!widget || !widget->isVisible()) return;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, root, action, ready] {
+        auto* widget = root->findChild<TDlgListDirs*>(QStringLiteral("DlgListDirs"));
+        if (!widget || !widget->isVisible() || !ready(*widget)) return;
         timer->stop();
         timer->deleteLater();
         action(*widget);
@@ -199,8 +200,7 @@ TEST_F(MediumCommandTest, RemarksThatCannotBeSavedAreReportedAfterTheMediumIsSto
 TEST_F(MediumCommandTest, CancelDuringTheWalkAsksAndOnYesStoresNothing) {
     Start();
     // Closing the progress dialog by its frame is its Cancel button: answered No, the run goes on.
-    WhenVisible<TDlgListDirs>(m_form.get(), "DlgListDirs",
-                              [](TDlgListDirs& dialog) { dialog.close(); });
+    WhenProgress(m_form.get(), [](TDlgListDirs& dialog) { dialog.close(); });
     m_recorder.AnswerNext(mrNo);
     Add({'e', QStringLiteral("weiter"), QString()});
     ASSERT_EQ(Texts(), std::vector<QString>{QStringLiteral(
@@ -210,7 +210,7 @@ TEST_F(MediumCommandTest, CancelDuringTheWalkAsksAndOnYesStoresNothing) {
     EXPECT_TRUE(m_drive.Exists("CD000001.DAT"));
     EXPECT_EQ(TreeTexts(*Tree()), std::vector<std::string>{"weiter"});
 
-    WhenVisible<TDlgListDirs>(m_form.get(), "DlgListDirs", [](TDlgListDirs& dialog) {
+    WhenProgress(m_form.get(), [](TDlgListDirs& dialog) {
         QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
     });
     m_recorder.AnswerNext(mrYes);
@@ -225,11 +225,32 @@ TEST_F(MediumCommandTest, CancelDuringTheWalkAsksAndOnYesStoresNothing) {
     EXPECT_EQ(m_form->MediaList().size(), 1u);
 }
 
+TEST_F(MediumCommandTest, CancelDuringTheImportAsksForItAndStoresTheMediumWithoutRemarks) {
+    m_medium.WriteFile("FILES.BBS", "README.TXT Lies mich\n");
+    Start();
+    WhenProgress(
+        m_form.get(),
+        [](TDlgListDirs& dialog) { QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton); },
+        [](const TDlgListDirs& dialog) {
+            return dialog.LabelProgress->text() == QStringLiteral("Datei-Informationen lesen");
+        });
+    m_recorder.AnswerNext(mrYes); // the import question
+    m_recorder.AnswerNext(mrYes); // the cancel question
+    Add({'e', QStringLiteral("neu"), QString()});
+    ASSERT_EQ(Texts(), (std::vector<QString>{kImportQuestion,
+                                             QStringLiteral("Das Einlesen der Datei-/Verzeichnis-"
+                                                            "\r\nInformationen tatsächlich "
+                                                            "abbrechen?")}));
+    EXPECT_EQ(TreeTexts(*Tree()), std::vector<std::string>{"neu"});
+    EXPECT_TRUE(m_drive.Exists("CD000001.DAT"));
+    EXPECT_FALSE(m_drive.Exists("CD000001.CMT"));
+}
+
 TEST_F(MediumCommandTest, WhileMediumIsReadOtherCommandsAndClosingAreRefused) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
     bool checked = false;
-    WhenVisible<TDlgListDirs>(m_form.get(), "DlgListDirs", [this, &checked](TDlgListDirs&) {
+    WhenProgress(m_form.get(), [this, &checked](TDlgListDirs&) {
         EXPECT_TRUE(m_form->CommandRunning());
         const std::size_t before = m_beepRecorder.Beeps().size();
         Tree()->SetSelectedItem(1);

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <limits>
+
 #include "catalog/MediaList.h"
 #include "platform/vcl/TGauge.h"
 #include "tests/mainwin/MainWindowFixture.h"
@@ -376,6 +378,9 @@ TEST_F(MainWindowTest, GetEntryPathWithoutATreeSelectionOrOutOfRangeIsEmpty) {
     EXPECT_EQ(m_form->GetEntryPath(3, 0, nullptr), "e:\\dos\\util\\x.exe");
     EXPECT_EQ(m_form->GetEntryPath(3, 1, nullptr), "e:\\dos\\util\\");
     EXPECT_EQ(m_form->GetEntryPath(5, -1, nullptr), "");
+    // Keys below -1 (a foreign or damaged remarks file) name no entry.
+    for (const std::int32_t fileNo : {-2, -5, std::numeric_limits<std::int32_t>::min()})
+        EXPECT_EQ(m_form->GetEntryPath(3, fileNo, nullptr), "") << fileNo;
 }
 
 TEST_F(MainWindowTest, PathsAreNotCutAt255Characters) {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include "search/SearchResultsModel.h"
+#include "tests/support_gui/ModelTest.h"
 
 namespace {
 
 TEST(SearchResultsModelTest, RowsAppearWhenPublishedAndKeepTheirRecords) {
     TSearchResultsModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    testsupport::ModelTest modelTest(&model);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Datenträger:"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(),

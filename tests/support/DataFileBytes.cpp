@@ -76,4 +76,17 @@ std::string DataFile(std::string_view name, char drive, std::string_view comment
     return bytes;
 }
 
+std::string RemarksFileHeader() {
+    return "VT" + std::string(30, '\0');
+}
+
+std::string RemarkRecordBytes(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
+    std::string r;
+    PutLittleEndian(r, static_cast<std::uint32_t>(dirNo), 4);
+    PutLittleEndian(r, static_cast<std::uint32_t>(fileNo), 4);
+    r += text;
+    r += '\0';
+    return r;
+}
+
 } // namespace testsupport

@@ -7,8 +7,8 @@
 
 namespace testsupport {
 
-// Data files built byte by byte, independent of the encoders under test. Nothing is checked:
-// tests build broken files on purpose.
+// Data files and remarks files built byte by byte, independent of the encoders under test.
+// Nothing is checked: tests build broken files on purpose.
 
 // A packed DOS stamp from its fields: date in the high word, time (seconds / 2) in the low one.
 std::uint32_t PackedStamp(int year, int month, int day, int hour, int minute, int second);
@@ -43,5 +43,10 @@ DataFileEntry FileEntry(int level, std::string name, std::uint32_t size, std::ui
 // A whole data file with 4-byte sizes; the header counts the directories among the entries.
 std::string DataFile(std::string_view name, char drive, std::string_view comment,
                      const std::vector<DataFileEntry>& entries);
+
+// The 32-byte header of a remarks file: "VT" and 30 zero bytes.
+std::string RemarksFileHeader();
+// One remark record: DirNo and FileNo (signed 32-bit each), the text and a zero byte.
+std::string RemarkRecordBytes(std::int32_t dirNo, std::int32_t fileNo, std::string_view text);
 
 } // namespace testsupport
