@@ -4,13 +4,13 @@
 #include <QTranslator>
 
 #include "mainwin/Cd_main.h"
-#include "mainwin/InstanceLock.h"
 #include "platform/DosPath.h"
+#include "platform/InstanceLock.h"
 
 // The catalog program: one instance per program directory, which is also its catalog.
 int main(int argc, char** argv) {
     const std::string programDir = platform::ProgramDirectory();
-    const InstanceLock instance(programDir);
+    const platform::InstanceLock instance(programDir);
     if (!instance.Acquired()) return 0; // another instance runs: end silently
 
     QApplication app(argc, argv);

@@ -175,22 +175,36 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
 
     const CliResult tree = Cli({"tree", "Erster"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
-    EXPECT_EQ(tree.Out, "e:\\\t0\t\t\t---D-\n"
-                        "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
-                        "e:\\readme.txt\t6\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\bücher\\straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\dos\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\dos\\edit.com\t5\t1994-03-07\t14:05:38\tR---A\n"
-                        "e:\\dos\\files.bbs\t64\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
+    const std::string stored = "e:\\\t0\t\t\t---D-\n"
+                               "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
+                               "e:\\README.TXT\t6\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\Bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\Bücher\\Straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\DOS\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\DOS\\EDIT.COM\t5\t1994-03-07\t14:05:38\tR---A\n"
+                               "e:\\DOS\\FILES.BBS\t64\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\DOS\\UTIL\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\DOS\\UTIL\\DIRINFO.TXT\t18\t1994-03-07\t14:05:38\t----A\n";
+    EXPECT_EQ(tree.Out, stored);
+    // --lower gives the names as the window shows them.
+    const CliResult lower = Cli({"tree", "Erster", "--lower"});
+    EXPECT_EQ(lower.Status, 0) << lower.Err;
+    EXPECT_EQ(lower.Out, "e:\\\t0\t\t\t---D-\n"
+                         "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
+                         "e:\\readme.txt\t6\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\bücher\\straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\dos\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\dos\\edit.com\t5\t1994-03-07\t14:05:38\tR---A\n"
+                         "e:\\dos\\files.bbs\t64\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
 
     const CliResult remarks = Cli({"remarks", "erster"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
-                           "e:\\dos\\edit.com\t\"Editor\"\\r\\nBearbeitet Texte\n"
-                           "e:\\dos\\util\\\tWerkzeuge für DOS\n");
+                           "e:\\DOS\\EDIT.COM\t\"Editor\"\\r\\nBearbeitet Texte\n"
+                           "e:\\DOS\\UTIL\\\tWerkzeuge für DOS\n");
 
     // A medium without remarks of its own or a remarks file lists nothing.
     const CliResult none = Cli({"remarks", "Zweiter"});
@@ -214,7 +228,7 @@ TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
                        "\tminus fuenf\n\tminus zwei\n"
-                       "e:\\readme.txt\treadme\ne:\\dos\\\tdos\n\tjenseits\n\tfremd\n");
+                       "e:\\README.TXT\treadme\ne:\\DOS\\\tdos\n\tjenseits\n\tfremd\n");
     const CliResult search = Cli({"search", "jenseits", "--remarks"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Erster\t\n");
@@ -292,23 +306,23 @@ TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
         const char* Out;
     };
     const Case cases[] = {
-        {{"search", "edit"}, 0, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n"},
-        {{"search", "EDIT", "--files"}, 0, "Erster\te:\\dos\\edit.com\n"},
-        {{"search", "edit", "--dirs"}, 0, "Zweiter\tf:\\editor\\\n"},
-        {{"search", "editor", "--both", "--case"}, 0, "Zweiter\tf:\\editor\\\n"},
-        {{"search", "readme", "--word"}, 0, "Erster\te:\\readme.txt\nZweiter\tf:\\readme.md\n"},
+        {{"search", "edit"}, 0, "Erster\te:\\DOS\\EDIT.COM\nZweiter\tf:\\EDITOR\\\n"},
+        {{"search", "EDIT", "--files"}, 0, "Erster\te:\\DOS\\EDIT.COM\n"},
+        {{"search", "edit", "--dirs"}, 0, "Zweiter\tf:\\EDITOR\\\n"},
+        {{"search", "editor", "--both", "--case"}, 0, "Zweiter\tf:\\EDITOR\\\n"},
+        {{"search", "readme", "--word"}, 0, "Erster\te:\\README.TXT\nZweiter\tf:\\readme.md\n"},
         {{"search", "read", "--word"}, 1, ""},
         {{"search", "STRASSE"}, 1, ""},
-        {{"search", "BÜCHER", "--dirs"}, 0, "Erster\te:\\bücher\\\n"},
-        {{"search", "editor", "--remarks"}, 0, "Erster\te:\\dos\\edit.com\n"},
+        {{"search", "BÜCHER", "--dirs"}, 0, "Erster\te:\\Bücher\\\n"},
+        {{"search", "editor", "--remarks"}, 0, "Erster\te:\\DOS\\EDIT.COM\n"},
         {{"search", "editor", "--remarks", "--case"}, 1, ""},
-        {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\dos\\util\\\n"},
+        {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\DOS\\UTIL\\\n"},
         {{"search", "edit", "--media", "zweiter,ERSTER"},
          0,
-         "Zweiter\tf:\\editor\\\nErster\te:\\dos\\edit.com\n"},
+         "Zweiter\tf:\\EDITOR\\\nErster\te:\\DOS\\EDIT.COM\n"},
         {{"search", "edit", "--media", "Zweiter", "--media", "zweiter"},
          0,
-         "Zweiter\tf:\\editor\\\n"},
+         "Zweiter\tf:\\EDITOR\\\n"},
     };
     for (const Case& c : cases) {
         const CliResult run = Cli(c.Args);
@@ -407,8 +421,8 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
     // The hits of the cut medium's complete records are listed; the status tells of the damage.
     const CliResult search = Cli({"search", "edit"});
     EXPECT_EQ(search.Status, 3);
-    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nKaputt\te:\\dos\\edit.com\n"
-                          "Zweiter\tf:\\editor\\\n");
+    EXPECT_EQ(search.Out, "Erster\te:\\DOS\\EDIT.COM\nKaputt\te:\\DOS\\EDIT.COM\n"
+                          "Zweiter\tf:\\EDITOR\\\n");
     EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
@@ -425,13 +439,13 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
 
     const CliResult tree = Cli({"tree", "Alt"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
-    EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
+    EXPECT_NE(tree.Out.find("\ne:\\MüLL.TXT\t"), std::string::npos) << tree.Out;
     const CliResult search = Cli({"search", "MÜLL"});
     EXPECT_EQ(search.Status, 0) << search.Err;
-    EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
+    EXPECT_EQ(search.Out, "Alt\te:\\MüLL.TXT\n");
     const CliResult remarks = Cli({"search", "--remarks", "für"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
-    EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
+    EXPECT_EQ(remarks.Out, "Alt\te:\\MüLL.TXT\n") << remarks.Err;
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
 }
 
