@@ -92,10 +92,9 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     const ResultCode code = scan.CreateMediumFiles(header, &progress, dataPath);
     progress.Finish();
     if (const std::int32_t unreadable = scan.UnreadableDirs(); unreadable > 0)
-        console.Warning(unreadable == 1
-                            ? std::string("1 Verzeichnis konnte nicht gelesen werden.")
-                            : std::to_string(unreadable) +
-                                  " Verzeichnisse konnten nicht gelesen werden.");
+        console.Warning(unreadable == 1 ? std::string("1 Verzeichnis konnte nicht gelesen werden.")
+                                        : std::to_string(unreadable) +
+                                              " Verzeichnisse konnten nicht gelesen werden.");
     if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
     // The medium is stored; a remarks file that could not be written is reported after it.

@@ -85,8 +85,9 @@ template <class Visit> void ForEachEntry(const TOutlineDirList& dirs, char drive
         const TDirItem* dir = dirs.Dir(i);
         const std::size_t depth = i == 1 ? 0 : dir->Level;
         const std::string& dirPath = paths.Next(depth, dir->Name);
-        const TEntryView view{dirPath, i, -1, 0, i == 1 ? 0 : dir->Time,
-                              i == 1 ? std::uint8_t{0x10} : dir->Attr, depth};
+        const TEntryView view{
+            dirPath, i, -1, 0, i == 1 ? 0 : dir->Time, i == 1 ? std::uint8_t{0x10} : dir->Attr,
+            depth};
         if (!visit(view)) return;
         if (!dir->Files) continue;
         for (std::int32_t j = 0; j < dir->Files->Count(); ++j) {

@@ -74,8 +74,8 @@ std::string RemarkOf(std::string_view text, std::size_t limit, std::string& erro
 // The key (directory, file or -1) of the entry that path names as `tree` prints it: exactly,
 // else in lower case; a directory also without its trailing backslash. False when no entry
 // has that path, or none exactly and more than one in lower case.
-bool FindEntry(const TOutlineDirList& dirs, char drive, std::string_view path,
-               std::int32_t& dirNo, std::int32_t& fileNo) {
+bool FindEntry(const TOutlineDirList& dirs, char drive, std::string_view path, std::int32_t& dirNo,
+               std::int32_t& fileNo) {
     // The path and, for a directory but the root, the path without its backslash.
     const auto names = [](std::string_view entry, std::string_view wanted, const TEntryView& view) {
         return entry == wanted ||

@@ -196,8 +196,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     if (line.Help) return true;
     if (line.Arguments.size() < command->MinArguments ||
         line.Arguments.size() > command->MaxArguments) {
-        error = "Der Befehl " + Quoted(command->Name) + " erwartet " +
-                ExpectedArguments(*command) + ".";
+        error = "Der Befehl " + Quoted(command->Name) + " erwartet " + ExpectedArguments(*command) +
+                ".";
         return false;
     }
     return true;

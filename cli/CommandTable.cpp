@@ -11,10 +11,19 @@ namespace {
 constexpr OptionRule kListOptions[] = {{"--null", '0'}, {"--json"}};
 constexpr OptionRule kNamesOptions[] = {{"--null", '0'}, {"--json"}, {"--lower"}};
 constexpr OptionRule kAddOptions[] = {{"--remark", 0, true}, {"--descriptions", 0, true}};
-constexpr OptionRule kSearchOptions[] = {
-    {"--null", '0'}, {"--json"},       {"--lower"},      {"--files"}, {"--dirs"},
-    {"--both"},      {"--remarks"},    {"--word"},       {"--case"},  {"--glob"},
-    {"--count", 'c'}, {"--quiet", 'q'}, {"--media", 0, true, true}};
+constexpr OptionRule kSearchOptions[] = {{"--null", '0'},
+                                         {"--json"},
+                                         {"--lower"},
+                                         {"--files"},
+                                         {"--dirs"},
+                                         {"--both"},
+                                         {"--remarks"},
+                                         {"--word"},
+                                         {"--case"},
+                                         {"--glob"},
+                                         {"--count", 'c'},
+                                         {"--quiet", 'q'},
+                                         {"--media", 0, true, true}};
 // The commands that change the catalog run beside the window program only with --force.
 constexpr OptionRule kForceOptions[] = {{"--force"}};
 constexpr OptionRule kSetOptions[] = {{"--force"}, {"--drive", 0, true}, {"--remark", 0, true}};

@@ -81,18 +81,17 @@ void WriteCsv(std::FILE* out, const TOpenedMedium& opened, const TFileCommentLis
 void WriteHtml(std::FILE* out, const TOpenedMedium& opened, const TFileCommentList& remarks) {
     const TMediumRecord& medium = *opened.Medium;
     const std::string name = Html(ShownPath(medium.Name, false));
-    Write(out, "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                   name +
-                   "</title>\n<style>\n"
-                   "body { font-family: sans-serif; font-size: 10pt; }\n"
-                   "table { border-collapse: collapse; }\n"
-                   "th, td { padding: 1px 8px; text-align: left; vertical-align: top; }\n"
-                   "th { border-bottom: 1px solid; }\n"
-                   "td.size { text-align: right; }\n"
-                   "tr.dir td.name { font-weight: bold; }\n"
-                   "</style>\n</head>\n<body>\n<h1>" +
-                   name + "</h1>\n<p>Laufwerk " + Html(std::string(1, medium.Info->Drive)) +
-                   ":</p>\n");
+    Write(out,
+          "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
+              "</title>\n<style>\n"
+              "body { font-family: sans-serif; font-size: 10pt; }\n"
+              "table { border-collapse: collapse; }\n"
+              "th, td { padding: 1px 8px; text-align: left; vertical-align: top; }\n"
+              "th { border-bottom: 1px solid; }\n"
+              "td.size { text-align: right; }\n"
+              "tr.dir td.name { font-weight: bold; }\n"
+              "</style>\n</head>\n<body>\n<h1>" +
+              name + "</h1>\n<p>Laufwerk " + Html(std::string(1, medium.Info->Drive)) + ":</p>\n");
     if (!medium.Info->Comment.empty())
         Write(out, "<p>" + Html(ShownText(medium.Info->Comment)) + "</p>\n");
     Write(out, "<table>\n<tr><th>Name</th><th>Größe</th><th>Datum</th><th>Zeit</th>"
@@ -102,19 +101,17 @@ void WriteHtml(std::FILE* out, const TOpenedMedium& opened, const TFileCommentLi
         std::string_view shown = entry.Path;
         if (entry.FileNo < 0 && entry.Depth > 0) shown.remove_suffix(1);
         const std::size_t slash = shown.find_last_of('\\');
-        const std::string label = entry.Depth == 0 ? std::string(entry.Path)
-                                                   : std::string(shown.substr(slash + 1));
+        const std::string label =
+            entry.Depth == 0 ? std::string(entry.Path) : std::string(shown.substr(slash + 1));
         const bool isDir = entry.FileNo < 0;
-        std::string row = std::string("<tr") + (isDir ? " class=\"dir\"" : "") +
-                          "><td class=\"name\" style=\"padding-left: " +
-                          std::to_string(entry.Depth * 16 + 8) + "px\">" +
-                          Html(ShownPath(label, false)) + (isDir && entry.Depth > 0 ? "\\" : "") +
-                          "</td><td class=\"size\">" + (isDir ? "" : std::to_string(entry.Size)) +
-                          "</td><td>" + FormatDate(entry.Time) + "</td><td>" +
-                          FormatTime(entry.Time) + "</td><td>" + FormatAttributes(entry.Attr) +
-                          "</td><td>" +
-                          Html(ShownText(RemarkOf(remarks, entry.DirNo, entry.FileNo))) +
-                          "</td></tr>\n";
+        std::string row =
+            std::string("<tr") + (isDir ? " class=\"dir\"" : "") +
+            "><td class=\"name\" style=\"padding-left: " + std::to_string(entry.Depth * 16 + 8) +
+            "px\">" + Html(ShownPath(label, false)) + (isDir && entry.Depth > 0 ? "\\" : "") +
+            "</td><td class=\"size\">" + (isDir ? "" : std::to_string(entry.Size)) + "</td><td>" +
+            FormatDate(entry.Time) + "</td><td>" + FormatTime(entry.Time) + "</td><td>" +
+            FormatAttributes(entry.Attr) + "</td><td>" +
+            Html(ShownText(RemarkOf(remarks, entry.DirNo, entry.FileNo))) + "</td></tr>\n";
         Write(out, row);
         return true;
     });

@@ -81,8 +81,8 @@ public:
     void EndMedium() {
         if (m_form != Form::Counts || !m_medium) return;
         const std::string count = std::to_string(m_count);
-        m_console.Record({{"medium", m_medium->Name, TFieldKind::Name},
-                          {"count", count, TFieldKind::Number}});
+        m_console.Record(
+            {{"medium", m_medium->Name, TFieldKind::Name}, {"count", count, TFieldKind::Number}});
         m_medium = nullptr;
     }
 
@@ -99,8 +99,8 @@ private:
 // files.
 TMediaSearchOutcome RunGlobSearch(std::span<const TMediumRecord* const> media,
                                   const TSearchParams& params, ISearchResults& results) {
-    const std::string pattern = params.MatchCase ? params.SearchText
-                                                 : platform::AnsiLower(params.SearchText);
+    const std::string pattern =
+        params.MatchCase ? params.SearchText : platform::AnsiLower(params.SearchText);
     const auto matches = [&](std::string_view name) {
         return fnmatch(pattern.c_str(), ShownPath(name, !params.MatchCase).c_str(), 0) == 0;
     };
@@ -165,7 +165,8 @@ std::string ParamsOf(const CommandLine& line, TSearchParams& params) {
     int modes = 0;
     for (const std::string_view mode : kModeOptions)
         modes += line.Has(std::string(mode));
-    if (modes > 1) return "Nur eine der Optionen --files, --dirs, --both und --remarks ist möglich.";
+    if (modes > 1)
+        return "Nur eine der Optionen --files, --dirs, --both und --remarks ist möglich.";
     if (line.Has("--count") && line.Has("--quiet"))
         return "Nur eine der Optionen --count und --quiet ist möglich.";
     params.SeveralMedia = true;
@@ -213,8 +214,8 @@ int RunSearch(TConsole& console, const CommandLine& line) {
     TMediaSearchOutcome outcome;
     {
         TPrintedResults results(console, form);
-        outcome = glob ? RunGlobSearch(media, params, results)
-                       : RunMediaSearch(media, params, results);
+        outcome =
+            glob ? RunGlobSearch(media, params, results) : RunMediaSearch(media, params, results);
     }
     for (const TUnreadableMedium& unreadable : outcome.Unreadable)
         console.CatalogError(TCatalogOperation::ReadContents, unreadable.Code, unreadable.Path);

@@ -48,7 +48,8 @@ int RunStats(TConsole& console, const CommandLine& line) {
             if (oldest == 0 || entry.Time < oldest) oldest = entry.Time;
             return true;
         });
-        const std::string dirsText = std::to_string(dirCount), filesText = std::to_string(fileCount);
+        const std::string dirsText = std::to_string(dirCount),
+                          filesText = std::to_string(fileCount);
         const std::string bytesText = std::to_string(bytes);
         const std::string newestText = FormatStamp(newest), oldestText = FormatStamp(oldest);
         console.Record({{"name", medium->Name, TFieldKind::Name},

@@ -19,8 +19,7 @@ using namespace clitest;
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
-         start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         parts.push_back(text.substr(start, end - start));
     if (start < text.size()) parts.push_back(text.substr(start));
     return parts;
@@ -51,7 +50,10 @@ std::optional<std::string> JsonString(const std::string& line, const std::string
             value += static_cast<char>(std::stoi(line.substr(pos + 1, 4), nullptr, 16));
             pos += 4;
         } else {
-            value += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'r' ? '\r' : escaped;
+            value += escaped == 'n'   ? '\n'
+                     : escaped == 't' ? '\t'
+                     : escaped == 'r' ? '\r'
+                                      : escaped;
         }
     }
     return value;
@@ -325,8 +327,7 @@ TEST_F(CliTest, StatsAndExportsShowTheTreeWithItsRemarks) {
     EXPECT_NE(html.Out.find(">a&lt;b&amp;&quot;c&quot;,d.txt</td><td class=\"size\">8</td>"),
               std::string::npos)
         << html.Out;
-    EXPECT_NE(html.Out.find("<td>&quot;Editor&quot;<br>Bearbeitet Texte</td>"),
-              std::string::npos);
+    EXPECT_NE(html.Out.find("<td>&quot;Editor&quot;<br>Bearbeitet Texte</td>"), std::string::npos);
     EXPECT_NE(html.Out.find("<p>Erster Datenträger<br>Zweite Zeile</p>"), std::string::npos);
     EXPECT_EQ(html.Out.find("a<b"), std::string::npos);
 

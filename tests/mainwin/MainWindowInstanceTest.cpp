@@ -66,8 +66,8 @@ TEST(MainWindowInstanceTest, TheLockOfACrashedProgramIsTakenOver) {
     // The running program holds the lock of its directory.
     const QDeadlineTimer deadline(60000);
     bool held = false;
-    while (!deadline.hasExpired() &&
-           !(held = copy.Exists("VOLUTRAK.LCK") && !platform::InstanceLock(copy.DosDir()).Acquired()))
+    while (!deadline.hasExpired() && !(held = copy.Exists("VOLUTRAK.LCK") &&
+                                              !platform::InstanceLock(copy.DosDir()).Acquired()))
         QThread::msleep(50);
     ASSERT_TRUE(held);
 
