@@ -226,6 +226,8 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
         if (result == ResultCode::Ok) result = WriteEntries(window, data);
         if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
         if (result != ResultCode::Ok) return result; // closing discards the file
+        // The data file goes to the disk while the descriptions are read.
+        platform::StartFlushFile(data.Handle());
         TBufferedFile remarks;
         DescriptionStep(window, dir, remarks);
         return PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);

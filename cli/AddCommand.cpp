@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/CommentList.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "cli/AddProgress.h"

@@ -26,15 +26,6 @@ char ParseDrive(std::string_view text) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
 std::string CheckText(std::string_view what, std::string_view text, std::size_t limit,
                       bool multiLine) {
     if (!platform::IsValidUtf8(text)) return std::string(what) + " ist kein gültiger UTF-8-Text.";

@@ -11,8 +11,6 @@ namespace cli {
 
 // "e:", "E:", "e:\" or "e": the upper-case letter, or 0.
 char ParseDrive(std::string_view text);
-// Line breaks of a remark as the window's edit stores them: CR LF.
-std::string WithCrLf(std::string_view text);
 // A name (multiLine false) or remark as the add dialog would accept it: valid UTF-8, no control
 // characters but line breaks and tabs in a remark, at most limit bytes. Empty when it is
 // sound, else the usage error's message naming it as what ("Die Bezeichnung").

@@ -14,8 +14,8 @@ namespace {
 using CommandHandler = void (TVolutrakForm::*)(QObject* sender);
 
 // The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
-// submenu's items follow it as SubItem rows. Handler nullptr: the command (or submenu) is not
-// available yet and stays disabled.
+// submenu's items follow it as SubItem rows. Handler nullptr: the command is not available yet
+// and stays disabled. A submenu always opens.
 struct TMenuRow {
     enum Kind { Menu, Item, SubMenu, SubItem, Separator };
     Kind Type;
@@ -138,9 +138,10 @@ void TVolutrakForm::CreateMenus() {
         {S::SubMenu, &F::ItemViewFont, "ItemViewFont", "&Schrift", 430, kNoKey,
          "Schrift wählen ...", false},
         {S::SubItem, &F::ItemViewFontList, "ItemViewFontList", "Verzeichnis-/Datei&liste...", 430,
-         kNoKey, "Schrift für Verzeichnisstruktur und Dateilisten wählen", false},
+         kNoKey, "Schrift für Verzeichnisstruktur und Dateilisten wählen", false,
+         &F::ItemViewFontMemoClick},
         {S::SubItem, &F::ItemViewFontMemo, "ItemViewFontMemo", "&Bemerkungen...", 430, kNoKey,
-         "Schrift für Bemerkungsfelder wählen", false},
+         "Schrift für Bemerkungsfelder wählen", false, &F::ItemViewFontMemoClick},
 
         {S::Menu, nullptr, "MenuHelp", "&Hilfe", 0, kNoKey, "", false},
         {S::Item, &F::ItemIndex, "ItemIndex", "&Inhalt", 0, QKeyCombination(Qt::Key_F1),
@@ -188,7 +189,7 @@ void TVolutrakForm::CreateMenus() {
             if (row.Shortcut.key() != Qt::Key(0)) action->setShortcut(QKeySequence(row.Shortcut));
         }
         if (row.Member) this->*row.Member = action;
-        if (row.Type != S::Separator) ConnectCommand(action, row.Handler);
+        if (row.Type == S::Item || row.Type == S::SubItem) ConnectCommand(action, row.Handler);
     }
     // The drop-down menus set the state of their commands when they open.
     connect(findChild<QMenu*>(QStringLiteral("MenuEdit")), &QMenu::aboutToShow, this,

@@ -201,6 +201,16 @@ std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char))
     return out;
 }
 
+// ShownNameInto for a name that is not valid UTF-8, out of line: the usual name never needs it.
+[[gnu::noinline]] std::size_t Cp850NameInto(std::string_view name, bool lower, char* out) {
+    const std::string decoded = Decoded(name, Cp850ToUnicode);
+    const std::string shown = lower ? AnsiLower(decoded) : decoded;
+    // No character of code page 850 takes more than three bytes in either case.
+    const std::string_view fitted = CutUtf8(shown, ShownNameRoom(name.size()));
+    std::memcpy(out, fitted.data(), fitted.size());
+    return fitted.size();
+}
+
 } // namespace
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint, bool& valid) {
@@ -291,6 +301,10 @@ std::size_t AnsiLowerInto(std::string_view text, char* out) {
 
 std::string OemToAnsi(std::string_view text) {
     if (IsValidUtf8(text)) return std::string(text);
+    return FromCodePage850(text);
+}
+
+std::string FromCodePage850(std::string_view text) {
     return Decoded(text, Cp850ToUnicode);
 }
 
@@ -309,13 +323,7 @@ std::size_t ShownNameInto(std::string_view name, bool lower, char* out) {
         if (!invalid) std::memcpy(out, name.data(), name.size());
         length = name.size();
     }
-    if (!invalid) return length;
-    const std::string decoded = Decoded(name, Cp850ToUnicode);
-    const std::string shown = lower ? AnsiLower(decoded) : decoded;
-    // No character of code page 850 takes more than three bytes in either case.
-    const std::string_view fitted = CutUtf8(shown, ShownNameRoom(name.size()));
-    std::memcpy(out, fitted.data(), fitted.size());
-    return fitted.size();
+    return invalid ? Cp850NameInto(name, lower, out) : length;
 }
 
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {

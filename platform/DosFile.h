@@ -27,6 +27,10 @@ HFILE CreateExclusive(std::string_view path);
 // Creates a new file beside path under a name that no other run holds (path + ".~NN"),
 // exclusively, and gives that name in temp. For saves that rename the new file over path.
 HFILE CreateTemporaryBeside(std::string_view path, std::string& temp);
+// Writes bytes as the whole new contents of path: into a temporary file beside it, forced to
+// the medium and renamed over path, so that the old file stays as it was unless the new one is
+// complete. False when any step fails (the temporary file is then removed).
+bool ReplaceFile(std::string_view path, std::string_view bytes);
 // Opens an existing file. Never blocks on a pipe or an absent medium.
 HFILE _lopen(std::string_view path, int mode);
 // Opens a regular file for reading without following a link and without blocking;
@@ -43,6 +47,9 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin);
 // Forces the written contents of the file to the medium (before a save renames it into place);
 // false when that fails.
 bool FlushFile(HFILE file);
+// Starts writing the file's contents to the medium without waiting for it, so that a FlushFile
+// later has less left to wait for.
+void StartFlushFile(HFILE file);
 // Closes the handle; 0 on success, HFILE_ERROR when the close reports an error.
 int _lclose(HFILE file);
 // Gives file `to` the permission bits of file `from`, so that a copied program stays

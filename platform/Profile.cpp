@@ -46,15 +46,7 @@ ReadOutcome ReadProfileFile(std::string_view path, std::string& bytes) {
 bool WriteProfileFile(std::string_view path, std::string_view bytes) {
     const int attributes = GetFileAttr(path);
     if (attributes != -1 && (attributes & faReadOnly)) return false;
-    std::string temp;
-    const HFILE file = CreateTemporaryBeside(path, temp);
-    if (file == HFILE_ERROR) return false;
-    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-    ok = ok && FlushFile(file);
-    ok = _lclose(file) == 0 && ok;
-    ok = ok && RenameFile(temp, path);
-    if (!ok) DeleteFile(temp);
-    return ok;
+    return ReplaceFile(path, bytes);
 }
 
 } // namespace

@@ -195,10 +195,12 @@ TMediaSearchOutcome TDlgSearchResults::Search(std::span<const TMediumRecord* con
     m_searching = true;
     QElapsedTimer sinceRepaint;
     bool processed = false;
+    unsigned calls = 0;
     // Processing messages after every hit would cost more than the search; the first time and
-    // then every kRepaintMs keep the window painted and its abort button live.
+    // then every kRepaintMs keep the window painted and its abort button live. The clock is
+    // read at every 32nd point only: points come every few hundred nanoseconds.
     const platform::ScopedProcessMessagesHook hook([&] {
-        if (processed && sinceRepaint.elapsed() < kRepaintMs) return;
+        if (processed && (++calls % 32 != 0 || sinceRepaint.elapsed() < kRepaintMs)) return;
         ShowNewRows();
         QCoreApplication::processEvents();
         processed = true;

@@ -1,35 +1,26 @@
-// The setup program: copies the catalog program from the distribution directory that holds
-// this program into the configured default directory.
+// The setup program: installs the catalog program from the distribution directory that holds
+// this program.
 
 #include <QApplication>
 
-#include "platform/Charset.h"
-#include "platform/DosPath.h"
-#include "platform/vcl/MessageBox.h"
+#include "platform/vcl/ProgramManager.h"
 #include "setup/Ctl3d.h"
-#include "setup/FileList.h"
-#include "setup/InstallFiles.h"
+#include "setup/SetupResources.h"
 #include "setup/SetupState.h"
-#include "setup/SetupStrings.h"
 #include "setup/StartUp.h"
+#include "setup/TLogoWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VT_Install"));
     SetupState state(LoadSetupStrings());
     Ctl3d ctl3d;
+    // Program Manager, the peer that takes the program item into the desktop menu.
+    platform::ProgramManager progman;
     RunSetup(state, ctl3d, &app, [&state] {
-        state.SourceDir = SourceDirOf(platform::GetModuleFileName());
-        std::string target = platform::AnsiUpper(state.Config(kConfigDefaultDir));
-        if (target.ends_with('\\')) target.pop_back();
-        state.TargetDir = target;
-        if (InstallFiles(state, nullptr) == InstallFilesResult::Cancelled) {
-            platform::MessageBox(nullptr,
-                                 state.Message(kMsgInstallationCancelled1) +
-                                     state.Message(kMsgInstallationCancelled2),
-                                 state.Message(kMsgInformation),
-                                 platform::MB_OK | platform::MB_ICONINFORMATION);
-        }
+        TLogoWindow window(state);
+        window.show();
+        QApplication::exec();
     });
     return 0;
 }

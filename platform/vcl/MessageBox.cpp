@@ -20,6 +20,8 @@ QMessageBox::Icon IconOf(unsigned flags) {
         return QMessageBox::Critical;
     case MB_ICONQUESTION:
         return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
     case MB_ICONINFORMATION:
         return QMessageBox::Information;
     default:

@@ -15,6 +15,7 @@ enum : unsigned {
     MB_YESNO = 0x04,
     MB_ICONSTOP = 0x10,
     MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDYES = 6, IDNO = 7 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A search across media from the keyboard: Suchen > Auf mehreren Datenträgern, a term,
 # Enter, the results window, "Gehe zu"; the main window then shows the hit's medium,
-# directory and file (its path copied with Bearbeiten > Pfad kopieren).
+# directory and file (its path copied with Bearbeiten > Pfad kopieren); Alt+F6 goes back to
+# the results window.
 . "$(dirname "$0")/lib.sh"
 
 prog="$E2E_WORK/VOLUTRAK"
@@ -15,7 +16,10 @@ export VOLUTRAK_DRIVES="E=$E2E_WORK/disc1;F=$E2E_WORK/disc2"
 
 e2e_start_x
 e2e_start_program "$prog"
-main=$(e2e_wait_window '^V&T Volutrak$')
+if ! main=$(e2e_wait_window '^V&T Volutrak$' 40); then
+    xdotool search --onlyvisible --name . getwindowname %@ >&2 || true
+    exit 1
+fi
 e2e_keys "$main" alt+s m
 dialog=$(e2e_wait_window '^Datenträger durchsuchen$')
 e2e_type "$dialog" jahresbericht
@@ -32,6 +36,12 @@ e2e_shot search_goto-hit.png
 e2e_keys "$main" alt+b p
 e2e_wait_for 10 sh -c 'xclip -o -selection clipboard | grep -qx "f:.texte.jahresbericht.txt"' ||
     e2e_fail "the copied path is '$(e2e_clipboard)', expected f:\\texte\\jahresbericht.txt"
+
+# Alt+F6 takes the focus to the results window, where "Schließen" closes it.
+e2e_keys "$main" alt+F6
+sleep 0.5
+xdotool key --clearmodifiers alt+l
+e2e_wait_window_gone 'Suchergebnisse'
 
 e2e_keys "$main" alt+F4
 e2e_wait_program_exit || e2e_fail "the program ended with status $?"

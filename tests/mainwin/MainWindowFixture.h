@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
+#include "tests/support/BeepRecorder.h"
 #include "tests/support/DataFileBytes.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support_gui/MessageAnswerer.h"

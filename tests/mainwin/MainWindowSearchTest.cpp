@@ -144,6 +144,21 @@ TEST_F(MainWindowSearchTest, SearchNextWalksDirectoryNamesThenTheirFiles) {
     ExpectHit(5, 0, Tree());
 }
 
+TEST_F(MainWindowSearchTest, HitsOutsideTheTreeAreCheckedBeforeTheyAreShown) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    Start();
+    OpenByMenu(1);
+    Tree()->SetSelectedItem(4);
+    for (const std::int32_t dir : {0, 6, -3}) {
+        m_form->ShowSearchHit(dir, -1, -1);
+        EXPECT_EQ(Tree()->SelectedItem(), 4) << dir;
+    }
+    EXPECT_EQ(Beeps(), 3u);
+    m_form->ShowSearchHit(2, 7, -1); // docs holds two files: the directory is shown
+    ExpectHit(2, 0, Tree());
+    EXPECT_EQ(Beeps(), 3u);
+}
+
 TEST_F(MainWindowSearchTest, OnlyBelowStaysInTheSelectedSubtree) {
     WriteMedium("CD000001.DAT", DocsMedium("alpha"));
     Start();
@@ -190,22 +205,44 @@ TEST_F(MainWindowSearchTest, NoModeSetFindsNothingAndTheOverviewIgnoresTheComman
     EXPECT_EQ(Messages()[0].Text, kEndMessage);
 }
 
-TEST_F(MainWindowSearchTest, RemarkHitSelectsTheTermInTheFilePane) {
+TEST_F(MainWindowSearchTest, RemarkHitsSelectTheTermInTheirPanes) {
     WriteMedium("CD000001.DAT", DocsMedium("alpha"));
     TFileCommentList remarks;
-    remarks.SetComment(2, -1, "Dokumente");
+    remarks.SetComment(2, -1, "Grüße an alle");
+    remarks.SetComment(2, 0, "keine");
+    remarks.SetComment(2, 1, "Viele Grüße");
     remarks.SetComment(3, 0, "Erste Zeile\r\nzweite Zeile: Grüße aus Köln");
     ASSERT_EQ(remarks.SaveToFile(m_drive.Dos("CD000001.CMT")), ResultCode::Ok);
     Start();
     OpenByMenu(1);
-    SearchOne("grüße", "RadioButtonText");
+    for (const char* item : {"ItemViewDirMemo", "ItemViewFileMemo"})
+        if (Action(item)->isChecked()) Action(item)->trigger();
+    auto* dirPane = Child<QPlainTextEdit>("MemoDirComment");
+    auto* filePane = Child<QPlainTextEdit>("MemoFileComment");
+    const auto expectSelected = [this](QPlainTextEdit* pane, int start) {
+        EXPECT_EQ(m_form->focusWidget(), pane);
+        EXPECT_EQ(pane->textCursor().selectionStart(), start);
+        EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("Grüße"));
+    };
+
+    SearchOne("grüße", "RadioButtonText"); // the directory's own remark: its pane switched on
+    EXPECT_EQ(Tree()->SelectedItem(), 2);
+    EXPECT_TRUE(Action("ItemViewDirMemo")->isChecked());
+    EXPECT_FALSE(Action("ItemViewFileMemo")->isChecked());
+    expectSelected(dirPane, 0);
+    Action("ItemSearchNext")->trigger(); // the remarks of that directory's files follow
+    EXPECT_EQ(Tree()->SelectedItem(), 2);
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_TRUE(Action("ItemViewFileMemo")->isChecked());
+    expectSelected(filePane, 6);
+    Action("ItemSearchNext")->trigger(); // on the second line: CR LF is one position
     EXPECT_EQ(Tree()->SelectedItem(), 3);
     EXPECT_EQ(Grid()->Row(), 1);
-    auto* pane = Child<QPlainTextEdit>("MemoFileComment");
-    EXPECT_TRUE(Action("ItemViewFileMemo")->isChecked());
-    EXPECT_EQ(m_form->focusWidget(), pane);
-    EXPECT_EQ(pane->textCursor().selectionStart(), 26); // CR LF is one position
-    EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("Grüße"));
+    expectSelected(filePane, 26);
+    EXPECT_TRUE(Messages().empty());
+    Action("ItemSearchNext")->trigger();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, kEndMessage);
 }
 
 TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
@@ -264,6 +301,10 @@ TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
     };
     EXPECT_EQ(grid->columnWidth(0), 140);
     EXPECT_TRUE(filled());
+    // The file list's font (10 points by default); rows twice its size in points, in pixels.
+    EXPECT_EQ(grid->font(), Grid()->font());
+    ASSERT_EQ(Grid()->font().pointSize(), 10);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20 * m_form->logicalDpiY() / 96);
     Results()->resize(700, 300);
     QCoreApplication::processEvents();
     EXPECT_TRUE(filled());
@@ -274,6 +315,37 @@ TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
     EXPECT_FALSE(filled());
     QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(filled());
+}
+
+TEST_F(MainWindowSearchTest, GotoToARemovedMediumDoesNothing) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    WriteMedium("CD000002.DAT", DocsMedium("beta"));
+    Start();
+    SearchAll("games", "RadioButtonDirs");
+    ASSERT_EQ(ResultRows(), (std::vector<std::string>{"alpha|e:\\games\\", "beta|e:\\games\\"}));
+    Tree()->SetSelectedItem(1);
+    Action("ItemDelFile")->trigger(); // alpha, confirmed
+    ASSERT_EQ(m_form->MediaList().size(), 1u);
+    const std::size_t messages = Messages().size();
+    Goto(0);
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(Messages().size(), messages);
+    Goto(1);
+    EXPECT_EQ(OpenMediumFile(), m_drive.Dos("CD000002.DAT"));
+    ExpectHit(4, 0, Tree());
+}
+
+TEST_F(MainWindowSearchTest, SearchNextAfterASearchAcrossMediaTakesItsParameters) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    Start();
+    OpenByMenu(1);
+    Tree()->SetSelectedItem(3);
+    SearchOne("doc", "RadioButtonBoth", true); // only below "old"
+    ExpectHit(3, 1, Grid());
+    SearchAll("games", "RadioButtonDirs");
+    ASSERT_EQ(ResultRows().size(), 1u);
+    Action("ItemSearchNext")->trigger(); // on from the position, without the subtree's end
+    ExpectHit(4, 0, Tree());
 }
 
 TEST_F(MainWindowSearchTest, GotoFindsTheMediumByItsFileNotItsName) {
@@ -358,6 +430,19 @@ TEST_F(MainWindowSearchTest, AbortDuringTheFirstMediumKeepsItsHitsAndRefusesTheM
     EXPECT_FALSE(ResultsChild<QLabel>("LabelAbort")->isVisible());
 }
 
+TEST_F(MainWindowSearchTest, AbortBeforeTheFirstHitReportsNothingFound) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    WriteMedium("CD000002.DAT",
+                DataFile("beta", 'f', "", {DirEntry(1, "DOCS"), FileEntry(2, "README.DOC", 1, 0)}));
+    Start();
+    DuringSearch([](TDlgSearchResults& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+    SearchAll("readme", "RadioButtonFiles"); // only beta, after alpha, has a hit
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, kNotFound);
+    DeleteClosed();
+    EXPECT_EQ(Results(), nullptr);
+}
+
 TEST_F(MainWindowSearchTest, ClosingTheResultsWindowDuringASearchEndsIt) {
     WriteMedium("CD000001.DAT", DocsMedium("alpha"));
     WriteMedium("CD000002.DAT", DocsMedium("beta"));
@@ -405,7 +490,10 @@ TEST_F(MainWindowSearchTest, GotoOnARemarkHitFollowsTheCurrentParameters) {
     Start();
     SearchAll("köln", "RadioButtonText");
     ASSERT_EQ(ResultRows(), (std::vector<std::string>{"alpha|e:\\docs\\old\\doc_old.txt"}));
-    OpenByMenu(1);
+    Goto(0); // in remark mode: the term selected in the file pane
+    auto* pane = Child<QPlainTextEdit>("MemoFileComment");
+    EXPECT_EQ(m_form->focusWidget(), pane);
+    EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("Köln"));
     SearchOne("zzz", "RadioButtonFiles"); // a name search now
     ASSERT_EQ(Messages().size(), 1u);
     Goto(0);

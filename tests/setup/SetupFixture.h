@@ -16,8 +16,8 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/StringTable.h"
+#include "setup/SetupResources.h"
 #include "setup/SetupState.h"
-#include "setup/SetupStrings.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support_gui/MessageBoxRecorder.h"
 

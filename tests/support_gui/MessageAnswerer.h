@@ -61,17 +61,6 @@ private:
     ScopedMessageAnswerer m_scope;
 };
 
-// Records the beeps while it lives.
-class BeepRecorder {
-public:
-    BeepRecorder() : m_scope([this](unsigned type) { m_beeps.push_back(type); }) {}
-    const std::vector<unsigned>& Beeps() const { return m_beeps; }
-
-private:
-    std::vector<unsigned> m_beeps;
-    platform::ScopedMessageBeepHook m_scope;
-};
-
 // Runs action on the first modal widget that appears (polled from the event loop) within
 // timeoutMs; for driving real modal dialogs, whose exec() blocks the test.
 inline void WhenModalAppears(std::function<void(QWidget*)> action, int timeoutMs = 5000) {

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "platform/Messages.h"
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/TMemo.h"
+#include "tests/support/BeepRecorder.h"
 #include "tests/support_gui/TypeText.h"
 
 namespace {
@@ -28,8 +28,7 @@ protected:
         m_memo.setFocus();
     }
     TMemo m_memo;
-    int m_beeps = 0;
-    platform::ScopedMessageBeepHook m_beepHook{[this](unsigned) { ++m_beeps; }};
+    testsupport::BeepRecorder m_beeps;
 };
 
 TEST_F(MemoTest, TextKeepsCrLfWhileTheControlShowsLines) {
@@ -77,11 +76,11 @@ TEST_F(MemoTest, TypingStopsAtTheLimitCountedInStoredBytes) {
     m_memo.moveCursor(QTextCursor::End);
     testsupport::typeText(&m_memo, QStringLiteral("ä")); // two bytes: fits exactly
     EXPECT_EQ(m_memo.Text(), "12345678ä");
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(m_beeps.Beeps().size(), 0u);
     testsupport::typeText(&m_memo, QStringLiteral("x"));
     QTest::keyClick(&m_memo, Qt::Key_Return);
     EXPECT_EQ(m_memo.Text(), "12345678ä");
-    EXPECT_EQ(m_beeps, 2);
+    EXPECT_EQ(m_beeps.Beeps().size(), 2u);
     // Replacing a selection makes room.
     m_memo.selectAll();
     testsupport::typeText(&m_memo, QStringLiteral("ü"));
@@ -103,7 +102,7 @@ TEST_F(MemoTest, TypingStopsAtTheLimitCountedInStoredBytes) {
     m_memo.moveCursor(QTextCursor::End);
     QApplication::sendEvent(&m_memo, &composed);
     EXPECT_EQ(m_memo.Text(), "1234567ä");
-    EXPECT_EQ(m_beeps, 4);
+    EXPECT_EQ(m_beeps.Beeps().size(), 4u);
 }
 
 TEST_F(MemoTest, PasteBreaksLinesOncePerCrLfAndIsCutToTheLimit) {
@@ -112,7 +111,7 @@ TEST_F(MemoTest, PasteBreaksLinesOncePerCrLfAndIsCutToTheLimit) {
     m_memo.paste();
     EXPECT_EQ(m_memo.Text(), "eins\r\nzwei\r\ndrei\r\nvier");
     EXPECT_TRUE(m_memo.Modified());
-    EXPECT_EQ(m_beeps, 0);
+    EXPECT_EQ(m_beeps.Beeps().size(), 0u);
 
     m_memo.SetMaxLength(9);
     m_memo.SetText("ab");
@@ -120,12 +119,12 @@ TEST_F(MemoTest, PasteBreaksLinesOncePerCrLfAndIsCutToTheLimit) {
     vcl::SetClipboardText("cd\r\näöü"); // cd, CR LF and ä take 6 of the 7 bytes left
     m_memo.paste();
     EXPECT_EQ(m_memo.Text(), "abcd\r\nä");
-    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(m_beeps.Beeps().size(), 1u);
     // Nothing fits any more: the text stays, with a beep.
     vcl::SetClipboardText("ö");
     m_memo.paste();
     EXPECT_EQ(m_memo.Text(), "abcd\r\nä");
-    EXPECT_EQ(m_beeps, 2);
+    EXPECT_EQ(m_beeps.Beeps().size(), 2u);
 }
 
 TEST_F(MemoTest, SelectBytesTakesPositionsOfTheStoredText) {

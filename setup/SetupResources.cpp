@@ -1,4 +1,4 @@
-#include "setup/SetupStrings.h"
+#include "setup/SetupResources.h"
 
 #include <stdexcept>
 #include <string>
