@@ -214,6 +214,8 @@ ResultCode TMediumScan::WriteDataFile(TMediumHeader& header, platform::IMessageT
     ResultCode result = WriteHeader({}, data.Handle(), header);
     if (result == ResultCode::Ok) result = WriteEntries(window, data);
     if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
+    // The data file goes to the disk while the remarks are made.
+    if (result == ResultCode::Ok) platform::StartFlushFile(data.Handle());
     return result;
 }
 

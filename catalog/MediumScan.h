@@ -43,7 +43,8 @@ public:
 
     // Writes the data file of the walk into data, a new file without a name in the directory
     // dir: header (its DirCount and record form set from the walk) and entry records, written
-    // out of the buffer. Codes: -1 cannot create, -4 a write failed, -8 the drive holds nothing.
+    // out of the buffer and on their way to the disk. Codes: -1 cannot create, -4 a write failed,
+    // -8 the drive holds nothing.
     ResultCode WriteDataFile(TMediumHeader& header, platform::IMessageTarget* window,
                              std::string_view dir, TBufferedFile& data);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/CommentList.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "cli/AddProgress.h"
@@ -53,16 +54,6 @@ bool HasControlCharacters(std::string_view text, bool allowBreaks) {
         if (byte < 0x20 || byte == 0x7F) return true;
     }
     return false;
-}
-
-// Line breaks of a remark as the window's edit stores them: CR LF.
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
 }
 
 // A name or remark as the add dialog would accept it; else the usage error's message.

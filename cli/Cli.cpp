@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HelpText.h"
+#include "platform/DriveTable.h"
 
 namespace cli {
 
@@ -14,6 +15,8 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CommandLine line;
     std::string error;
     if (!ParseCommandLine(args, line, error)) return console.UsageError(error);
+    for (const std::string& warning : platform::CurrentDrives().Warnings())
+        console.Warning(warning);
     if (line.Help) {
         const std::string_view help = HelpText();
         std::fwrite(help.data(), 1, help.size(), out);

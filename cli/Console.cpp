@@ -43,6 +43,11 @@ void TConsole::Message(std::string_view caption, std::string_view text) {
                  int(caption.size()), caption.data(), hasColon ? "" : ":", line.c_str());
 }
 
+void TConsole::Warning(std::string_view text) {
+    std::fprintf(m_err, "%.*s: %.*s\n", int(kProgramName.size()), kProgramName.data(),
+                 int(text.size()), text.data());
+}
+
 bool TConsole::ErrIsTerminal() const {
     return isatty(fileno(m_err)) == 1;
 }

@@ -34,6 +34,8 @@ public:
     int CatalogError(TCatalogOperation operation, ResultCode code, std::string_view path);
     // Any other message: "volutrak-cli: caption: text".
     void Message(std::string_view caption, std::string_view text);
+    // A warning that needs no caption: "volutrak-cli: text".
+    void Warning(std::string_view text);
 
     // True when err is a terminal (progress lines are shown only then).
     bool ErrIsTerminal() const;

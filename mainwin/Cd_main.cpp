@@ -61,6 +61,7 @@ TVolutrakForm::TVolutrakForm(std::string programDir, QWidget* parent)
     setObjectName(QStringLiteral("VolutrakForm"));
     CreateControls();
     CreateMenus();
+    PrepareMenus();
     CreateToolButtons();
     FormCreate();
 }
@@ -190,6 +191,7 @@ void TVolutrakForm::moveEvent(QMoveEvent* event) {
 void TVolutrakForm::resizeEvent(QResizeEvent* event) {
     RememberNormalFrame();
     QMainWindow::resizeEvent(event);
+    SetMemoMargins();
 }
 
 void TVolutrakForm::RememberNormalFrame() {
@@ -290,6 +292,7 @@ void TVolutrakForm::ShowStatus(const std::string& text) {
 
 bool TVolutrakForm::eventFilter(QObject* watched, QEvent* event) {
     if (m_commandRunning && RefuseDuringCommand(watched, event)) return true;
+    if (IsSplitBar(watched)) return SplitBarEvent(static_cast<QFrame*>(watched), event);
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
                         ? static_cast<QKeyEvent*>(event)

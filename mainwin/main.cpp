@@ -2,13 +2,18 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 
 #include "mainwin/Cd_main.h"
 #include "mainwin/InstanceLock.h"
 #include "platform/DosPath.h"
+#include "platform/DriveTable.h"
 
 // The catalog program: one instance per program directory, which is also its catalog.
 int main(int argc, char** argv) {
+    // Drive mappings that cannot be used go to the start-up log.
+    for (const std::string& warning : platform::CurrentDrives().Warnings())
+        std::fprintf(stderr, "VOLUTRAK: %s\n", warning.c_str());
     const std::string programDir = platform::ProgramDirectory();
     const InstanceLock instance(programDir);
     if (!instance.Acquired()) return 0; // another instance runs: end silently

@@ -507,6 +507,16 @@ TEST_F(CliTest, DrivesListTheMappedLetters) {
     const std::string line =
         "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" + m_first.HostDir() + "\n";
     EXPECT_NE(("\n" + drives.Out).find(line), std::string::npos) << drives.Out;
+
+    // A mapping that cannot be used is reported on standard error; the rest is used.
+    const std::string previous = std::getenv("VOLUTRAK_DRIVES");
+    setenv("VOLUTRAK_DRIVES", (previous + ";R=relativ").c_str(), 1);
+    const CliResult warned = Cli({"drives"});
+    setenv("VOLUTRAK_DRIVES", previous.c_str(), 1);
+    EXPECT_EQ(warned.Status, 0);
+    EXPECT_EQ(warned.Err, "volutrak-cli: Laufwerkszuordnung \"R=relativ\" (VOLUTRAK_DRIVES) nicht "
+                          "verwendet: der Pfad muss mit \"/\" beginnen.\n");
+    EXPECT_NE(("\n" + warned.Out).find(line), std::string::npos) << warned.Out;
 }
 
 TEST_F(CliTest, AddShowsItsProgressOnATerminal) {
