@@ -8,6 +8,7 @@
 //
 // volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
 // volutrak-bench BENCHDIR --only add: only the figures of adding a medium.
+// volutrak-bench BENCHDIR --only import: only the figure of adding with the description import.
 //
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
@@ -202,18 +203,67 @@ void MakeDirectory(const std::string& path) {
 
 // ---- adding a medium ----
 
-double AddMedium(const BenchTree& tree) {
+// Answers the question whether description files shall become remarks.
+class ImportAnswer : public platform::IMessageTarget {
+public:
+    explicit ImportAnswer(bool yes) : m_yes(yes) {}
+    platform::LRESULT Perform(unsigned message, platform::WPARAM, platform::LPARAM) override {
+        return message == platform::WM_ASKIMPORT && m_yes ? 1 : 0;
+    }
+
+private:
+    bool m_yes;
+};
+
+double AddMedium(const BenchTree& tree, bool import = false) {
     platform::DeleteFile(tree.DataPath);
+    platform::DeleteFile(RemarksPathOf(tree.DataPath));
     TMediumHeader header = NewMediumHeader(static_cast<char>(tree.Letter - 'A' + 'a'));
     header.Name = "Bench " + std::to_string(tree.Files);
     TMediumScan scan;
+    ImportAnswer answer(import);
     const auto start = Clock::now();
     std::string dataPath = tree.DataPath;
-    const ResultCode code = scan.CreateMediumFiles(header, nullptr, dataPath);
+    const ResultCode code = scan.CreateMediumFiles(header, &answer, dataPath);
     const double seconds = Seconds(start);
-    if (code != ResultCode::Ok)
-        Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));
+    if (code != ResultCode::Ok || dataPath != tree.DataPath ||
+        scan.ImportResult() != ResultCode::Ok)
+        Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)) + "/" +
+             std::to_string(int(scan.ImportResult())));
     return seconds;
+}
+
+// Adding a medium whose description file names every file of its one directory, with and
+// without importing it.
+void ImportFigure(const BenchTree& described) {
+    double plain = 1e300, importing = 1e300;
+    for (int i = 0; i < 3; ++i) { // alternating, so that both meet the same cache state
+        plain = std::min(plain, AddMedium(described));
+        importing = std::min(importing, AddMedium(described, true));
+    }
+    Figure("add 100 000 files with a FILES.BBS, importing it", importing, plain,
+           "the add without it", 1.5);
+}
+
+// One directory of `files` files and a FILES.BBS naming each of them, in name order as a
+// description file usually is; made once under dir.
+void MakeDescribedTree(const std::string& dir, std::uint64_t files) {
+    const std::string stamp = dir + ".stamp";
+    const std::string want = "described " + std::to_string(files);
+    std::ifstream in(stamp);
+    std::string have;
+    if (std::getline(in, have) && have == want) return;
+    MakeDirectory(dir);
+    std::string list;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::string name = "FILE" + std::to_string(1000000 + i).substr(1) + ".ZIP";
+        const int fd = ::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) Fail("cannot create a file in " + dir);
+        ::close(fd);
+        list += name + "  \"Archiv " + std::to_string(i) + "\"  beschrieben in FILES.BBS\r\n";
+    }
+    std::ofstream(dir + "/FILES.BBS", std::ios::binary) << list;
+    std::ofstream(stamp) << want << "\n";
 }
 
 double Walk(const BenchTree& tree) {
@@ -466,8 +516,8 @@ int main(int argc, char** argv) {
     // adding a medium alone.
     const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
     const bool remarksOnly = only == "remarks";
-    if (argc != 2 && !remarksOnly && only != "add") {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add]\n");
+    if (argc != 2 && !remarksOnly && only != "add" && only != "import") {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -481,6 +531,14 @@ int main(int argc, char** argv) {
     std::string mapping;
     const char letters[] = {'E', 'F', 'G'};
     const std::uint64_t sizes[] = {100000, 200000, 1000000};
+    BenchTree described;
+    described.Files = 100000 + 1; // and the FILES.BBS
+    described.HostDir = benchDir + "/tree-described-100000";
+    described.Letter = 'H';
+    described.CatalogHost = work + "/catalog-described";
+    MakeDirectory(described.CatalogHost);
+    MakeDescribedTree(described.HostDir, 100000);
+    mapping += "H=" + described.HostDir + ";";
     for (int i = 0; i < 3; ++i) {
         BenchTree tree;
         tree.Files = sizes[i];
@@ -493,6 +551,7 @@ int main(int argc, char** argv) {
     }
     setenv("VOLUTRAK_DRIVES", mapping.c_str(), 1);
     platform::ReloadDrives();
+    trees.push_back(described);
     for (BenchTree& tree : trees) {
         tree.CatalogDos = DosDirOf(tree.CatalogHost);
         tree.DataPath = tree.CatalogDos + "CD000001.DAT";
@@ -501,6 +560,7 @@ int main(int argc, char** argv) {
     BenchTree& t100k = trees[0];
     BenchTree& t200k = trees[1];
     BenchTree& t1m = trees[2];
+    described = trees[3];
 
     g_processStart = 1e300;
     for (int i = 0; i < 20; ++i)
@@ -517,6 +577,10 @@ int main(int argc, char** argv) {
         Walk(tree);
 
     std::printf("Adding a medium (walk + data file)\n");
+    if (only == "import") {
+        ImportFigure(described);
+        return Summary();
+    }
     const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
@@ -539,6 +603,7 @@ int main(int argc, char** argv) {
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
+    ImportFigure(described);
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");

@@ -71,6 +71,7 @@ TVolutrakForm::TVolutrakForm(std::string catalogDir, std::string helpFile, QWidg
     setObjectName(QStringLiteral("VolutrakForm"));
     CreateControls();
     CreateMenus();
+    PrepareMenus();
     CreateToolButtons();
     FormCreate();
 }
@@ -201,6 +202,7 @@ void TVolutrakForm::moveEvent(QMoveEvent* event) {
 void TVolutrakForm::resizeEvent(QResizeEvent* event) {
     RememberNormalFrame();
     QMainWindow::resizeEvent(event);
+    SetMemoMargins();
 }
 
 void TVolutrakForm::RememberNormalFrame() {
@@ -220,6 +222,8 @@ void TVolutrakForm::closeEvent(QCloseEvent* event) {
 
 void TVolutrakForm::FormClose() {
     m_closed = true;
+    // A bar still held when the window closes (Alt+F4 during a drag) changes nothing.
+    if (m_dragBar) EndSplitDrag(nullptr, 0, 0);
     TakeSettingsFromWindow();
     SaveSettings(m_programDir, m_settings);
     if (m_viewMode == TViewMode::Contents) {
@@ -301,6 +305,7 @@ void TVolutrakForm::ShowStatus(const std::string& text) {
 
 bool TVolutrakForm::eventFilter(QObject* watched, QEvent* event) {
     if (m_commandRunning && RefuseDuringCommand(watched, event)) return true;
+    if (IsSplitBar(watched)) return SplitBarEvent(static_cast<QFrame*>(watched), event);
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
                         ? static_cast<QKeyEvent*>(event)

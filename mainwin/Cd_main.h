@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 
 #include <cstdint>
 #include <memory>
@@ -157,6 +156,20 @@ public:
     // Sets the fonts of the lists and the remark panes from the settings (fromSettings) or
     // reads them back into the settings, then the row heights.
     void ApplyFonts(bool fromSettings);
+    // The font commands: the sender (ItemViewFontList or ItemViewFontMemo) tells which font.
+    void ItemViewFontMemoClick(QObject* sender);
+
+    // Splitter drag (the bars PanelSplit, PanelSplitHLeft, PanelSplitHRight). x and y are in
+    // the client coordinates of target, the control under the pointer (nullptr: none, when
+    // x and y are 0). SplitDragOver draws the feedback bands and tells whether target
+    // accepts a drop of source; the EndDrag handlers remove the bands and resize the panes.
+    bool SplitDragOver(QWidget* target, QObject* source, int x, int y);
+    void PanelSplitEndDrag(QWidget* target, int x, int y);
+    void PanelSplitHLeftEndDrag(QWidget* target, int x, int y);
+    void PanelSplitHRightEndDrag(QWidget* target, int x, int y);
+    // The state of the search and view commands, set when their menus open.
+    void PopupSearchClick();
+    void PopupViewClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,6 +191,8 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateToolButtons();
+    // The menus' style, and the state of their commands set whenever they open.
+    void PrepareMenus();
     void ApplySettingsToWindow();
     void TakeSettingsFromWindow();
     // Notes where the client area lies in the frame while the window is neither maximized nor
@@ -191,7 +206,7 @@ private:
     void ShowHelpContext(int context);
     bool ShowHelpOfHighlightedItem(QMenu* menu);
 
-    // Enables a command; a command whose handler does not exist yet stays disabled.
+    // Enables a menu item or tool button.
     void EnableCommand(QObject* command, bool enabled);
     // True, with the default beep, while a command runs (see CommandRunning).
     bool RefuseCommand();
@@ -208,6 +223,22 @@ private:
     QWidget* ActiveControl() const;
     // The active control when it is a remark pane, else none.
     vcl::TMemo* ActiveRemarkPane() const;
+    // Splitter drag (Cd_main_split.cpp). A remembered band position of "none".
+    static constexpr std::int16_t kNoBand = 32767;
+    bool IsSplitBar(const QObject* object) const;
+    bool SplitBarEvent(QFrame* bar, QEvent* event);
+    QWidget* SplitDropTarget(const QPoint& globalPos) const;
+    void EndSplitDrag(QWidget* target, int x, int y);
+    std::vector<QWidget*> LeftPaneBandControls() const;
+    std::vector<QWidget*> RightPaneBandControls() const;
+    void DrawVerticalBands(const std::vector<QWidget*>& controls, std::int16_t p,
+                           std::int16_t& remembered);
+    void DrawDragBand(QWidget* control, bool vertical, std::int16_t p, std::int16_t& remembered);
+    // The bands of a remark bar's drag: on the control above the bar or on the pane below it.
+    void DrawRemarkBarBands(QWidget* upper, QWidget* pane, std::int16_t& upperBand,
+                            std::int16_t& paneBand, QWidget* target, std::int16_t y);
+    void EndRemarkPaneDrag(QFrame* bar, QWidget* upper, QWidget* pane, std::int16_t& upperBand,
+                           std::int16_t& paneBand, QWidget* target, int x, int y);
 
     void FillFileList(std::int32_t dirIndex);
     void ClearFileList();
@@ -275,8 +306,16 @@ private:
     TRemarkKey m_fileRemarkKey;
     QPointer<TDlgSearchResults> m_searchResults;
 
+    // The bar being dragged, and the remembered positions of the six feedback bands.
+    QFrame* m_dragBar = nullptr;
+    std::int16_t m_bandTreeV = kNoBand;  // the tree, shared with the directory pane
+    std::int16_t m_bandRightV = kNoBand; // the label or the file list, shared with the file pane
+    std::int16_t m_bandTreeH = kNoBand;
+    std::int16_t m_bandGridH = kNoBand;
+    std::int16_t m_bandDirMemoH = kNoBand;
+    std::int16_t m_bandFileMemoH = kNoBand;
+
     THelpViewer* m_help = nullptr;
-    QSet<QObject*> m_unbuiltCommands;
 
     // Controls, named as their object names.
     QWidget* PanelToolbar = nullptr;

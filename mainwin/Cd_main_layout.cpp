@@ -9,6 +9,10 @@
 
 #include "catalog/CommentList.h"
 #include "mainwin/Cd_main.h"
+#include "mainwin/HelpViewer.h"
+#include "mainwin/ProgramIcon.h"
+#include "platform/vcl/TFocusFrame.h"
+#include "platform/vcl/TFontDialog.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TOutline.h"
 #include "platform/vcl/TStringGrid.h"
@@ -21,6 +25,15 @@ static void InitMainWindowResources() {
 namespace {
 
 const QColor kGreyBackground(192, 192, 192);
+// The smallest useful list: a header and a few rows high, a short name wide. The window's minimum
+// size follows from them, so no pane can be squeezed out of sight.
+constexpr int kMinListWidth = 80;
+constexpr int kMinListHeight = 80;
+// The tool buttons end at 313 pixels: the window stays wide enough to show them all.
+constexpr int kToolbarWidth = 315;
+constexpr int kFontHelpContext = 430;
+constexpr int kMinFontPoints = 8;
+constexpr int kMaxFontPoints = 14;
 
 QFont DesignedFont(int points, bool bold = false) {
     QFont font(QStringLiteral("MS Sans Serif"), points);
@@ -66,7 +79,7 @@ vcl::TMemo* NewRemarkPane(QWidget* parent, const char* name) {
 void TVolutrakForm::CreateControls() {
     InitMainWindowResources();
     setWindowTitle(QStringLiteral("V&T Volutrak"));
-    setWindowIcon(QIcon(QStringLiteral(":/mainwin/images/medium.xpm")));
+    setWindowIcon(ProgramIcon());
     move(253, 132);
     resize(471, 388);
 
@@ -80,6 +93,7 @@ void TVolutrakForm::CreateControls() {
     PanelToolbar = new QWidget(client);
     PanelToolbar->setObjectName(QStringLiteral("PanelToolbar"));
     PanelToolbar->setFixedHeight(29);
+    PanelToolbar->setMinimumWidth(kToolbarWidth);
 
     PanelMain = new QFrame(client);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -115,6 +129,7 @@ void TVolutrakForm::CreateControls() {
     OutlineDirs->SetPictureOpen(QPixmap(QStringLiteral(":/mainwin/images/folder_open.xpm")));
     OutlineDirs->SetPictureClosed(QPixmap(QStringLiteral(":/mainwin/images/folder_closed.xpm")));
     OutlineDirs->SetPictureLeaf(QPixmap(QStringLiteral(":/mainwin/images/folder_leaf.xpm")));
+    OutlineDirs->setMinimumHeight(kMinListHeight);
     OutlineDirs->installEventFilter(this);
     PanelSplitHLeft = NewSplitBar(PanelLeft, "PanelSplitHLeft", Qt::SizeVerCursor);
     PanelSplitHLeft->setFixedHeight(4);
@@ -129,6 +144,7 @@ void TVolutrakForm::CreateControls() {
 
     PanelRight = new QWidget(PanelMain);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    PanelRight->setMinimumWidth(kMinListWidth);
     auto* rightLayout = new QVBoxLayout(PanelRight);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
@@ -141,6 +157,7 @@ void TVolutrakForm::CreateControls() {
     LabelCDComment->setMargin(2);
     LabelCDComment->setFont(DesignedFont(10));
     LabelCDComment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    LabelCDComment->setMinimumHeight(kMinListHeight);
     StringGridDirs = new vcl::TStringGrid(PanelRight);
     StringGridDirs->setObjectName(QStringLiteral("StringGridDirs"));
     StringGridDirs->setFrameShape(QFrame::NoFrame);
@@ -149,6 +166,7 @@ void TVolutrakForm::CreateControls() {
     StringGridDirs->setFont(DesignedFont(8));
     StringGridDirs->SetColCount(4);
     StringGridDirs->SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    StringGridDirs->setMinimumHeight(kMinListHeight);
     StringGridDirs->hide();
     PanelSplitHRight = NewSplitBar(PanelRight, "PanelSplitHRight", Qt::SizeVerCursor);
     PanelSplitHRight->setFixedHeight(4);
@@ -162,6 +180,13 @@ void TVolutrakForm::CreateControls() {
     mainLayout->addWidget(PanelLeft);
     mainLayout->addWidget(PanelSplit);
     mainLayout->addWidget(PanelRight, 1);
+
+    for (QFrame* bar : {PanelSplit, PanelSplitHLeft, PanelSplitHRight})
+        bar->installEventFilter(this);
+    // The panes draw no border; the one with the keyboard focus gets a frame.
+    for (QWidget* pane : std::initializer_list<QWidget*>{OutlineDirs, MemoDirComment,
+                                                         StringGridDirs, MemoFileComment})
+        new vcl::TFocusFrame(pane);
 
     connect(OutlineDirs, &vcl::TOutline::SelectedItemChanged, this,
             [this](std::int32_t) { OutlineDirsClick(); });
@@ -223,4 +248,22 @@ void TVolutrakForm::ApplyFonts(bool fromSettings) {
 
 void TVolutrakForm::SetTreeRowHeight(int extraPixels) {
     OutlineDirs->SetItemHeight(OutlineDirs->font().pointSize() + extraPixels);
+}
+
+void TVolutrakForm::ItemViewFontMemoClick(QObject* sender) {
+    const bool listFont = sender == ItemViewFontList;
+    vcl::TFontDialog dialog(this);
+    dialog.SetSizeRange(kMinFontPoints, kMaxFontPoints);
+    dialog.SetHelpContext(kFontHelpContext);
+    connect(&dialog, &vcl::TFontDialog::HelpRequested, this,
+            [this](int context) { ShowHelpContext(context); });
+    dialog.SetFont(listFont ? OutlineDirs->font() : MemoDirComment->font());
+    if (!dialog.Execute()) return;
+    const QFont chosen = dialog.Font();
+    const std::vector<QWidget*> controls =
+        listFont ? std::vector<QWidget*>{OutlineDirs, StringGridDirs, LabelCDComment}
+                 : std::vector<QWidget*>{MemoDirComment, MemoFileComment};
+    for (QWidget* control : controls)
+        control->setFont(chosen);
+    ApplyFonts(false);
 }

@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QApplication>
-#include <QScreen>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -131,9 +131,10 @@ void TVolutrakForm::ItemSearchAllClick(QObject*) {
         m_searchResults = nullptr;
         try {
             auto* window = new TDlgSearchResults(this, this);
+            // Rows twice the list font's size in points, in pixels of this screen.
             const QFont font = StringGridDirs->font();
             const int dpi = logicalDpiY();
-            int rowHeight = 2 * font.pointSize();
+            int rowHeight = 2 * std::max(font.pointSize(), 1);
             if (dpi != 96) rowHeight = rowHeight * dpi / 96;
             window->SetGridFont(font, rowHeight);
             window->show();

@@ -7,9 +7,10 @@
 
 #include "mainwin/Cd_main.h"
 #include "mainwin/CommandLineOptions.h"
-#include "mainwin/InstanceLock.h"
 #include "platform/CatalogDirectory.h"
 #include "platform/DosPath.h"
+#include "platform/DriveTable.h"
+#include "platform/InstanceLock.h"
 
 // The catalog program: one instance per catalog directory, the program directory or, for a
 // program installed into the system, C:\VOLUTRAK. The help file lies beside the program file.
@@ -20,8 +21,11 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerInformationOptions(arguments, stdout))
         return *status;
 
+    // Drive mappings that cannot be used go to the start-up log.
+    for (const std::string& warning : platform::CurrentDrives().Warnings())
+        std::fprintf(stderr, "VOLUTRAK: %s\n", warning.c_str());
     const std::string catalogDir = platform::CatalogDirectory();
-    const InstanceLock instance(catalogDir);
+    const platform::InstanceLock instance(catalogDir);
     if (!instance.Acquired()) return 0; // another instance runs: end silently
 
     QApplication app(argc, argv);

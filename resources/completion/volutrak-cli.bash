@@ -42,9 +42,9 @@ _volutrak_cli() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-        -C) catalog=(-C "${COMP_WORDS[i + 1]/#\~/$HOME}") && ((i++)) ;;
-        -C?*) catalog=("$word") ;;
-        --remark | --descriptions | --media) ((i++)) ;;
+        -C | --catalog) catalog=(-C "${COMP_WORDS[i + 1]/#\~/$HOME}") && ((i++)) ;;
+        -C?* | --catalog=*) catalog=("$word") ;;
+        --remark | --descriptions | --media | --format | --drive) ((i++)) ;;
         -*) ;;
         *) if [[ -z $command ]]; then command=$word; else positional+=("$word"); fi ;;
         esac
@@ -55,13 +55,19 @@ _volutrak_cli() {
     typed=${typed//\\/}
 
     case $prev in
-    -C)
+    -C | --catalog)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return ;;
     --remark) return ;;
     --descriptions)
         _volutrak_cli_offer "$typed" < <(printf '%s\n' yes no)
+        return ;;
+    --format)
+        _volutrak_cli_offer "$typed" < <(printf '%s\n' csv html)
+        return ;;
+    --drive)
+        _volutrak_cli_offer "$typed" < <("$prog" drives 2>/dev/null | cut -f1)
         return ;;
     --media)
         # A comma-separated list: complete its last name.
@@ -79,7 +85,7 @@ _volutrak_cli() {
 
     if [[ $cur == -* ]]; then
         if [[ -z $command ]]; then
-            _volutrak_cli_offer "$cur" < <(printf '%s\n' -C --help --version)
+            _volutrak_cli_offer "$cur" < <(printf '%s\n' -C --catalog --help --version)
         else
             _volutrak_cli_offer "$cur" < <(_volutrak_cli_options "$prog" "$command"; echo --help)
         fi
@@ -92,7 +98,8 @@ _volutrak_cli() {
     fi
     case $command:${#positional[@]} in
     add:0) _volutrak_cli_offer "$typed" < <("$prog" drives 2>/dev/null | cut -f1) ;;
-    tree:0 | remarks:0) _volutrak_cli_offer "$typed" < <("$prog" "${catalog[@]}" list 2>/dev/null | cut -f1) ;;
+    tree:0 | remarks:0 | stats:0 | export:0 | remove:0 | rename:0 | set:0 | remark:0)
+        _volutrak_cli_offer "$typed" < <("$prog" "${catalog[@]}" list 2>/dev/null | cut -f1) ;;
     esac
 }
 

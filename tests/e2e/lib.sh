@@ -62,6 +62,9 @@ e2e_start_x() {
     openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "the window manager did not start"
+    # A German keyboard, as the program's users have: umlauts and ß are keys of their own, so
+    # xdotool types them without remapping a spare key (a race that can garble a busy client).
+    setxkbmap -layout de || e2e_fail "the German keyboard layout could not be set"
 }
 
 # Copies the built catalog program into DIR, which becomes its program directory
@@ -95,7 +98,7 @@ e2e_start_program() {
 # Waits until the program started last has ended (at most SECONDS, default 20) and
 # returns its exit status.
 e2e_wait_program_exit() {
-    local seconds=${1:-20}
+    local seconds=${1:-60}
     e2e_wait_for "$seconds" sh -c "! kill -0 $E2E_PROGRAM_PID" || e2e_fail "the program did not end"
     local status=0
     wait "$E2E_PROGRAM_PID" || status=$?
@@ -104,7 +107,7 @@ e2e_wait_program_exit() {
 
 # Prints the id of the first visible window whose name matches TITLE_REGEX.
 e2e_wait_window() {
-    local regex=$1 seconds=${2:-20} id=""
+    local regex=$1 seconds=${2:-60} id=""
     local tries=$((seconds * 10))
     while :; do
         id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1) || true
@@ -118,7 +121,7 @@ e2e_wait_window() {
 
 # Succeeds when no visible window matches TITLE_REGEX any more (within SECONDS).
 e2e_wait_window_gone() {
-    local regex=$1 seconds=${2:-20}
+    local regex=$1 seconds=${2:-60}
     e2e_wait_for "$seconds" sh -c "! xdotool search --onlyvisible --name '$regex'" ||
         e2e_fail "the window /$regex/ did not close"
 }

@@ -60,11 +60,10 @@ stop() {
 # (tree, directory pane, file list, file pane).
 start
 e2e_keys "$wid" Down Tab # from the root to dos, into its pane
-e2e_type "$wid" "Programme für DOS – äöüß"
+e2e_type "$wid" "Programme für DOS - ÄÖÜ äöüß"
 e2e_keys "$wid" Return
 e2e_type "$wid" "Zweite Zeile"
 e2e_keys "$wid" Tab ctrl+Home Tab
-# (xdotool types upper-case umlauts as lower-case ones on the server's keymap)
 e2e_type "$wid" "Editor: Größe äöü"
 e2e_shot remarks-typed.png
 
@@ -78,7 +77,7 @@ expect_clipboard 'e:\\dos\\edit.com'
 stop
 
 lines=$("$prog/volutrak-cli" -C "$prog" remarks "Übungs-CD")
-grep -qxF "$(printf 'e:\\dos\\\tProgramme für DOS – äöüß\\r\\nZweite Zeile')" <<<"$lines" ||
+grep -qxF "$(printf 'e:\\dos\\\tProgramme für DOS - ÄÖÜ äöüß\\r\\nZweite Zeile')" <<<"$lines" ||
     e2e_fail "directory remark not stored: $lines"
 grep -qxF "$(printf 'e:\\dos\\edit.com\tEditor: Größe äöü')" <<<"$lines" ||
     e2e_fail "file remark not stored: $lines"
@@ -92,7 +91,7 @@ e2e_keys "$wid" Down
 e2e_click "$wid" 60 "$pane_y"
 sleep 1
 e2e_keys "$wid" ctrl+a ctrl+c
-expect_clipboard 'Programme für DOS – äöüß\nZweite Zeile'
+expect_clipboard 'Programme für DOS - ÄÖÜ äöüß\nZweite Zeile'
 e2e_shot remarks-restarted.png
 
 # The catalog directory becomes read-only: leaving the medium reports the failed save and

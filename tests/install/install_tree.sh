@@ -105,9 +105,11 @@ check_completion() {
     got=$(complete_line "$@")
     [ "$got" = "$want" ] || fail "completion of '$*': '$got', expected '$want'"
 }
-check_completion 'add drives help list remarks search tree ' "$cli" ''
-check_completion 'remarks ' "$cli" -C "$catalog" re
-check_completion '--both --case --dirs --files --help --media --remarks --word ' "$cli" search x --
+check_completion 'add drives export help list remark remarks remove rename search set stats tree ' "$cli" ''
+check_completion 'remark remarks remove rename ' "$cli" -C "$catalog" re
+check_completion 'Fotos\ 2024 ' "$cli" --catalog "$catalog" rename 'Fotos '
+check_completion 'csv html ' "$cli" export x --format ''
+check_completion '--both --case --count --dirs --files --glob --help --json --lower --media --quiet --remarks --word ' "$cli" search x --
 check_completion '--descriptions --help --remark ' "$cli" add --
 check_completion 'Fotoalben Fotos\ 2024 ' "$cli" -C "$catalog" tree Fot
 check_completion 'Fotos\ 2024 ' "$cli" -C "$catalog" search x --media 'Fotos '

@@ -301,6 +301,10 @@ TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
     };
     EXPECT_EQ(grid->columnWidth(0), 140);
     EXPECT_TRUE(filled());
+    // The file list's font (10 points by default); rows twice its size in points, in pixels.
+    EXPECT_EQ(grid->font(), Grid()->font());
+    ASSERT_EQ(Grid()->font().pointSize(), 10);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20 * m_form->logicalDpiY() / 96);
     Results()->resize(700, 300);
     QCoreApplication::processEvents();
     EXPECT_TRUE(filled());
@@ -311,6 +315,37 @@ TEST_F(MainWindowSearchTest, TheResultColumnsFillTheGrid) {
     EXPECT_FALSE(filled());
     QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(filled());
+}
+
+TEST_F(MainWindowSearchTest, GotoToARemovedMediumDoesNothing) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    WriteMedium("CD000002.DAT", DocsMedium("beta"));
+    Start();
+    SearchAll("games", "RadioButtonDirs");
+    ASSERT_EQ(ResultRows(), (std::vector<std::string>{"alpha|e:\\games\\", "beta|e:\\games\\"}));
+    Tree()->SetSelectedItem(1);
+    Action("ItemDelFile")->trigger(); // alpha, confirmed
+    ASSERT_EQ(m_form->MediaList().size(), 1u);
+    const std::size_t messages = Messages().size();
+    Goto(0);
+    EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+    EXPECT_EQ(Messages().size(), messages);
+    Goto(1);
+    EXPECT_EQ(OpenMediumFile(), m_drive.Dos("CD000002.DAT"));
+    ExpectHit(4, 0, Tree());
+}
+
+TEST_F(MainWindowSearchTest, SearchNextAfterASearchAcrossMediaTakesItsParameters) {
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    Start();
+    OpenByMenu(1);
+    Tree()->SetSelectedItem(3);
+    SearchOne("doc", "RadioButtonBoth", true); // only below "old"
+    ExpectHit(3, 1, Grid());
+    SearchAll("games", "RadioButtonDirs");
+    ASSERT_EQ(ResultRows().size(), 1u);
+    Action("ItemSearchNext")->trigger(); // on from the position, without the subtree's end
+    ExpectHit(4, 0, Tree());
 }
 
 TEST_F(MainWindowSearchTest, GotoFindsTheMediumByItsFileNotItsName) {

@@ -193,19 +193,6 @@ TEST_F(MainWindowTest, TheGreyBackgroundIsSwitchedByItsMenuItem) {
     EXPECT_EQ(Tree()->palette().color(QPalette::Base), kGrey);
 }
 
-TEST_F(MainWindowTest, CommandsWhoseWorkIsNotAvailableStayDisabled) {
-    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
-    Start();
-    const auto expectDisabled = [this] {
-        for (const char* name : {"ItemViewFont", "ItemViewFontList", "ItemViewFontMemo"})
-            EXPECT_FALSE(Action(name)->isEnabled()) << name;
-    };
-    expectDisabled();
-    OpenByMenu(1);
-    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
-    expectDisabled();
-}
-
 TEST_F(MainWindowTest, MenusShowGermanKeyNamesAndTheirHints) {
     WriteMedium("CD000001.DAT", SmallMedium("alpha"));
     Start();
