@@ -38,7 +38,11 @@ Kleinbuchstaben (a-z, A-Z). In Bemerkungen stehen \\, \t, \r und \n für
 Backslash, Tabulator und Zeilenumbruch; Steuerzeichen in Namen erscheinen als ?.
 
 Rückgabewerte: 0 Erfolg, 1 Suchbegriff nicht gefunden, 2 falscher Aufruf,
-3 Fehler im Katalog (die Meldung steht auf der Standardfehlerausgabe).
+3 Fehler im Katalog (die Meldung steht auf der Standardfehlerausgabe), auch
+wenn vorher Zeilen ausgegeben wurden: eine Suche, die eine Datendatei nicht
+ganz lesen kann, gibt die Fundstellen des lesbaren Teils aus und endet mit 3.
+Laufwerkszuordnungen, die nicht verwendet werden können, meldet jeder Aufruf
+mit einer Zeile auf der Standardfehlerausgabe.
 )";
 }
 
