@@ -86,6 +86,13 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     int found = platform::FindFirst(prefix, kEntryMask, rec);
     prefix.resize(prefixLength);
     bool ok = found != platform::kDosNotEnoughMemory;
+    if (ok && found != 0 && found != platform::kDosNoMoreFiles) {
+        // Stored as an empty directory; whoever runs the walk hears of it.
+        ++m_unreadableDirs;
+        platform::SendMessage(window, platform::WM_DIRUNREADABLE,
+                              static_cast<platform::WPARAM>(found),
+                              reinterpret_cast<platform::LPARAM>(prefix.c_str()));
+    }
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory))
             ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level) != nullptr;
@@ -191,6 +198,7 @@ ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMess
     m_scanAborted = false;
     m_importPhase = false;
     m_dirCounter = 0;
+    m_unreadableDirs = 0;
     m_importResult = ResultCode::Ok;
     m_largestSize = 0;
     if (!EnsureScanList()) return ResultCode::NoMemory;

@@ -62,6 +62,9 @@ public:
     bool ImportPhase() const { return m_importPhase; }
     // Directories found below the root.
     std::int32_t DirCounter() const { return m_dirCounter; }
+    // Directories of the last walk that could not be listed (each reported with
+    // WM_DIRUNREADABLE); they are stored as empty directories.
+    std::int32_t UnreadableDirs() const { return m_unreadableDirs; }
 
     // The result of the description import of the last CreateMediumFiles: Ok when none ran, -5
     // also when memory ran out while looking for description files, -1 and -4 when the
@@ -110,6 +113,7 @@ private:
     bool m_scanAborted = false;
     bool m_importPhase = false;
     std::int32_t m_dirCounter = 0;
+    std::int32_t m_unreadableDirs = 0;
     ResultCode m_importResult = ResultCode::Ok;
     std::uint64_t m_largestSize = 0; // decides the record form of the data file
     std::uint64_t m_rootDevice = 0;

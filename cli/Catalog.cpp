@@ -117,7 +117,7 @@ bool ReadContents(TConsole& console, const TMediumRecord& medium, TOutlineDirLis
     ResultCode code = ResultCode::NoMemory;
     try {
         dirList.Add(nullptr);
-        code = ReadMedium(path, nullptr, dirList);
+        code = ReadMedium(path, nullptr, dirList, TReadOptions{false, false, true});
     } catch (const std::bad_alloc&) {
     }
     if (code == ResultCode::Ok) return true;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "cli/Commands.h"
+#include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/HelpText.h"
 #include "platform/DriveTable.h"
@@ -22,17 +22,9 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         std::fwrite(help.data(), 1, help.size(), out);
         return kExitOk;
     }
-    struct Entry {
-        std::string_view Name;
-        int (*Run)(TConsole&, const CommandLine&);
-    };
-    static constexpr Entry kCommands[] = {
-        {"drives", RunDrives}, {"list", RunList},       {"add", RunAdd},
-        {"tree", RunTree},     {"remarks", RunRemarks}, {"search", RunSearch},
-    };
-    for (const Entry& entry : kCommands)
-        if (entry.Name == line.Command) return entry.Run(console, line);
-    return console.UsageError("Unbekannter Befehl \"" + line.Command + "\".");
+    // The parse accepts only the commands of the table.
+    console.SetOutputForm(line);
+    return FindCommand(line.Command)->Run(console, line);
 }
 
 } // namespace cli

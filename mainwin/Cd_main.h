@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 
 #include <cstdint>
 #include <memory>
@@ -204,7 +203,7 @@ private:
     void ShowHelpContext(int context);
     bool ShowHelpOfHighlightedItem(QMenu* menu);
 
-    // Enables a command; a command whose handler does not exist yet stays disabled.
+    // Enables a menu item or tool button.
     void EnableCommand(QObject* command, bool enabled);
     // True, with the default beep, while a command runs (see CommandRunning).
     bool RefuseCommand();
@@ -313,7 +312,6 @@ private:
     std::int16_t m_bandFileMemoH = kNoBand;
 
     THelpViewer* m_help = nullptr;
-    QSet<QObject*> m_unbuiltCommands;
 
     // Controls, named as their object names.
     QWidget* PanelToolbar = nullptr;

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "mainwin/Cd_main.h"
-#include "mainwin/InstanceLock.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
+#include "platform/InstanceLock.h"
 
 // The catalog program: one instance per program directory, which is also its catalog.
 int main(int argc, char** argv) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     for (const std::string& warning : platform::CurrentDrives().Warnings())
         std::fprintf(stderr, "VOLUTRAK: %s\n", warning.c_str());
     const std::string programDir = platform::ProgramDirectory();
-    const InstanceLock instance(programDir);
+    const platform::InstanceLock instance(programDir);
     if (!instance.Acquired()) return 0; // another instance runs: end silently
 
     QApplication app(argc, argv);
