@@ -35,9 +35,11 @@ public:
         if (line.Has("--force")) return kExitOk;
         m_lock.emplace(Catalog.Dir);
         if (m_lock->Acquired()) return kExitOk;
-        console.Message(kChangeCaption, "Das Katalogprogramm arbeitet mit diesem Katalog (" +
-                                            m_lock->LockFile() +
-                                            "). Beenden Sie es, oder geben Sie --force an.");
+        // The lock is the window program's; a changing command holds it only for a moment.
+        console.Message(kChangeCaption,
+                        "Der Katalog ist gesperrt (" + m_lock->LockFile() +
+                            "): Das Katalogprogramm oder ein anderer Befehl arbeitet damit. "
+                            "Beenden Sie das Katalogprogramm, oder geben Sie --force an.");
         return kExitCatalogError;
     }
 

@@ -70,7 +70,11 @@ Backslash, Tabulator und Zeilenumbruch; Steuerzeichen in Namen erscheinen als ?
 
 Rückgabewerte: 0 Erfolg, 1 Suchbegriff (oder Bemerkung) nicht gefunden,
 2 falscher Aufruf, 3 Fehler im Katalog (die Meldung steht auf der
-Standardfehlerausgabe), auch wenn das Katalogprogramm den Katalog benutzt.
+Standardfehlerausgabe), auch wenn das Katalogprogramm den Katalog benutzt und
+auch wenn vorher Zeilen ausgegeben wurden: eine Suche, die eine Datendatei
+nicht ganz lesen kann, gibt die Fundstellen des lesbaren Teils aus und endet
+mit 3. Laufwerkszuordnungen, die nicht verwendet werden können, meldet jeder
+Aufruf mit einer Zeile auf der Standardfehlerausgabe.
 )";
 }
 
