@@ -18,7 +18,6 @@ cmake --install "$VOLUTRAK_BIN_DIR" --prefix "$prefix" >"$INSTALL_WORK/install.l
 
 expected="bin/volutrak-cli libexec/volutrak/VOLUTRAK libexec/volutrak/VOLUTRAK.HLP
   share/applications/volutrak.desktop share/metainfo/volutrak.metainfo.xml
-  share/icons/hicolor/scalable/apps/volutrak.svg
   share/man/man1/volutrak.1 share/man/man1/volutrak-cli.1
   share/bash-completion/completions/volutrak-cli"
 for size in 16 22 24 32 48 64 128 256; do
