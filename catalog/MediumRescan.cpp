@@ -102,8 +102,8 @@ class TRescan {
 public:
     TRescan(TMediumScan& run, const TMediumRecord& medium, platform::IMessageTarget* window,
             TRescanResult& result)
-        : m_run(run), m_window(window), m_result(result),
-          m_dataPath(medium.Info->FileName), m_remarksPath(RemarksPathOf(m_dataPath)),
+        : m_run(run), m_window(window), m_result(result), m_dataPath(medium.Info->FileName),
+          m_remarksPath(RemarksPathOf(m_dataPath)),
           m_dir(m_dataPath.substr(0, m_dataPath.find_last_of('\\') + 1)) {}
 
     ResultCode Run(char drive) {

@@ -19,10 +19,12 @@ int TCatalogChange::Open(TConsole& console, const CommandLine& line, bool mayFor
     if (mayForce && line.Has("--force")) return kExitOk;
     m_lock.emplace(Catalog.Dir);
     if (m_lock->Acquired()) return kExitOk;
+    // The lock is the window program's; a changing command holds it only for a moment.
     console.Message(kChangeCaption,
-                    "Das Katalogprogramm arbeitet mit diesem Katalog (" + m_lock->LockFile() +
-                        (mayForce ? "). Beenden Sie es, oder geben Sie --force an."
-                                  : "). Beenden Sie es zuerst."));
+                    "Der Katalog ist gesperrt (" + m_lock->LockFile() +
+                        "): Das Katalogprogramm oder ein anderer Befehl arbeitet damit. " +
+                        (mayForce ? "Beenden Sie das Katalogprogramm, oder geben Sie --force an."
+                                  : "Beenden Sie das Katalogprogramm."));
     return kExitCatalogError;
 }
 

@@ -53,6 +53,12 @@ Befehle:
       wenn er keine hat) oder setzt sie auf TEXT; ein leerer TEXT entfernt sie.
       Die ändernden Befehle laufen nicht, solange das Katalogprogramm den
       Katalog benutzt (VOLUTRAK.LCK), außer mit --force.
+  update BEZEICHNUNG [--drive LAUFWERK:] [--descriptions yes|no]
+      Liest den Datenträger neu ein (vom Laufwerk, von dem er eingelesen wurde,
+      oder von LAUFWERK:). Bemerkungen bleiben bei den Einträgen mit demselben
+      Pfad; die übrigen stehen danach in CDnnnnnn.LOS neben der Datendatei.
+      Die Zusammenfassung der Änderungen geht auf die Fehlerausgabe. Läuft
+      nie neben dem Katalogprogramm.
 
 Ausgabe: Namen stehen so, wie sie gespeichert sind; --lower zeigt sie klein
 wie im Katalogprogramm. -0 beendet jeden Datensatz mit NUL statt einem
@@ -68,7 +74,11 @@ Backslash, Tabulator und Zeilenumbruch; Steuerzeichen in Namen erscheinen als ?
 
 Rückgabewerte: 0 Erfolg, 1 Suchbegriff (oder Bemerkung) nicht gefunden,
 2 falscher Aufruf, 3 Fehler im Katalog (die Meldung steht auf der
-Standardfehlerausgabe), auch wenn das Katalogprogramm den Katalog benutzt.
+Standardfehlerausgabe), auch wenn das Katalogprogramm den Katalog benutzt und
+auch wenn vorher Zeilen ausgegeben wurden: eine Suche, die eine Datendatei
+nicht ganz lesen kann, gibt die Fundstellen des lesbaren Teils aus und endet
+mit 3. Laufwerkszuordnungen, die nicht verwendet werden können, meldet jeder
+Aufruf mit einer Zeile auf der Standardfehlerausgabe.
 )";
 }
 

@@ -211,6 +211,8 @@ void TVolutrakForm::closeEvent(QCloseEvent* event) {
 
 void TVolutrakForm::FormClose() {
     m_closed = true;
+    // A bar still held when the window closes (Alt+F4 during a drag) changes nothing.
+    if (m_dragBar) EndSplitDrag(nullptr, 0, 0);
     TakeSettingsFromWindow();
     SaveSettings(m_programDir, m_settings);
     if (m_viewMode == TViewMode::Contents) {

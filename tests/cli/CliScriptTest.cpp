@@ -239,11 +239,12 @@ TEST_F(CliTest, ChangesRefuseUnknownMediaLockedAndReadOnlyCatalogs) {
         for (const std::vector<std::string>& args : commands) {
             const CliResult locked = Cli(args);
             EXPECT_EQ(locked.Status, 3) << args[0];
-            EXPECT_EQ(locked.Err, "volutrak-cli: Datenträger-Info ändern: Das Katalogprogramm "
-                                  "arbeitet mit diesem Katalog (" +
+            EXPECT_EQ(locked.Err, "volutrak-cli: Datenträger-Info ändern: Der Katalog ist "
+                                  "gesperrt (" +
                                       m_catalog.HostDir() +
-                                      "/VOLUTRAK.LCK). Beenden Sie es, oder geben Sie --force "
-                                      "an.\n")
+                                      "/VOLUTRAK.LCK): Das Katalogprogramm oder ein anderer "
+                                      "Befehl arbeitet damit. Beenden Sie das Katalogprogramm, "
+                                      "oder geben Sie --force an.\n")
                 << args[0];
         }
         EXPECT_EQ(files(), stored);

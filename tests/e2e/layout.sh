@@ -44,6 +44,7 @@ drag() {
 expect_near() {
     local name=$1 actual=$2 expected=$3
     local difference=$((actual - expected))
+    echo "$name: $actual (expected $expected)"
     [ "${difference#-}" -le "$TOLERANCE" ] ||
         e2e_fail "$name is $actual, expected $expected (± $TOLERANCE)"
 }
