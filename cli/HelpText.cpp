@@ -4,10 +4,12 @@ namespace cli {
 
 std::string_view HelpText() {
     return R"(Aufruf: volutrak-cli [-C VERZEICHNIS] BEFEHL [ARGUMENTE] [OPTIONEN]
+       volutrak-cli --help | --version
 
-Der Katalog der Datenträger auf der Kommandozeile. Der Katalog ist das Programm-
-verzeichnis (wie beim Katalogprogramm), -C VERZEICHNIS (--catalog) nennt ein
-anderes. -- beendet die Optionen.
+Der Katalog der Datenträger auf der Kommandozeile. Der Katalog liegt in
+C:\VOLUTRAK (unter Linux ~/.local/share/volutrak/drive_c/VOLUTRAK), wo ihn auch
+das Katalogprogramm führt; -C VERZEICHNIS (--catalog) nennt ein anderes
+Katalogverzeichnis. -- beendet die Optionen.
 
 Befehle:
   drives
