@@ -104,7 +104,7 @@ check_completion() {
     got=$(complete_line "$@")
     [ "$got" = "$want" ] || fail "completion of '$*': '$got', expected '$want'"
 }
-check_completion 'add drives export help list remark remarks remove rename search set stats tree ' "$cli" ''
+check_completion 'add drives export help list remark remarks remove rename search set stats tree update ' "$cli" ''
 check_completion 'remark remarks remove rename ' "$cli" -C "$catalog" re
 check_completion 'Fotos\ 2024 ' "$cli" --catalog "$catalog" rename 'Fotos '
 check_completion 'csv html ' "$cli" export x --format ''
@@ -114,6 +114,11 @@ check_completion 'Fotoalben Fotos\ 2024 ' "$cli" -C "$catalog" tree Fot
 check_completion 'Fotos\ 2024 ' "$cli" -C "$catalog" search x --media 'Fotos '
 check_completion 'Fotoalben,Fotos\ 2024 ' "$cli" -C "$catalog" search x --media Fotoalben,Fotos
 check_completion 'yes ' "$cli" add E: x --descriptions y
+check_completion 'E: ' "$cli" add E
+check_completion ' ' "$cli" -C "$catalog" add E: Fot
+check_completion ' ' "$cli" -C "$catalog" rename 'Fotos 2024' Fot
+check_completion ' ' "$cli" -C "$catalog" search Fot
+check_completion 'Fotoalben Fotos\ 2024 ' "$cli" -C "$catalog" stats Fot
 
 [ "$failures" -eq 0 ] || { echo "install_tree: $failures failures" >&2; exit 1; }
 echo "install_tree: the installed tree is complete and valid"
