@@ -202,18 +202,55 @@ void MakeDirectory(const std::string& path) {
 
 // ---- adding a medium ----
 
-double AddMedium(const BenchTree& tree) {
+// Answers the question whether description files shall become remarks.
+class ImportAnswer : public platform::IMessageTarget {
+public:
+    explicit ImportAnswer(bool yes) : m_yes(yes) {}
+    platform::LRESULT Perform(unsigned message, platform::WPARAM, platform::LPARAM) override {
+        return message == platform::WM_ASKIMPORT && m_yes ? 1 : 0;
+    }
+
+private:
+    bool m_yes;
+};
+
+double AddMedium(const BenchTree& tree, bool import = false) {
     platform::DeleteFile(tree.DataPath);
+    platform::DeleteFile(RemarksPathOf(tree.DataPath));
     TMediumHeader header = NewMediumHeader(static_cast<char>(tree.Letter - 'A' + 'a'));
     header.Name = "Bench " + std::to_string(tree.Files);
     TMediumScan scan;
+    ImportAnswer answer(import);
     const auto start = Clock::now();
     std::string dataPath = tree.DataPath;
-    const ResultCode code = scan.CreateMediumFiles(header, nullptr, dataPath);
+    const ResultCode code = scan.CreateMediumFiles(header, &answer, dataPath);
     const double seconds = Seconds(start);
-    if (code != ResultCode::Ok)
-        Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)));
+    if (code != ResultCode::Ok || dataPath != tree.DataPath ||
+        scan.ImportResult() != ResultCode::Ok)
+        Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)) + "/" +
+             std::to_string(int(scan.ImportResult())));
     return seconds;
+}
+
+// One directory of `files` files and a FILES.BBS naming each of them, in name order as a
+// description file usually is; made once under dir.
+void MakeDescribedTree(const std::string& dir, std::uint64_t files) {
+    const std::string stamp = dir + ".stamp";
+    const std::string want = "described " + std::to_string(files);
+    std::ifstream in(stamp);
+    std::string have;
+    if (std::getline(in, have) && have == want) return;
+    MakeDirectory(dir);
+    std::string list;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::string name = "FILE" + std::to_string(1000000 + i).substr(1) + ".ZIP";
+        const int fd = ::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) Fail("cannot create a file in " + dir);
+        ::close(fd);
+        list += name + "  \"Archiv " + std::to_string(i) + "\"  beschrieben in FILES.BBS\r\n";
+    }
+    std::ofstream(dir + "/FILES.BBS", std::ios::binary) << list;
+    std::ofstream(stamp) << want << "\n";
 }
 
 double Walk(const BenchTree& tree) {
@@ -481,6 +518,14 @@ int main(int argc, char** argv) {
     std::string mapping;
     const char letters[] = {'E', 'F', 'G'};
     const std::uint64_t sizes[] = {100000, 200000, 1000000};
+    BenchTree described;
+    described.Files = 100000 + 1; // and the FILES.BBS
+    described.HostDir = benchDir + "/tree-described-100000";
+    described.Letter = 'H';
+    described.CatalogHost = work + "/catalog-described";
+    MakeDirectory(described.CatalogHost);
+    MakeDescribedTree(described.HostDir, 100000);
+    mapping += "H=" + described.HostDir + ";";
     for (int i = 0; i < 3; ++i) {
         BenchTree tree;
         tree.Files = sizes[i];
@@ -493,6 +538,7 @@ int main(int argc, char** argv) {
     }
     setenv("VOLUTRAK_DRIVES", mapping.c_str(), 1);
     platform::ReloadDrives();
+    trees.push_back(described);
     for (BenchTree& tree : trees) {
         tree.CatalogDos = DosDirOf(tree.CatalogHost);
         tree.DataPath = tree.CatalogDos + "CD000001.DAT";
@@ -501,6 +547,7 @@ int main(int argc, char** argv) {
     BenchTree& t100k = trees[0];
     BenchTree& t200k = trees[1];
     BenchTree& t1m = trees[2];
+    described = trees[3];
 
     g_processStart = 1e300;
     for (int i = 0; i < 20; ++i)
@@ -539,6 +586,21 @@ int main(int argc, char** argv) {
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
+    // The description import looks each line's name up in its directory once.
+    const double importPlain = [&] {
+        double best = 1e300;
+        for (int i = 0; i < 3; ++i)
+            best = std::min(best, AddMedium(described));
+        return best;
+    }();
+    const double importWith = [&] {
+        double best = 1e300;
+        for (int i = 0; i < 3; ++i)
+            best = std::min(best, AddMedium(described, true));
+        return best;
+    }();
+    Figure("add 100 000 files with a FILES.BBS, importing it", importWith, importPlain,
+           "the add without it", 1.5);
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");

@@ -69,14 +69,12 @@ bool FalseWithErrno() {
 HFILE _lcreat(std::string_view path, int attribute) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;
-    NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_TRUNC, (attribute & faReadOnly) ? 0444 : 0644);
 }
 
 HFILE CreateExclusive(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;
-    NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
 }
 
@@ -118,7 +116,6 @@ HFILE _lopen(std::string_view path, int mode) {
     default:
         break;
     }
-    if (flags != O_RDONLY) NoteHostChange();
     return OpenRegular(*host, flags, 0);
 }
 
@@ -146,7 +143,6 @@ long _lread(HFILE file, void* buffer, std::size_t count) {
 }
 
 long _lwrite(HFILE file, const void* buffer, std::size_t count) {
-    NoteHostChange();
     std::size_t allowed = count;
     if (g_writeBudget >= 0 && static_cast<std::uint64_t>(g_writeBudget) < count)
         allowed = static_cast<std::size_t>(g_writeBudget);
@@ -231,7 +227,6 @@ std::int64_t FileSize(HFILE file) {
 bool DeleteFile(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    NoteHostChange();
     struct stat st {};
     if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastDosError(kDosAccessDenied);
@@ -256,7 +251,6 @@ bool RenameFile(std::string_view from, std::string_view to) {
         const std::size_t slash = target->Host.rfind('/');
         target->Host = target->Host.substr(0, slash + 1) + HostNameOf(target->LastComponent);
     }
-    NoteHostChange();
     return ::rename(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed() : FalseWithErrno();
 }
 
@@ -275,7 +269,6 @@ bool DirectoryExists(std::string_view path) {
 bool CreateDirectory(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    NoteHostChange();
     if (::mkdir(host->c_str(), 0755) == 0) return Succeed();
     const int err = errno;
     struct stat st {};
@@ -312,7 +305,6 @@ bool SetFileAttr(std::string_view path, int attributes) {
         SetLastDosError(kDosAccessDenied);
         return false;
     }
-    NoteHostChange();
     const mode_t mode = (attributes & faReadOnly) ? (st.st_mode & 07777 & ~mode_t{0222})
                                                   : (st.st_mode & 07777) | S_IWUSR;
     if ((st.st_mode & 07777) == mode) return Succeed();
@@ -332,7 +324,6 @@ bool SetFileDateTime(HFILE file, DosStamp stamp) {
         SetLastDosError(kDosInvalidFunction);
         return false;
     }
-    NoteHostChange();
     const timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
     return ::futimens(file, times) == 0 ? Succeed() : FalseWithErrno();
 }
