@@ -1,6 +1,7 @@
 #include "platform/ListingReadAhead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -67,8 +69,13 @@ std::string ChildPath(const std::string& hostDir, std::string_view dosName) {
 class ReadAhead {
 public:
     ReadAhead() {
-        for (unsigned i = 1; i < std::min(kMaxThreads, CoreCount()); ++i)
-            m_threads.emplace_back([this, i] { Work(i); });
+        // Without a thread the walk reads everything itself.
+        try {
+            for (unsigned i = 1; i < std::min(kMaxThreads, CoreCount()); ++i)
+                m_threads.emplace_back([this, i] { Work(i); });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     ~ReadAhead() {
@@ -102,8 +109,15 @@ private:
     }
     std::shared_ptr<DirectoryListing> ReadHere(std::unique_lock<std::mutex>& lock,
                                                const std::string& hostDir, const Position& at);
-    void Foresee(const std::string& hostDir, const Position& at, const DirectoryListing& listing);
+    struct Child {
+        std::string Path;
+        Position At;
+    };
+    static std::vector<Child> ChildrenOf(const std::string& hostDir, const Position& at,
+                                         const DirectoryListing& listing);
+    void Queue(std::vector<Child>& children);
     void Restart();
+    void Wake(std::size_t work);
 
     std::mutex m_mutex;
     std::condition_variable m_work; // a listing may be read ahead, or the pool stops
@@ -111,8 +125,10 @@ private:
     std::unordered_map<std::string, Node> m_nodes;
     std::map<Position, std::string> m_queue; // the nodes still to read, in walk order
     std::size_t m_reading = 0, m_ready = 0, m_readyEntries = 0;
+    std::size_t m_idle = 0;    // threads of the pool waiting for work
+    std::size_t m_waiting = 0; // callers waiting for a listing being read
     std::uint64_t m_generation = 0;
-    unsigned m_threadsWanted = 1;
+    std::atomic<unsigned> m_threadsWanted{1}; // read without the lock by ReadHere
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
@@ -128,7 +144,9 @@ std::shared_ptr<DirectoryListing> ReadAhead::List(const std::string& hostDir) {
         Node& node = found->second;
         switch (node.Is) {
         case State::Reading:
+            ++m_waiting;
             m_done.wait(lock);
+            --m_waiting;
             continue;
         case State::Queued: {
             const Position at = std::move(node.At);
@@ -148,7 +166,7 @@ std::shared_ptr<DirectoryListing> ReadAhead::List(const std::string& hostDir) {
             --m_ready;
             m_readyEntries -= listing->Entries.size();
             m_nodes.erase(found);
-            m_work.notify_all();
+            Wake(1);
             lock.unlock();
             if (IsUnchanged(hostDir, was)) return listing;
             // Changed since: what was foreseen below it may be wrong as well.
@@ -166,32 +184,49 @@ std::shared_ptr<DirectoryListing> ReadAhead::ReadHere(std::unique_lock<std::mute
     lock.unlock();
     struct stat dirStat {};
     std::shared_ptr<DirectoryListing> listing = ReadDirectory(hostDir, dirStat);
-    if (listing) {
+    if (listing && m_threadsWanted > 1) {
+        std::vector<Child> children = ChildrenOf(hostDir, at, *listing);
         lock.lock();
-        if (m_threadsWanted > 1) Foresee(hostDir, at, *listing);
+        Queue(children);
         lock.unlock();
     }
     return listing;
 }
 
-// Queues the subdirectories of a listed directory that lie on its file system. What cannot be
-// queued for want of memory is read when the walk gets there.
-void ReadAhead::Foresee(const std::string& hostDir, const Position& at,
-                        const DirectoryListing& listing) {
-    if (listing.Entries.empty()) return;
+// The subdirectories of a listed directory that lie on its file system, in walk order. What
+// cannot be foreseen for want of memory is read when the walk gets there.
+std::vector<ReadAhead::Child> ReadAhead::ChildrenOf(const std::string& hostDir, const Position& at,
+                                                    const DirectoryListing& listing) {
+    std::vector<Child> children;
+    if (listing.Entries.empty()) return children;
     const std::uint64_t device = listing.Entries.front().Device; // "."
     try {
         for (std::size_t i = listing.DotEntries; i < listing.Entries.size(); ++i) {
             const DirectoryListing::Entry& entry = listing.Entries[i];
             if (!(entry.Attr & faDirectory) || entry.Device != device) continue;
-            Position position = at;
-            position.push_back(static_cast<std::uint32_t>(i));
-            const auto [node, added] =
-                m_nodes.try_emplace(ChildPath(hostDir, listing.NameOf(entry)));
+            Child& child = children.emplace_back();
+            child.Path = ChildPath(hostDir, listing.NameOf(entry));
+            child.At.reserve(at.size() + 1);
+            child.At = at;
+            child.At.push_back(static_cast<std::uint32_t>(i));
+        }
+    } catch (const std::bad_alloc&) {
+        children.clear();
+    }
+    return children;
+}
+
+// Queues the directories that are not known yet.
+void ReadAhead::Queue(std::vector<Child>& children) {
+    std::size_t queued = 0;
+    try {
+        for (Child& child : children) {
+            const auto [node, added] = m_nodes.try_emplace(std::move(child.Path));
             if (!added) continue;
-            node->second.At = position;
             try {
-                m_queue.emplace(std::move(position), node->first);
+                node->second.At = child.At;
+                m_queue.emplace(std::move(child.At), node->first);
+                ++queued;
             } catch (const std::bad_alloc&) {
                 m_nodes.erase(node);
                 throw;
@@ -199,7 +234,17 @@ void ReadAhead::Foresee(const std::string& hostDir, const Position& at,
         }
     } catch (const std::bad_alloc&) {
     }
-    m_work.notify_all();
+    Wake(queued);
+}
+
+// Wakes as many idle threads as there is new work for (all when only some of them may read).
+void ReadAhead::Wake(std::size_t work) {
+    if (m_threadsWanted <= m_threads.size()) {
+        m_work.notify_all();
+        return;
+    }
+    for (std::size_t i = 0; i < std::min(work, m_idle); ++i)
+        m_work.notify_one();
 }
 
 // Forgets every listing read or foreseen; reads still running are discarded when they end.
@@ -216,10 +261,22 @@ void ReadAhead::Restart() {
 void ReadAhead::Work(unsigned helper) {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        ++m_idle;
         m_work.wait(lock, [&] { return m_stop || MayRead(helper); });
+        --m_idle;
         if (m_stop) return;
         const auto first = m_queue.begin();
+        Position at;
         const std::string hostDir = std::move(first->second);
+        const Position& queuedAt = first->first;
+        try {
+            at = queuedAt;
+        } catch (const std::bad_alloc&) {
+            // Left to the walk, which reads it itself.
+            m_queue.erase(first);
+            m_nodes.erase(hostDir);
+            continue;
+        }
         m_queue.erase(first);
         m_nodes.at(hostDir).Is = State::Reading;
         const std::uint64_t generation = m_generation;
@@ -227,10 +284,12 @@ void ReadAhead::Work(unsigned helper) {
         lock.unlock();
         struct stat dirStat {};
         std::shared_ptr<DirectoryListing> listing;
+        std::vector<Child> children;
         try {
             listing = ReadDirectory(hostDir, dirStat);
+            if (listing) children = ChildrenOf(hostDir, at, *listing);
         } catch (const std::bad_alloc&) {
-            // Failed: the walk reads it itself.
+            listing = nullptr; // the walk reads it itself
         }
         lock.lock();
         --m_reading;
@@ -242,11 +301,11 @@ void ReadAhead::Work(unsigned helper) {
                 ++m_ready;
                 m_readyEntries += listing->Entries.size();
                 node.DirStat = dirStat;
-                Foresee(hostDir, node.At, *listing);
                 node.Listing = std::move(listing);
+                Queue(children);
             }
         }
-        m_done.notify_all();
+        if (m_waiting > 0) m_done.notify_all();
     }
 }
 
