@@ -8,6 +8,7 @@
 //
 // volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
 // volutrak-bench BENCHDIR --only add: only the figures of adding a medium.
+// volutrak-bench BENCHDIR --only import: only the figure of adding with the description import.
 //
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
@@ -231,6 +232,18 @@ double AddMedium(const BenchTree& tree, bool import = false) {
         Fail("adding " + tree.HostDir + " failed with " + std::to_string(int(code)) + "/" +
              std::to_string(int(scan.ImportResult())));
     return seconds;
+}
+
+// Adding a medium whose description file names every file of its one directory, with and
+// without importing it.
+void ImportFigure(const BenchTree& described) {
+    double plain = 1e300, importing = 1e300;
+    for (int i = 0; i < 3; ++i) { // alternating, so that both meet the same cache state
+        plain = std::min(plain, AddMedium(described));
+        importing = std::min(importing, AddMedium(described, true));
+    }
+    Figure("add 100 000 files with a FILES.BBS, importing it", importing, plain,
+           "the add without it", 1.5);
 }
 
 // One directory of `files` files and a FILES.BBS naming each of them, in name order as a
@@ -513,8 +526,8 @@ int main(int argc, char** argv) {
     // adding a medium alone.
     const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
     const bool remarksOnly = only == "remarks";
-    if (argc != 2 && !remarksOnly && only != "add") {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add]\n");
+    if (argc != 2 && !remarksOnly && only != "add" && only != "import") {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -575,6 +588,10 @@ int main(int argc, char** argv) {
         Walk(tree);
 
     std::printf("Adding a medium (walk + data file)\n");
+    if (only == "import") {
+        ImportFigure(described);
+        return Summary();
+    }
     const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
@@ -582,6 +599,8 @@ int main(int argc, char** argv) {
     const AddTimes add1mSerial = TimeAdd(t1m, 3, "1");
     Figure("add 1 000 000 files, VOLUTRAK_WALK_THREADS=1", add1mSerial.Ours, add1mSerial.Walker,
            "minimal walker", 1.10);
+    Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
+         " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
     // A slow medium (a network share, a USB stick): every listing and stat 200 us more.
     platform::SetSearchLatencyMicroseconds(200);
     SetWalkThreads("1");
@@ -591,8 +610,6 @@ int main(int argc, char** argv) {
     platform::SetSearchLatencyMicroseconds(0);
     Figure("add 20 000 files / 2 000 dirs, 200 us per listing and stat", slowAhead, slowSerial,
            "no read-ahead", 1.0 / 3);
-    Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
-         " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
     // With the GUI built: the same tree added through the window, which must keep repainting.
     const std::string guiAdd = ProgramDir() + "/volutrak-bench-gui-add";
     if (access(guiAdd.c_str(), X_OK) == 0) {
@@ -609,21 +626,7 @@ int main(int argc, char** argv) {
     Figure("add 100 000 files / 10 000 dirs", add100k.Ours, add100k.Walker, "minimal walker", 1.10);
     const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
-    // The description import looks each line's name up in its directory once.
-    const double importPlain = [&] {
-        double best = 1e300;
-        for (int i = 0; i < 3; ++i)
-            best = std::min(best, AddMedium(described));
-        return best;
-    }();
-    const double importWith = [&] {
-        double best = 1e300;
-        for (int i = 0; i < 3; ++i)
-            best = std::min(best, AddMedium(described, true));
-        return best;
-    }();
-    Figure("add 100 000 files with a FILES.BBS, importing it", importWith, importPlain,
-           "the add without it", 1.5);
+    ImportFigure(described);
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");

@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/CommentList.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "cli/AddProgress.h"
 #include "cli/Catalog.h"
 #include "cli/Commands.h"
-#include "platform/Charset.h"
+#include "cli/TextCheck.h"
 #include "platform/DriveTable.h"
 #include "platform/Messages.h"
 
@@ -37,44 +38,6 @@ public:
 private:
     void (*m_previous)(int);
 };
-
-// "e:", "E:", "e:\" or "e": the upper-case letter, or 0.
-char ParseDrive(std::string_view text) {
-    if (text.size() == 3 && text[2] == '\\') text.remove_suffix(1);
-    if (text.size() == 2 && text[1] == ':') text.remove_suffix(1);
-    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-}
-
-bool HasControlCharacters(std::string_view text, bool allowBreaks) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (allowBreaks && (c == '\r' || c == '\n' || c == '\t')) continue;
-        if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
-}
-
-// Line breaks of a remark as the window's edit stores them: CR LF.
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
-// A name or remark as the add dialog would accept it; else the usage error's message.
-std::string CheckText(std::string_view what, std::string_view text, std::size_t limit,
-                      bool multiLine) {
-    if (!platform::IsValidUtf8(text)) return std::string(what) + " ist kein gültiger UTF-8-Text.";
-    if (HasControlCharacters(text, multiLine))
-        return std::string(what) + " darf keine Steuerzeichen enthalten.";
-    if (text.size() > limit)
-        return std::string(what) + " ist länger als " + std::to_string(limit) + " Byte.";
-    return {};
-}
 
 } // namespace
 
@@ -129,6 +92,10 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     });
     const ResultCode code = scan.CreateMediumFiles(header, &progress, dataPath);
     progress.Finish();
+    if (const std::int32_t unreadable = scan.UnreadableDirs(); unreadable > 0)
+        console.Warning(unreadable == 1 ? std::string("1 Verzeichnis konnte nicht gelesen werden.")
+                                        : std::to_string(unreadable) +
+                                              " Verzeichnisse konnten nicht gelesen werden.");
     if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
     // The medium is stored; a remarks file that could not be written is reported after it.

@@ -199,6 +199,10 @@ bool FlushFile(HFILE file) {
     return true;
 }
 
+void StartFlushFile(HFILE file) {
+    ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int _lclose(HFILE file) {
     ForgetUnpublishedFile(file);
     // The descriptor is gone even when close reports an error, so it is never retried.

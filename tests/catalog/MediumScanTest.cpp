@@ -211,6 +211,15 @@ TEST_F(MediumScanTest, CancelDuringTheWalkStopsEveryOpenDirectoryAndLeavesNoFile
     EXPECT_EQ(m_run.ScanList(), nullptr);
 }
 
+TEST_F(MediumScanTest, WriteProgressGoesOutEveryTenthEntry) {
+    for (int i = 0; i < 25; ++i)
+        m_medium.WriteFile("F" + std::to_string(i), "");
+    ASSERT_EQ(Run(), ResultCode::Ok);
+    // 0 first, then entries 0, 10 and 20 of 25, then 100.
+    EXPECT_EQ(m_window.LParamsOf(WM_WRITEPROGRESS),
+              (std::vector<platform::LPARAM>{0, 0, 41, 83, 100}));
+}
+
 // A number whose data file or remarks file exists (another run took it meanwhile, or an
 // earlier medium left its remarks) is skipped; nothing that is there is touched.
 TEST_F(MediumScanTest, TakenNumbersAreSkippedAndNothingThereIsTouched) {
