@@ -9,6 +9,7 @@
 // volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
 // volutrak-bench BENCHDIR --only add: only the figures of adding a medium.
 // volutrak-bench BENCHDIR --only import: only the figure of adding with the description import.
+// volutrak-bench BENCHDIR --only update: only the figure of updating a medium against adding it.
 //
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
@@ -37,6 +38,8 @@
 #include "catalog/LongList.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
+#include "catalog/MediumIndex.h"
+#include "catalog/MediumRescan.h"
 #include "catalog/MediumScan.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosFile.h"
@@ -299,6 +302,49 @@ AddTimes TimeAdd(const BenchTree& tree, int runs, const char* walkThreads = null
     return times;
 }
 
+// ---- reading a medium again ----
+
+// Remarks on every tenth directory and on the first file of each of them, for the update to
+// carry over; written beside the tree's data file.
+void WriteBenchRemarks(const BenchTree& tree) {
+    TMediumIndex index;
+    if (ReadMediumIndex(tree.DataPath, index) != ResultCode::Ok)
+        Fail("cannot read " + tree.DataPath);
+    TFileCommentList remarks;
+    for (std::int32_t dir = 1; dir <= index.DirCount(); dir += 10) {
+        remarks.SetComment(dir, -1, "Verzeichnis " + std::to_string(dir));
+        if (index.FirstFile(dir + 1) > index.FirstFile(dir))
+            remarks.SetComment(dir, 0, "Erste Datei in " + std::to_string(dir));
+    }
+    if (remarks.SaveToFile(RemarksPathOf(tree.DataPath)) != ResultCode::Ok)
+        Fail("cannot save the remarks of " + tree.DataPath);
+}
+
+double UpdateMedium(const BenchTree& tree) {
+    WriteBenchRemarks(tree);
+    std::unique_ptr<TMediumRecord> medium =
+        NewMediumRecord("Bench", tree.DataPath, "", 0, static_cast<char>(tree.Letter - 'A' + 'a'));
+    TMediumScan scan;
+    TRescanResult result;
+    const auto start = Clock::now();
+    const ResultCode code = RescanMedium(scan, *medium, 0, nullptr, result);
+    const double seconds = Seconds(start);
+    if (code != ResultCode::Ok || !result.Lost.empty() || result.Changes != TMediumChanges{})
+        Fail("updating " + tree.HostDir + " failed with " + std::to_string(int(code)));
+    return seconds;
+}
+
+// Updating an unchanged medium that carries remarks, against adding it.
+void UpdateFigure(const BenchTree& tree) {
+    double add = 1e300, update = 1e300;
+    for (int i = 0; i < 3; ++i) { // alternating, so that both meet the same cache state
+        add = std::min(add, AddMedium(tree));
+        update = std::min(update, UpdateMedium(tree));
+    }
+    Figure("update 1 000 000 files / 100 000 dirs, remarks carried over", update, add, "adding it",
+           1.3);
+}
+
 // ---- reading a data file ----
 
 double ReadIntoDirList(const std::string& dataPath) {
@@ -526,8 +572,8 @@ int main(int argc, char** argv) {
     // adding a medium alone.
     const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
     const bool remarksOnly = only == "remarks";
-    if (argc != 2 && !remarksOnly && only != "add" && only != "import") {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import]\n");
+    if (argc != 2 && !remarksOnly && only != "add" && only != "import" && only != "update") {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import|update]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -592,6 +638,10 @@ int main(int argc, char** argv) {
         ImportFigure(described);
         return Summary();
     }
+    if (only == "update") {
+        UpdateFigure(t1m);
+        return Summary();
+    }
     const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
@@ -627,6 +677,7 @@ int main(int argc, char** argv) {
     const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
     ImportFigure(described);
+    UpdateFigure(t1m);
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");
