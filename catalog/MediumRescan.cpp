@@ -1,4 +1,5 @@
 #include "catalog/MediumRescan.h"
+#include "catalog/NameIndex.h"
 
 #include <cctype>
 #include <cstring>
@@ -163,6 +164,7 @@ private:
         if (!data.PublishReplacing(m_dataPath)) return ResultCode::CannotWrite;
         if (remarksFile.IsOpen() && !remarksFile.PublishReplacing(m_remarksPath))
             return ResultCode::CannotWrite;
+        RefreshNameIndex(m_dataPath);
         m_result.Header = header;
         return ResultCode::Ok;
     }

@@ -10,6 +10,7 @@
 #include "catalog/DescriptionImport.h"
 #include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
+#include "catalog/NameIndex.h"
 #include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
@@ -239,7 +240,10 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
             return result; // closing discards the file
         TBufferedFile remarks;
         DescriptionStep(window, dir, remarks);
-        return PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
+        const ResultCode published =
+            PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
+        if (published == ResultCode::Ok && data.Close()) RefreshNameIndex(dataPath);
+        return published;
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }
