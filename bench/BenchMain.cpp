@@ -516,7 +516,10 @@ void IndexFigures(const BenchTree& tree, const BenchTree& other, double add,
         const char* Label;
         double Target;
     };
-    const SearchTerm terms[] = {{"files.bbs", "rare term", 0.1}, {"report", "frequent hit", 1.0}};
+    // The index rules a medium out only by a trigram that none of its names holds: an absent
+    // term made of trigrams common in names ("no hit") is searched on every medium.
+    const SearchTerm terms[] = {
+        {"files.bbs", "rare term", 0.1}, {"qqxzq", "no hit", 1.0}, {"report", "frequent hit", 1.0}};
     for (const SearchTerm& term : terms) {
         const double ours = TimeSearch(catalog, term.Text, 3, hits);
         const double grep = TimeGrep(catalog, term.Text, 3);
