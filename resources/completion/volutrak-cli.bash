@@ -98,7 +98,7 @@ _volutrak_cli() {
     fi
     case $command:${#positional[@]} in
     add:0) _volutrak_cli_offer "$typed" < <("$prog" drives 2>/dev/null | cut -f1) ;;
-    tree:0 | remarks:0 | stats:0 | export:0 | remove:0 | rename:0 | set:0 | remark:0)
+    tree:0 | remarks:0 | stats:0 | export:0 | remove:0 | rename:0 | set:0 | remark:0 | update:0)
         _volutrak_cli_offer "$typed" < <("$prog" "${catalog[@]}" list 2>/dev/null | cut -f1) ;;
     esac
 }
