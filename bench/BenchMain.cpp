@@ -41,6 +41,7 @@
 #include "catalog/MediumIndex.h"
 #include "catalog/MediumRescan.h"
 #include "catalog/MediumScan.h"
+#include "platform/DirectoryListing.h"
 #include "platform/DosFile.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
@@ -282,12 +283,22 @@ struct AddTimes {
     double Ours = 1e300, Walker = 1e300;
 };
 
-AddTimes TimeAdd(const BenchTree& tree, int runs) {
+// Directory read-ahead at its default (nullptr) or with the threads given.
+void SetWalkThreads(const char* threads) {
+    if (threads)
+        setenv("VOLUTRAK_WALK_THREADS", threads, 1);
+    else
+        unsetenv("VOLUTRAK_WALK_THREADS");
+}
+
+AddTimes TimeAdd(const BenchTree& tree, int runs, const char* walkThreads = nullptr) {
+    SetWalkThreads(walkThreads);
     AddTimes times;
     for (int i = 0; i < runs; ++i) { // alternating, so that both meet the same cache state
         times.Walker = std::min(times.Walker, Walk(tree));
         times.Ours = std::min(times.Ours, AddMedium(tree));
     }
+    SetWalkThreads(nullptr);
     return times;
 }
 
@@ -530,21 +541,20 @@ void RemarksFigures(const std::string& work) {
     const std::string remarks200k = MakeRemarksFile(work, 200000);
     const double ours100k = TimeRemarks(remarks100k, 7);
     const double cat100k = BestProcessBesideStart(20, {"cat", remarks100k}, Output::DevNull);
-    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
-           ours100k, cat100k, "cat", 10.0);
-    {
-        std::ifstream in(remarks100k, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        double durable = 1e300, plain = 1e300;
-        for (int i = 0; i < 7; ++i) {
-            durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
-            plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
-        }
-        Info("the same bytes written and renamed over a file with plain system calls: " +
-             std::to_string(durable * 1000).substr(0, 5) +
-             " ms with fdatasync = " + std::to_string(durable / cat100k).substr(0, 4) + " x cat, " +
-             std::to_string(plain * 1000).substr(0, 5) + " ms without");
+    // The floor of a durable save: the same bytes written, forced to disk and renamed over a
+    // file with plain system calls, in this run.
+    std::ifstream in(remarks100k, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    double durable = 1e300, plain = 1e300;
+    for (int i = 0; i < 7; ++i) {
+        durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
+        plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
     }
+    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
+           ours100k, durable, "durable-write floor", 1.5);
+    Info("that is " + std::to_string(ours100k / cat100k).substr(0, 5) +
+         " x cat; the floor without fdatasync: " + std::to_string(plain * 1000).substr(0, 5) +
+         " ms");
     const double ours200k = TimeRemarks(remarks200k, 7);
     Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
 }
@@ -575,8 +585,8 @@ int main(int argc, char** argv) {
 
     std::vector<BenchTree> trees;
     std::string mapping;
-    const char letters[] = {'E', 'F', 'G'};
-    const std::uint64_t sizes[] = {100000, 200000, 1000000};
+    const char letters[] = {'E', 'F', 'G', 'I'};
+    const std::uint64_t sizes[] = {100000, 200000, 1000000, 20000};
     BenchTree described;
     described.Files = 100000 + 1; // and the FILES.BBS
     described.HostDir = benchDir + "/tree-described-100000";
@@ -585,7 +595,7 @@ int main(int argc, char** argv) {
     MakeDirectory(described.CatalogHost);
     MakeDescribedTree(described.HostDir, 100000);
     mapping += "H=" + described.HostDir + ";";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         BenchTree tree;
         tree.Files = sizes[i];
         tree.HostDir = benchDir + "/tree-" + std::to_string(sizes[i]);
@@ -606,7 +616,8 @@ int main(int argc, char** argv) {
     BenchTree& t100k = trees[0];
     BenchTree& t200k = trees[1];
     BenchTree& t1m = trees[2];
-    described = trees[3];
+    const BenchTree& slow = trees[3];
+    described = trees[4];
 
     g_processStart = 1e300;
     for (int i = 0; i < 20; ++i)
@@ -634,9 +645,21 @@ int main(int argc, char** argv) {
     const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
-    Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
+    Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 0.5);
+    const AddTimes add1mSerial = TimeAdd(t1m, 3, "1");
+    Figure("add 1 000 000 files, VOLUTRAK_WALK_THREADS=1", add1mSerial.Ours, add1mSerial.Walker,
+           "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
+    // A slow medium (a network share, a USB stick): every listing and stat 200 us more.
+    platform::SetSearchLatencyMicroseconds(200);
+    SetWalkThreads("1");
+    const double slowSerial = AddMedium(slow);
+    SetWalkThreads(nullptr);
+    const double slowAhead = AddMedium(slow);
+    platform::SetSearchLatencyMicroseconds(0);
+    Figure("add 20 000 files / 2 000 dirs, 200 us per listing and stat", slowAhead, slowSerial,
+           "no read-ahead", 1.0 / 3);
     // With the GUI built: the same tree added through the window, which must keep repainting.
     const std::string guiAdd = ProgramDir() + "/volutrak-bench-gui-add";
     if (access(guiAdd.c_str(), X_OK) == 0) {
