@@ -3,7 +3,7 @@
 #   bin/volutrak-cli
 #   bin/volutrak -> libexec/volutrak/VOLUTRAK, the window program, with its help file beside it
 #   share/applications/volutrak.desktop, share/metainfo/volutrak.metainfo.xml
-#   share/icons/hicolor/<size>/apps/volutrak.png and scalable/apps/volutrak.svg
+#   share/icons/hicolor/<size>/apps/volutrak.png
 #   share/man/man1/volutrak.1, volutrak-cli.1
 #   share/bash-completion/completions/volutrak-cli
 # A program installed there keeps its catalog in C:\VOLUTRAK (platform/CatalogDirectory.h).
@@ -47,20 +47,18 @@ install(FILES ${CMAKE_BINARY_DIR}/desktop/volutrak.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/man/volutrak.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The icon theme's pictures, rendered from the one drawing of the program's disc.
-find_program(RSVG_CONVERT_EXE rsvg-convert REQUIRED)
+# The icon theme's pictures, drawn by the code that draws the window's icon.
+set(icon_dir ${CMAKE_BINARY_DIR}/desktop/icons)
 set(icon_files)
 foreach(size IN LISTS VOLUTRAK_ICON_SIZES)
-  set(png ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}/volutrak.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}
-    COMMAND ${RSVG_CONVERT_EXE} -w ${size} -h ${size} -o ${png} ${VOLUTRAK_DESKTOP_DIR}/volutrak.svg
-    DEPENDS ${VOLUTRAK_DESKTOP_DIR}/volutrak.svg
-    COMMENT "Rendering the ${size}-pixel program icon")
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-  list(APPEND icon_files ${png})
+  list(APPEND icon_files ${icon_dir}/${size}x${size}/volutrak.png)
+  install(FILES ${icon_dir}/${size}x${size}/volutrak.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:volutrak-render-icons> ${icon_dir} ${VOLUTRAK_ICON_SIZES}
+  DEPENDS volutrak-render-icons
+  COMMENT "Drawing the program's icon for the icon theme")
 add_custom_target(volutrak_icons ALL DEPENDS ${icon_files})
-install(FILES ${VOLUTRAK_DESKTOP_DIR}/volutrak.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,5 +1,5 @@
-# bash completion for volutrak-cli. The commands and their options are read from the tool's
-# own help, the medium names from "volutrak-cli list" and the drive letters from
+# bash completion for volutrak-cli. The commands, their options and what their arguments are
+# (a medium's name, a drive) are read from the tool's own help, the medium names from "volutrak-cli list" and the drive letters from
 # "volutrak-cli drives", so that the completion always matches the tool it runs.
 
 _volutrak_cli_help() {
@@ -22,6 +22,19 @@ _volutrak_cli_options() {
              while (match(line, /--[a-z][a-z-]*/)) {
                  print substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH) } }' |
         sort -u
+}
+
+# The name the help gives to a command's argument at a position (0 first): BEZEICHNUNG,
+# LAUFWERK: ...; options and the brackets of an optional argument left out.
+_volutrak_cli_argument() {
+    _volutrak_cli_help "$1" | awk -v cmd="$2" -v n="$3" '
+        /^  [a-z]/ && $1 == cmd {
+            k = 0
+            for (i = 2; i <= NF; i++) {
+                if ($i ~ /^\[?-/) continue
+                if (k++ == n) { gsub(/[][]/, "", $i); print $i; exit }
+            }
+        }'
 }
 
 # Adds the words of the list (one per line) that begin with the prefix, quoted for the shell.
@@ -96,10 +109,10 @@ _volutrak_cli() {
         _volutrak_cli_offer "$typed" < <(_volutrak_cli_commands "$prog")
         return
     fi
-    case $command:${#positional[@]} in
-    add:0) _volutrak_cli_offer "$typed" < <("$prog" drives 2>/dev/null | cut -f1) ;;
-    tree:0 | remarks:0 | stats:0 | export:0 | remove:0 | rename:0 | set:0 | remark:0 | update:0)
-        _volutrak_cli_offer "$typed" < <("$prog" "${catalog[@]}" list 2>/dev/null | cut -f1) ;;
+    # A medium's name first names a medium of the catalog (add's second argument is a new one).
+    case ${#positional[@]}:$(_volutrak_cli_argument "$prog" "$command" ${#positional[@]}) in
+    *:LAUFWERK:) _volutrak_cli_offer "$typed" < <("$prog" drives 2>/dev/null | cut -f1) ;;
+    0:BEZEICHNUNG) _volutrak_cli_offer "$typed" < <("$prog" "${catalog[@]}" list 2>/dev/null | cut -f1) ;;
     esac
 }
 

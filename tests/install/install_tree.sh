@@ -18,7 +18,6 @@ cmake --install "$VOLUTRAK_BIN_DIR" --prefix "$prefix" >"$INSTALL_WORK/install.l
 
 expected="bin/volutrak-cli libexec/volutrak/VOLUTRAK libexec/volutrak/VOLUTRAK.HLP
   share/applications/volutrak.desktop share/metainfo/volutrak.metainfo.xml
-  share/icons/hicolor/scalable/apps/volutrak.svg
   share/man/man1/volutrak.1 share/man/man1/volutrak-cli.1
   share/bash-completion/completions/volutrak-cli"
 for size in 16 22 24 32 48 64 128 256; do
@@ -116,6 +115,11 @@ check_completion 'Fotoalben Fotos\ 2024 ' "$cli" -C "$catalog" tree Fot
 check_completion 'Fotos\ 2024 ' "$cli" -C "$catalog" search x --media 'Fotos '
 check_completion 'Fotoalben,Fotos\ 2024 ' "$cli" -C "$catalog" search x --media Fotoalben,Fotos
 check_completion 'yes ' "$cli" add E: x --descriptions y
+check_completion 'E: ' "$cli" add E
+check_completion ' ' "$cli" -C "$catalog" add E: Fot
+check_completion ' ' "$cli" -C "$catalog" rename 'Fotos 2024' Fot
+check_completion ' ' "$cli" -C "$catalog" search Fot
+check_completion 'Fotoalben Fotos\ 2024 ' "$cli" -C "$catalog" stats Fot
 
 [ "$failures" -eq 0 ] || { echo "install_tree: $failures failures" >&2; exit 1; }
 echo "install_tree: the installed tree is complete and valid"
