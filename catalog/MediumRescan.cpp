@@ -161,9 +161,11 @@ private:
         TMediumState now;
         if (ReadState(m_dataPath, m_remarksPath, now) != ResultCode::Ok || !(now == m_before))
             return ResultCode::CannotWrite;
-        if (!data.PublishReplacing(m_dataPath)) return ResultCode::CannotWrite;
-        if (remarksFile.IsOpen() && !remarksFile.PublishReplacing(m_remarksPath))
-            return ResultCode::CannotWrite;
+        const bool published =
+            remarksFile.IsOpen()
+                ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath)
+                : data.PublishReplacing(m_dataPath);
+        if (!published) return ResultCode::CannotWrite;
         RefreshNameIndex(m_dataPath);
         m_result.Header = header;
         return ResultCode::Ok;

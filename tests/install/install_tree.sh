@@ -105,6 +105,7 @@ check_completion() {
     [ "$got" = "$want" ] || fail "completion of '$*': '$got', expected '$want'"
 }
 check_completion 'add drives export help list remark remarks remove rename search set stats tree update ' "$cli" ''
+check_completion '--descriptions --drive --help ' "$cli" update --
 check_completion 'remark remarks remove rename ' "$cli" -C "$catalog" re
 check_completion 'Fotos\ 2024 ' "$cli" --catalog "$catalog" rename 'Fotos '
 check_completion 'csv html ' "$cli" export x --format ''
