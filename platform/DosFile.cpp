@@ -11,6 +11,7 @@
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/FileCallFault.h"
 #include "platform/HighDescriptor.h"
 #include "platform/HostEntry.h"
 #include "platform/UnpublishedFile.h"
@@ -18,9 +19,6 @@
 namespace platform {
 
 namespace {
-
-// Bytes _lwrite may still write before it fails as on a full disk; -1 means no limit.
-std::int64_t g_writeBudget = -1;
 
 int Fail(DosError error) {
     SetLastDosError(error);
@@ -147,24 +145,16 @@ long _lread(HFILE file, void* buffer, std::size_t count) {
 
 long _lwrite(HFILE file, const void* buffer, std::size_t count) {
     NoteHostChange();
-    std::size_t allowed = count;
-    if (g_writeBudget >= 0 && static_cast<std::uint64_t>(g_writeBudget) < count)
-        allowed = static_cast<std::size_t>(g_writeBudget);
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(file, in + done, allowed - done);
+    while (done < count) {
+        const ssize_t n = WriteCall(file, in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             SetLastDosError(n == 0 || errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno));
             return -1;
         }
         done += static_cast<std::size_t>(n);
-    }
-    if (g_writeBudget >= 0) g_writeBudget -= static_cast<std::int64_t>(done);
-    if (done < count) {
-        SetLastDosError(kDosDiskFull);
-        return -1;
     }
     SetLastDosError(kDosOk);
     return static_cast<long>(count);
@@ -196,7 +186,7 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin) {
 }
 
 bool FlushFile(HFILE file) {
-    if (::fdatasync(file) != 0) {
+    if (FdatasyncCall(file) != 0) {
         FailErrno();
         return false;
     }
@@ -257,7 +247,8 @@ bool RenameFile(std::string_view from, std::string_view to) {
         target->Host = target->Host.substr(0, slash + 1) + HostNameOf(target->LastComponent);
     }
     NoteHostChange();
-    return ::rename(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed() : FalseWithErrno();
+    return RenameCall(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed()
+                                                                       : FalseWithErrno();
 }
 
 bool FileExists(std::string_view path) {
@@ -276,7 +267,7 @@ bool CreateDirectory(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
     NoteHostChange();
-    if (::mkdir(host->c_str(), 0755) == 0) return Succeed();
+    if (MkdirCall(host->c_str(), 0755) == 0) return Succeed();
     const int err = errno;
     struct stat st {};
     if (err == EEXIST && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Succeed();
@@ -335,10 +326,6 @@ bool SetFileDateTime(HFILE file, DosStamp stamp) {
     NoteHostChange();
     const timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
     return ::futimens(file, times) == 0 ? Succeed() : FalseWithErrno();
-}
-
-void InjectWriteFailureAfter(std::int64_t bytes) {
-    g_writeBudget = bytes < 0 ? -1 : bytes;
 }
 
 } // namespace platform

@@ -70,8 +70,4 @@ bool SetFileAttr(std::string_view path, int attributes);
 bool GetFileDateTime(HFILE file, DosStamp& stamp);
 bool SetFileDateTime(HFILE file, DosStamp stamp);
 
-// Test seam: after this many more bytes, every _lwrite fails as on a full disk (-1 switches it
-// off). Used by tests of the paths that must keep the old file when writing fails.
-void InjectWriteFailureAfter(std::int64_t bytes);
-
 } // namespace platform

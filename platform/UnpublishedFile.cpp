@@ -15,6 +15,7 @@
 
 #include "platform/DosError.h"
 #include "platform/DosPathResolve.h"
+#include "platform/FileCallFault.h"
 #include "platform/HighDescriptor.h"
 #include "platform/HostPath.h"
 
@@ -82,7 +83,7 @@ std::string ProcPathOf(int fd) {
 bool SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FailErrno();
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = FsyncCall(fd) == 0;
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -106,19 +107,18 @@ std::optional<Target> TargetOf(std::string_view path) {
 // them, else a rename that refuses an existing name, else an exclusively created placeholder
 // that the rename then replaces.
 bool LinkExclusively(const std::string& standIn, const std::string& target) {
-    if (::link(standIn.c_str(), target.c_str()) == 0) {
+    if (LinkCall(standIn.c_str(), target.c_str()) == 0) {
         ::unlink(standIn.c_str());
         return true;
     }
     if (errno == EEXIST) return false;
-    if (::renameat2(AT_FDCWD, standIn.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (RenameCall(standIn.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     const int placeholder =
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (placeholder < 0) return false;
     ::close(placeholder);
-    if (::rename(standIn.c_str(), target.c_str()) == 0) return true;
+    if (RenameCall(standIn.c_str(), target.c_str()) == 0) return true;
     const int error = errno;
     ::unlink(target.c_str());
     errno = error;
@@ -133,8 +133,7 @@ bool Publish(HFILE file, std::string_view path, bool replacing) {
     if (!FlushFile(file)) return false;
     const bool unnamed = standIn->empty();
     if (unnamed && !replacing) {
-        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, target->Path.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0)
+        if (LinkAtCall(ProcPathOf(file).c_str(), target->Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return FailErrno();
         Forget(file);
         return SyncDirectory(target->Dir);
@@ -143,13 +142,12 @@ bool Publish(HFILE file, std::string_view path, bool replacing) {
         // A rename replaces, so an unnamed file first gets a name of its own.
         for (;;) {
             *standIn = JoinHostPath(target->Dir, StandInName());
-            if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, standIn->c_str(),
-                         AT_SYMLINK_FOLLOW) == 0)
+            if (LinkAtCall(ProcPathOf(file).c_str(), standIn->c_str(), AT_SYMLINK_FOLLOW) == 0)
                 break;
             if (errno != EEXIST) return FailErrno();
         }
     }
-    const bool published = replacing ? ::rename(standIn->c_str(), target->Path.c_str()) == 0
+    const bool published = replacing ? RenameCall(standIn->c_str(), target->Path.c_str()) == 0
                                      : LinkExclusively(*standIn, target->Path);
     if (!published) {
         const int error = errno;
