@@ -1,6 +1,6 @@
 // The media list over a catalog directory of odd entries: data files with any contents, names
-// that nearly match, directories, links and pipes. Every medium listed is one of the data files,
-// the list is in order, and every data file is either listed or reported.
+// that nearly match, directories, links and pipes. Every medium listed is one of the data files
+// (or a link to one), the list is in order, and every data file is either listed or reported.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fs::create_directory(host, error);
             break;
         case 2:
-            ::symlink(std::string(contents).c_str(), host.c_str());
+            // Links are listed as files, and a data file may be reached through one.
+            if (::symlink(std::string(contents).c_str(), host.c_str()) == 0 &&
+                platform::MatchDosPattern("CD*.DAT", name))
+                ++dataFiles;
             break;
         default:
             ::mkfifo(host.c_str(), 0644);

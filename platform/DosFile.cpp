@@ -91,15 +91,15 @@ HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
 }
 
 bool ReplaceFile(std::string_view path, std::string_view bytes) {
-    std::string temporary;
-    const HFILE file = CreateTemporaryBeside(path, temporary);
+    const HFILE file = CreateUnpublishedFile(path.substr(0, path.find_last_of('\\') + 1));
     if (file == HFILE_ERROR) return false;
-    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-    ok = ok && FlushFile(file);
-    ok = _lclose(file) == 0 && ok;
-    ok = ok && RenameFile(temporary, path);
-    if (!ok) DeleteFile(temporary);
-    return ok;
+    const bool written =
+        _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    const bool published = written && PublishFileReplacing(file, path);
+    const DosError error = LastDosError();
+    _lclose(file); // discards the file unless it was published; its contents are on the medium
+    SetLastDosError(published ? kDosOk : error);
+    return published;
 }
 
 HFILE _lopen(std::string_view path, int mode) {

@@ -27,9 +27,9 @@ HFILE CreateExclusive(std::string_view path);
 // Creates a new file beside path under a name that no other run holds (path + ".~NN"),
 // exclusively, and gives that name in temp. For saves that rename the new file over path.
 HFILE CreateTemporaryBeside(std::string_view path, std::string& temp);
-// Writes bytes as the whole new contents of path: into a temporary file beside it, forced to
-// the medium and renamed over path, so that the old file stays as it was unless the new one is
-// complete. False when any step fails (the temporary file is then removed).
+// Writes bytes as the whole new contents of path: into an unpublished file beside it (see
+// UnpublishedFile.h), forced to the medium and renamed over path, so that the old file stays as
+// it was unless the new one is complete. False when any step fails; no file is left behind.
 bool ReplaceFile(std::string_view path, std::string_view bytes);
 // Opens an existing file. Never blocks on a pipe or an absent medium.
 HFILE _lopen(std::string_view path, int mode);

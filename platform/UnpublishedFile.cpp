@@ -3,12 +3,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +79,34 @@ std::string StandInName() {
     return name + ".TMP";
 }
 
+// True for a name that StandInName makes.
+bool IsStandInName(std::string_view name) {
+    constexpr std::string_view kPrefix = "~VT", kSuffix = ".TMP";
+    constexpr std::size_t kDigits = 16;
+    if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix))
+        return false;
+    for (const char c : name.substr(kPrefix.size(), kDigits))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+// Removes the stand-in at path when it is proven dead: a regular file that no open file holds
+// locked and that has not changed for a while (a run takes its lock right after creating the
+// name, so a fresh one may still be waiting for it).
+void ClearIfDead(const std::string& path, std::time_t now) {
+    constexpr std::time_t kSettled = 60;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_mtime + kSettled < now &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
 // Unnamed files are published through their /proc entry.
 std::string ProcPathOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -125,6 +157,19 @@ bool LinkExclusively(const std::string& standIn, const std::string& target) {
     return false;
 }
 
+// Forces the directory that now holds the file's name to the medium. A new name that cannot be
+// made durable is taken back (it was made here, exclusively), so that a failed publish leaves
+// no file behind; a replaced file cannot be brought back, its successor is complete.
+bool SettleName(const Target& target, bool replacing) {
+    if (SyncDirectory(target.Dir)) return true;
+    if (!replacing) {
+        const int error = errno;
+        ::unlink(target.Path.c_str());
+        errno = error;
+    }
+    return false;
+}
+
 bool Publish(HFILE file, std::string_view path, bool replacing) {
     std::optional<std::string> standIn = Lookup(file);
     if (!standIn) return Fail(kDosInvalidHandle);
@@ -136,7 +181,7 @@ bool Publish(HFILE file, std::string_view path, bool replacing) {
         if (LinkAtCall(ProcPathOf(file).c_str(), target->Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return FailErrno();
         Forget(file);
-        return SyncDirectory(target->Dir);
+        return SettleName(*target, false);
     }
     if (unnamed) {
         // A rename replaces, so an unnamed file first gets a name of its own.
@@ -156,7 +201,7 @@ bool Publish(HFILE file, std::string_view path, bool replacing) {
         return FailErrno();
     }
     Forget(file);
-    return SyncDirectory(target->Dir);
+    return SettleName(*target, replacing);
 }
 
 } // namespace
@@ -185,6 +230,9 @@ HFILE CreateUnpublishedFile(std::string_view dir) {
         SetLastDosError(DosErrorFromErrno(errno));
         return HFILE_ERROR;
     }
+    // Held while the file is open, also by a stand-in name the file gets later: a stand-in
+    // that nobody holds locked belongs to a run that ended without closing it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     try {
         const std::lock_guard lock(g_mutex);
         Files()[fd] = standIn;
@@ -215,6 +263,22 @@ void ForgetUnpublishedFile(HFILE file) noexcept {
     if (found == Files().end()) return;
     if (!found->second.empty()) ::unlink(found->second.c_str());
     Files().erase(found);
+}
+
+void ClearDeadUnpublishedFiles(std::string_view dir) noexcept {
+    try {
+        const std::optional<ResolvedDosPath> resolved = ResolveDosPath(dir, true);
+        if (!resolved) return;
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(resolved->Host.c_str()),
+                                                          ::closedir);
+        if (!listing) return;
+        const std::time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(listing.get()))
+            if (IsStandInName(entry->d_name))
+                ClearIfDead(JoinHostPath(resolved->Host, entry->d_name), now);
+    } catch (const std::bad_alloc&) {
+        // Clearing is a courtesy; what is left stays for the next run.
+    }
 }
 
 void AllowUnnamedFiles(bool allowed) {

@@ -27,6 +27,11 @@ bool PublishFileReplacing(HFILE file, std::string_view path);
 // Closing an unpublished file removes its stand-in name (called by _lclose).
 void ForgetUnpublishedFile(HFILE file) noexcept;
 
+// Removes the stand-in names in dir that runs left behind when they ended without closing
+// their unpublished files (a crash), where that is proven: nobody holds the file open and it
+// has not changed for a minute. Names of other programs and live files are never touched.
+void ClearDeadUnpublishedFiles(std::string_view dir) noexcept;
+
 // Test seam: false makes CreateUnpublishedFile take the named form even where unnamed files
 // exist, so that both forms are tested.
 void AllowUnnamedFiles(bool allowed);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -78,6 +81,46 @@ TEST_P(UnpublishedFileTest, AMissingDirectoryOrDriveFails) {
     EXPECT_FALSE(PublishFile(file, m_drive.Dos("NOWHERE\\CD000001.DAT")));
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_TRUE(Names().empty());
+}
+
+// Only stand-ins that nobody holds and that have not changed for a while are cleared: a live
+// one (its file still open), a fresh one, look-alikes and other files stay.
+TEST(ClearDeadUnpublishedFilesTest, ClearsOnlyStandInsProvenDead) {
+    AllowUnnamedFiles(false);
+    const testsupport::TempDrive drive('P');
+    const HFILE live = CreateUnpublishedFile(drive.Dos());
+    ASSERT_NE(live, HFILE_ERROR);
+    AllowUnnamedFiles(true);
+    std::string liveName;
+    for (const auto& entry : fs::directory_iterator(drive.HostDir()))
+        liveName = entry.path().filename().string();
+    ASSERT_TRUE(liveName.starts_with("~VT")) << liveName;
+    const std::vector<std::string> left = {"~VT0123456789ABCDEF.TMP", "~VTFEDCBA9876543210.TMP"};
+    const std::vector<std::string> others = {"~VT0123456789abcdef.TMP", "~VT0123.TMP",
+                                             "CD000001.DAT", "~VT00000000000000001.TMP"};
+    for (const std::string& name : left)
+        drive.WriteFile(name, "left by a crash");
+    for (const std::string& name : others)
+        drive.WriteFile(name, "someone else's");
+    fs::create_symlink("CD000001.DAT", drive.Host("~VT1111111111111111.TMP"));
+    const std::string fresh = "~VT2222222222222222.TMP";
+    drive.WriteFile(fresh, "just made");
+    const timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    for (const auto& entry : fs::directory_iterator(drive.HostDir())) {
+        if (entry.path().filename() == fresh) continue;
+        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    ClearDeadUnpublishedFiles(drive.Dos());
+    for (const std::string& name : left)
+        EXPECT_FALSE(drive.Exists(name)) << name;
+    for (const std::string& name : others)
+        EXPECT_EQ(drive.ReadFile(name), "someone else's") << name;
+    EXPECT_TRUE(drive.Exists("~VT1111111111111111.TMP")) << "a link is no stand-in";
+    EXPECT_TRUE(drive.Exists(fresh));
+    EXPECT_TRUE(drive.Exists(liveName)) << "its run still holds it";
+    EXPECT_EQ(_lclose(live), 0);
+    EXPECT_FALSE(drive.Exists(liveName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnpublishedFileTest, testing::Values(true, false),
