@@ -1,8 +1,6 @@
 #include "platform/DosFile.h"
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,18 +74,6 @@ HFILE CreateExclusive(std::string_view path) {
     if (!host) return HFILE_ERROR;
     NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-}
-
-HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::array<char, 8> suffix{};
-        std::snprintf(suffix.data(), suffix.size(), ".~%02d", attempt);
-        temp = std::string(path) + suffix.data();
-        const HFILE file = CreateExclusive(temp);
-        if (file != HFILE_ERROR || LastDosError() != kDosFileExists) return file;
-    }
-    return HFILE_ERROR;
 }
 
 bool ReplaceFile(std::string_view path, std::string_view bytes) {

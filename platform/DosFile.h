@@ -24,9 +24,6 @@ HFILE _lcreat(std::string_view path, int attribute);
 // Creates a new file exclusively and without following a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW).
 // Fails with kDosFileExists when anything is there already.
 HFILE CreateExclusive(std::string_view path);
-// Creates a new file beside path under a name that no other run holds (path + ".~NN"),
-// exclusively, and gives that name in temp. For saves that rename the new file over path.
-HFILE CreateTemporaryBeside(std::string_view path, std::string& temp);
 // Writes bytes as the whole new contents of path: into an unpublished file beside it (see
 // UnpublishedFile.h), forced to the medium and renamed over path, so that the old file stays as
 // it was unless the new one is complete. False when any step fails; no file is left behind.

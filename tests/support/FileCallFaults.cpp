@@ -28,8 +28,12 @@ int CountFileCalls(const std::function<void()>& operation) {
 
 FailingFileCall::FailingFileCall(int n, int error)
     : m_hook([this, n, error](platform::FileCall call, std::size_t&) {
-          if (++m_seen != n) return 0;
+          if (++m_seen != n) {
+              m_last = call;
+              return 0;
+          }
           m_failed = call;
+          m_before = m_last;
           return error;
       }) {}
 
@@ -39,14 +43,15 @@ void ForEachFailingFileCall(int calls, const std::function<void()>& operation,
         for (int n = 1; n <= calls; ++n) {
             SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls) +
                          " failing with errno " + std::to_string(error));
-            std::optional<platform::FileCall> failed;
+            std::optional<platform::FileCall> failed, before;
             {
                 const FailingFileCall failing(n, error);
                 operation();
                 failed = failing.Failed();
+                before = failing.Before();
             }
             EXPECT_TRUE(failed.has_value()) << "the operation made fewer calls";
-            if (failed) check({n, calls, error, *failed});
+            if (failed) check({n, calls, error, *failed, before});
         }
     }
 }

@@ -17,10 +17,14 @@ public:
     FailingFileCall(int n, int error);
     // The kind of the call that failed; nothing when the operation made fewer than n calls.
     std::optional<platform::FileCall> Failed() const { return m_failed; }
+    // The kind of the call before it; nothing when it was the first.
+    std::optional<platform::FileCall> Before() const { return m_before; }
 
 private:
     int m_seen = 0;
     std::optional<platform::FileCall> m_failed;
+    std::optional<platform::FileCall> m_before;
+    std::optional<platform::FileCall> m_last;
     platform::ScopedFileCallHook m_hook;
 };
 
@@ -30,6 +34,12 @@ struct FileCallFailure {
     int Calls = 0;
     int Error = 0;
     platform::FileCall Call = platform::FileCall::Write;
+    std::optional<platform::FileCall> Before; // the kind of the call before it
+
+    // The sync of a directory after a rename there: the renamed file has taken its place.
+    bool SyncAfterRename() const {
+        return Call == platform::FileCall::Sync && Before == platform::FileCall::Rename;
+    }
 };
 
 // Runs operation once for every n from 1 to calls and each of ENOSPC, EIO and EACCES, with the
