@@ -16,11 +16,18 @@ namespace {
 struct TShownName {
     std::string_view Stored;
     bool Lower;
+    bool AsStored = false; // the stored bytes, neither converted nor lowered
 
     // The most bytes WriteTo writes.
-    std::size_t Room() const { return platform::ShownNameRoom(Stored.size()); }
+    std::size_t Room() const {
+        return AsStored ? Stored.size() : platform::ShownNameRoom(Stored.size());
+    }
     // Writes the name to out, which has Room() bytes; returns its length.
-    std::size_t WriteTo(char* out) const { return platform::ShownNameInto(Stored, Lower, out); }
+    std::size_t WriteTo(char* out) const {
+        if (!AsStored) return platform::ShownNameInto(Stored, Lower, out);
+        std::memcpy(out, Stored.data(), Stored.size());
+        return Stored.size();
+    }
 };
 
 // Builds a TOutlineDirList from what ReadEntries delivers. The files of the directory being
@@ -138,7 +145,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
             if (record.Attr & kDirectoryAttr) {
                 // A directory lies at most one level below the one before it.
                 if (record.Level < 1 || record.Level > level + 1) return ResultCode::BadFormat;
-                const TShownName name{record.Name, options.LowerDirNames};
+                const TShownName name{record.Name, options.LowerDirNames, options.Stored};
                 sink.Dir(record.Level, record.Attr, record.Time,
                          std::string_view(dirName, name.WriteTo(dirName)));
                 level = record.Level;
@@ -150,7 +157,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                         static_cast<platform::LPARAM>(std::min<std::int64_t>(
                             std::int64_t{dirsRead} * 100 / header.DirCount, 100)));
             } else {
-                sink.File(TShownName{record.Name, options.LowerFileNames}, record);
+                sink.File(TShownName{record.Name, options.LowerFileNames, options.Stored}, record);
             }
             p += length;
         }

@@ -20,10 +20,13 @@ ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMed
 // -6 no magic.
 ResultCode ReadMediumHeader(std::string_view path, TMediumHeader& header);
 
-// How ReadMedium delivers names: lower-cased for display (Unicode-aware) or as stored.
+// How ReadMedium delivers names: shown (read as code page 850 where they are not UTF-8) and
+// lower-cased for display (Unicode-aware), shown in their stored case, or with Stored the bytes
+// of the data file as they are.
 struct TReadOptions {
     bool LowerFileNames = true;
     bool LowerDirNames = true;
+    bool Stored = false;
 };
 
 // Reads a data file into dirList, which the caller has prepared with its nil item 0: the root

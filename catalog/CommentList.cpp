@@ -247,6 +247,16 @@ void TFileCommentList::Clear() {
     m_textBlocks.clear();
 }
 
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     Clear();
     m_modified = false;

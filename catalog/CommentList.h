@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct TCommentRecord {
     // the record frees; the records of a load share the list's storage instead.
     bool OwnStorage = false;
 };
+
+// A text with every line feed that has no carriage return before it given one: the line breaks
+// of a remark as the window's edit stores them (CR LF).
+std::string WithCrLf(std::string_view text);
 
 // A remarks file: "VT" and 30 zero bytes, then per record DirNo and FileNo (32-bit signed,
 // little-endian) and the text with a terminating zero byte, in key order.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/ResultCode.h"
 #include "platform/Messages.h"
@@ -25,12 +27,29 @@ class TMediumScan;
 ResultCode ImportDescriptions(TMediumScan& run, platform::IMessageTarget* window,
                               TFileCommentList* remarks);
 
-// The position in its directory's file list of the file called name (as written in a line
-// list, converted like the descriptions) among the files that follow the directory entry at
-// dirEntryIndex (-1 for the root), up to the next directory entry. An exact match wins over one
-// with a-z and A-Z taken as equal. -1 when no file of the directory has that name.
-std::int32_t FindFileIndex(const TLongList& scanList, std::string_view name,
-                           std::int32_t dirEntryIndex);
+// The files of one directory of a scan list by name, for the lines of its line list: built once
+// per directory, then each name costs one look-up. Find gives the position in the directory's
+// file list of the file called name (as written in a line list, converted like the
+// descriptions): an exact match wins, else the first file whose name equals it with a-z and A-Z
+// taken as equal; -1 when no file of the directory has that name. Directories never match.
+class TDirectoryFileNames {
+public:
+    // The files that follow the directory entry at dirEntryIndex (-1 for the root), up to the
+    // next directory entry.
+    void Build(const TLongList& scanList, std::int32_t dirEntryIndex);
+    std::int32_t Find(std::string_view name) const;
+
+private:
+    // Two open-addressing tables of positions in m_names (+ 1, 0 for a free slot): one by the
+    // names as they are, one with a-z taken as A-Z. The room stays from directory to directory.
+    template <bool Folded> void Insert(std::int32_t position);
+    template <bool Folded> std::int32_t Lookup(std::string_view name) const;
+
+    std::vector<std::string_view> m_names; // the directory's files, views of the entries' names
+    std::vector<std::int32_t> m_exact;
+    std::vector<std::int32_t> m_folded;
+    std::size_t m_mask = 0;
+};
 
 // What a file of a medium is to the import, by its own name (a-z and A-Z taken as equal).
 enum class TDescriptionKind {
@@ -91,24 +110,34 @@ private:
 
 template <class OnLine>
 bool TDescriptionLineSplitter::Feed(std::string_view piece, OnLine&& onLine) {
-    for (const char c : piece) {
-        if (m_ended) return false;
+    std::size_t pos = 0;
+    while (pos < piece.size() && !m_ended) {
         if (m_afterCr) {
             m_afterCr = false;
-            if (c == '\n') continue;
+            if (piece[pos] == '\n') {
+                ++pos;
+                continue;
+            }
         }
-        if (c == '\x1A') {
+        // The bytes up to the next line break or end mark belong to the line.
+        std::size_t stop = pos;
+        while (stop < piece.size() && piece[stop] != '\r' && piece[stop] != '\n' &&
+               piece[stop] != '\x1A')
+            ++stop;
+        if (stop > pos) {
+            m_lineStarted = true;
+            if (m_line.size() < kKept)
+                m_line.append(piece.substr(pos, std::min(stop - pos, kKept - m_line.size())));
+        }
+        if (stop == piece.size()) break;
+        pos = stop + 1;
+        if (piece[stop] == '\x1A') {
             m_ended = true;
-            return false;
+            break;
         }
-        if (c == '\r' || c == '\n') {
-            onLine(Line());
-            Reset();
-            m_afterCr = c == '\r';
-            continue;
-        }
-        m_lineStarted = true;
-        if (m_line.size() < kKept) m_line += c;
+        onLine(Line());
+        Reset();
+        m_afterCr = piece[stop] == '\r';
     }
     return !m_ended;
 }

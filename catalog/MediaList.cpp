@@ -5,6 +5,7 @@
 #include <new>
 
 #include "catalog/CatalogFiles.h"
+#include "platform/AsciiCase.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
@@ -18,10 +19,6 @@ std::string WithBackslash(std::string_view dir) {
     std::string result(dir);
     if (!result.empty() && result.back() != '\\') result += '\\';
     return result;
-}
-
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 } // namespace
@@ -80,14 +77,7 @@ std::unique_ptr<TMediumRecord> NewMediumRecord(std::string_view name, std::strin
 }
 
 int CompareMediumNames(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    return platform::CompareAsciiNoCase(a, b);
 }
 
 bool ReadMediaList(platform::IMessageTarget* window, std::string_view catalogDir,

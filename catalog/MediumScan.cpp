@@ -87,6 +87,13 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
     int found = platform::FindFirst(prefix, kEntryMask, rec);
     prefix.resize(prefixLength);
     bool ok = found != platform::kDosNotEnoughMemory;
+    if (ok && found != 0 && found != platform::kDosNoMoreFiles) {
+        // Stored as an empty directory; whoever runs the walk hears of it.
+        ++m_unreadableDirs;
+        platform::SendMessage(window, platform::WM_DIRUNREADABLE,
+                              static_cast<platform::WPARAM>(found),
+                              reinterpret_cast<platform::LPARAM>(prefix.c_str()));
+    }
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory))
             ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level) != nullptr;
@@ -186,22 +193,38 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     return ResultCode::Ok;
 }
 
-ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
-                                          std::string& dataPath) {
+ResultCode TMediumScan::WalkDrive(char drive, platform::IMessageTarget* window) {
     FreeScanList();
     m_scanAborted = false;
     m_importPhase = false;
     m_dirCounter = 0;
+    m_unreadableDirs = 0;
     m_importResult = ResultCode::Ok;
     m_largestSize = 0;
     if (!EnsureScanList()) return ResultCode::NoMemory;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    if (!ScanDir(window, std::string{letter, ':'})) return ResultCode::NoMemory;
+    return m_scanAborted ? ResultCode::Cancelled : ResultCode::Ok;
+}
 
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(header.Drive)));
-    const bool walked = ScanDir(window, std::string{drive, ':'});
-    ResultCode result = !walked         ? ResultCode::NoMemory
-                        : m_scanAborted ? ResultCode::Cancelled
-                                        : StoreMedium(header, window, dataPath);
+ResultCode TMediumScan::CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
+                                          std::string& dataPath) {
+    ResultCode result = WalkDrive(header.Drive, window);
+    if (result == ResultCode::Ok) result = StoreMedium(header, window, dataPath);
     FreeScanList();
+    return result;
+}
+
+ResultCode TMediumScan::WriteDataFile(TMediumHeader& header, platform::IMessageTarget* window,
+                                      std::string_view dir, TBufferedFile& data) {
+    if (!data.CreateUnpublished(dir)) return ResultCode::CannotCreate;
+    header.DirCount = m_dirCounter;
+    header.FixedPart = FixedPartFor(m_largestSize);
+    ResultCode result = WriteHeader({}, data.Handle(), header);
+    if (result == ResultCode::Ok) result = WriteEntries(window, data);
+    if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
+    // The data file goes to the disk while the remarks are made.
+    if (result == ResultCode::Ok) platform::StartFlushFile(data.Handle());
     return result;
 }
 
@@ -213,13 +236,9 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
         const std::string dir = dataPath.substr(0, dataPath.find_last_of('\\') + 1);
         platform::ClearDeadUnpublishedFiles(dir); // what crashed runs left in the catalog
         TBufferedFile data;
-        if (!data.CreateUnpublished(dir)) return ResultCode::CannotCreate;
-        header.DirCount = m_dirCounter;
-        header.FixedPart = FixedPartFor(m_largestSize);
-        ResultCode result = WriteHeader({}, data.Handle(), header);
-        if (result == ResultCode::Ok) result = WriteEntries(window, data);
-        if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
-        if (result != ResultCode::Ok) return result; // closing discards the file
+        if (const ResultCode result = WriteDataFile(header, window, dir, data);
+            result != ResultCode::Ok)
+            return result; // closing discards the file
         TBufferedFile remarks;
         DescriptionStep(window, dir, remarks);
         return PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
@@ -228,19 +247,24 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
     }
 }
 
+bool TMediumScan::ImportDescriptionRemarks(platform::IMessageTarget* window,
+                                           TFileCommentList& remarks) {
+    const ResultCode probe = ImportDescriptions(*this, window, nullptr);
+    if (probe == ResultCode::NoMemory) m_importResult = probe;
+    if (probe != ResultCode::Ok || platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) != 1)
+        return false;
+    m_importPhase = true;
+    m_importResult = ImportDescriptions(*this, window, &remarks);
+    return m_importResult == ResultCode::Ok;
+}
+
 // Asks whether found description files shall become remarks, imports them and writes them
 // into remarks, a file without a name in dir. What fails here is kept in ImportResult; the
 // medium is stored all the same.
 void TMediumScan::DescriptionStep(platform::IMessageTarget* window, const std::string& dir,
                                   TBufferedFile& remarks) {
-    const ResultCode probe = ImportDescriptions(*this, window, nullptr);
-    if (probe == ResultCode::NoMemory) m_importResult = probe;
-    if (probe != ResultCode::Ok || platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) != 1)
-        return;
-    m_importPhase = true;
     TFileCommentList list;
-    m_importResult = ImportDescriptions(*this, window, &list);
-    if (m_importResult != ResultCode::Ok) return;
+    if (!ImportDescriptionRemarks(window, list)) return;
     if (!remarks.CreateUnpublished(dir))
         m_importResult = ResultCode::CannotCreate;
     else if (!list.WriteTo(remarks))

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 
 class TBufferedFile;
+class TFileCommentList;
 
 // One run of reading a medium into a new data file: the walk of the drive into the scan list,
 // the entry records written from it, and the description step that may write the remarks file.
@@ -35,6 +36,22 @@ public:
     // -4 a write failed, -8 the drive holds nothing. Every code but 0 leaves no file behind.
     ResultCode CreateMediumFiles(TMediumHeader& header, platform::IMessageTarget* window,
                                  std::string& dataPath);
+
+    // The walk of a run: resets the run's state and walks the drive (either case) into a new
+    // scan list. Codes: -5 an entry cannot be stored, -7 cancelled.
+    ResultCode WalkDrive(char drive, platform::IMessageTarget* window);
+
+    // Writes the data file of the walk into data, a new file without a name in the directory
+    // dir: header (its DirCount and record form set from the walk) and entry records, written
+    // out of the buffer and on their way to the disk. Codes: -1 cannot create, -4 a write failed,
+    // -8 the drive holds nothing.
+    ResultCode WriteDataFile(TMediumHeader& header, platform::IMessageTarget* window,
+                             std::string_view dir, TBufferedFile& data);
+
+    // The description step's remarks: looks for description files in the scan list, asks the
+    // window with WM_ASKIMPORT and imports them into remarks (emptied by the caller). True when
+    // remarks were imported; ImportResult tells what went wrong otherwise (-7 cancelled, -5).
+    bool ImportDescriptionRemarks(platform::IMessageTarget* window, TFileCommentList& remarks);
 
     // Walks one directory and everything below it into the scan list (created when there is
     // none). dirPath is a full DOS path without a trailing backslash ("E:" for the root). Sends
@@ -62,6 +79,9 @@ public:
     bool ImportPhase() const { return m_importPhase; }
     // Directories found below the root.
     std::int32_t DirCounter() const { return m_dirCounter; }
+    // Directories of the last walk that could not be listed (each reported with
+    // WM_DIRUNREADABLE); they are stored as empty directories.
+    std::int32_t UnreadableDirs() const { return m_unreadableDirs; }
 
     // The result of the description import of the last CreateMediumFiles: Ok when none ran, -5
     // also when memory ran out while looking for description files, -1 and -4 when the
@@ -110,6 +130,7 @@ private:
     bool m_scanAborted = false;
     bool m_importPhase = false;
     std::int32_t m_dirCounter = 0;
+    std::int32_t m_unreadableDirs = 0;
     ResultCode m_importResult = ResultCode::Ok;
     std::uint64_t m_largestSize = 0; // decides the record form of the data file
     std::uint64_t m_rootDevice = 0;

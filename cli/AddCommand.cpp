@@ -1,91 +1,23 @@
 #include <cctype>
-#include <csignal>
 #include <string>
 #include <string_view>
 
+#include "catalog/CommentList.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "cli/AddProgress.h"
 #include "cli/Catalog.h"
 #include "cli/Commands.h"
-#include "platform/Charset.h"
-#include "platform/DriveTable.h"
-#include "platform/Messages.h"
+#include "cli/ScanRun.h"
+#include "cli/TextCheck.h"
 
 namespace cli {
-
-namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    g_interrupted = 1;
-}
-
-// Ctrl-C cancels the walk like the progress dialog's Cancel button, so that no data file is
-// left behind; the previous handler comes back afterwards.
-class InterruptAsCancel {
-public:
-    InterruptAsCancel() {
-        g_interrupted = 0;
-        m_previous = std::signal(SIGINT, OnInterrupt);
-    }
-    ~InterruptAsCancel() { std::signal(SIGINT, m_previous); }
-    InterruptAsCancel(const InterruptAsCancel&) = delete;
-    InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
-
-private:
-    void (*m_previous)(int);
-};
-
-// "e:", "E:", "e:\" or "e": the upper-case letter, or 0.
-char ParseDrive(std::string_view text) {
-    if (text.size() == 3 && text[2] == '\\') text.remove_suffix(1);
-    if (text.size() == 2 && text[1] == ':') text.remove_suffix(1);
-    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-}
-
-bool HasControlCharacters(std::string_view text, bool allowBreaks) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (allowBreaks && (c == '\r' || c == '\n' || c == '\t')) continue;
-        if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
-}
-
-// Line breaks of a remark as the window's edit stores them: CR LF.
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
-// A name or remark as the add dialog would accept it; else the usage error's message.
-std::string CheckText(std::string_view what, std::string_view text, std::size_t limit,
-                      bool multiLine) {
-    if (!platform::IsValidUtf8(text)) return std::string(what) + " ist kein gültiger UTF-8-Text.";
-    if (HasControlCharacters(text, multiLine))
-        return std::string(what) + " darf keine Steuerzeichen enthalten.";
-    if (text.size() > limit)
-        return std::string(what) + " ist länger als " + std::to_string(limit) + " Byte.";
-    return {};
-}
-
-} // namespace
 
 // Adds a medium as the add command of the window does: write-protection test, the name check,
 // the walk, the data file and the description step with the answer given beforehand.
 int RunAdd(TConsole& console, const CommandLine& line) {
-    const char letter = ParseDrive(line.Arguments[0]);
-    if (!letter)
-        return console.UsageError("\"" + line.Arguments[0] + "\" ist kein Laufwerk (etwa e:).");
-    if (!platform::CurrentDrives().Find(letter))
-        return console.UsageError(std::string("Das Laufwerk ") + letter + ": ist nicht vorhanden.");
+    const char letter = DriveArgument(console, line.Arguments[0]);
+    if (!letter) return kExitUsage;
     const std::string& name = line.Arguments[1];
     if (name.empty()) return console.UsageError("Die Bezeichnung darf nicht leer sein.");
     if (std::string error = CheckText("Die Bezeichnung", name, kMaxMediumName, false);
@@ -95,9 +27,8 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     if (std::string error = CheckText("Die Bemerkung", remark, kMaxMediumComment, true);
         !error.empty())
         return console.UsageError(error);
-    const std::string descriptions = line.Value("--descriptions").value_or("no");
-    if (descriptions != "yes" && descriptions != "no")
-        return console.UsageError("Die Option \"--descriptions\" erwartet yes oder no.");
+    bool importing = false;
+    if (const int status = DescriptionsOption(console, line, importing)) return status;
 
     TCatalog catalog;
     bool complete = true;
@@ -122,13 +53,14 @@ int RunAdd(TConsole& console, const CommandLine& line) {
     header.Name = name;
     header.Comment = remark;
     TMediumScan scan;
-    TAddProgress progress(console, descriptions == "yes");
-    InterruptAsCancel interrupt;
-    platform::ScopedProcessMessagesHook hook([&scan] {
-        if (g_interrupted) scan.SetScanAborted(true);
-    });
-    const ResultCode code = scan.CreateMediumFiles(header, &progress, dataPath);
+    TAddProgress progress(console, importing);
+    ResultCode code = ResultCode::Ok;
+    {
+        const TScanInterrupt interrupt(scan);
+        code = scan.CreateMediumFiles(header, &progress, dataPath);
+    }
     progress.Finish();
+    WarnOfUnreadableDirs(console, scan);
     if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::CreateData, code, dataPath);
     // The medium is stored; a remarks file that could not be written is reported after it.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/CatalogMessages.h"
+#include "cli/TextFormat.h"
 
 namespace cli {
 
@@ -18,6 +19,14 @@ TAddProgress::TAddProgress(TConsole& console, bool importDescriptions)
 platform::LRESULT TAddProgress::Perform(unsigned message, platform::WPARAM,
                                         platform::LPARAM lParam) {
     switch (message) {
+    case platform::WM_DIRUNREADABLE: {
+        Finish(); // the warning gets a line of its own
+        std::string path = reinterpret_cast<const char*>(lParam);
+        if (path.size() > 3 && path.back() == '\\') path.pop_back();
+        m_console.Warning("Das Verzeichnis \"" + CleanName(ShownPath(path, false)) +
+                          "\" kann nicht gelesen werden.");
+        return 0;
+    }
     case platform::WM_DIRFOUND:
         ++m_dirsRead;
         Show(std::string(kDirsReadLabel) + " " + std::to_string(m_dirsRead), false);

@@ -11,7 +11,8 @@ namespace cli {
 
 // The main window's part in adding a medium: receives the run's messages, shows the progress
 // as one line on the console's err when that is a terminal (directories read, then percent
-// written or imported), and answers the import question with the answer given beforehand.
+// written or imported), warns of every directory that cannot be read, and answers the import
+// question with the answer given beforehand.
 class TAddProgress final : public platform::IMessageTarget {
 public:
     TAddProgress(TConsole& console, bool importDescriptions);

@@ -13,6 +13,7 @@ namespace cli {
 // codes) and media/MediumTexts.h (medium management).
 
 using texts::kAddCaption;
+using texts::kChangeCaption;
 using texts::kWriteProtectedText;
 using texts::NameTakenText;
 inline constexpr std::string_view kOpenCatalogCaption = "Katalog öffnen";

@@ -1,58 +1,165 @@
 #include "cli/CommandLine.h"
 
+#include <getopt.h>
+
 #include <string_view>
+
+#include "cli/CommandTable.h"
 
 namespace cli {
 
 namespace {
 
-struct OptionRule {
-    std::string_view Name;
-    bool TakesValue;
-    bool Repeatable;
-};
-
-struct CommandRule {
-    std::string_view Name;
-    std::size_t Arguments;
-    std::vector<OptionRule> Options;
-};
-
-const std::vector<CommandRule>& Commands() {
-    static const std::vector<CommandRule> commands = {
-        {"drives", 0, {}},
-        {"list", 0, {}},
-        {"add", 2, {{"--remark", true, false}, {"--descriptions", true, false}}},
-        {"tree", 1, {}},
-        {"remarks", 1, {}},
-        {"search",
-         1,
-         {{"--files", false, false},
-          {"--dirs", false, false},
-          {"--both", false, false},
-          {"--remarks", false, false},
-          {"--word", false, false},
-          {"--case", false, false},
-          {"--media", true, true}}},
-    };
-    return commands;
-}
-
-const CommandRule* FindCommand(std::string_view name) {
-    for (const CommandRule& command : Commands())
-        if (command.Name == name) return &command;
-    return nullptr;
-}
-
-const OptionRule* FindOption(const CommandRule& command, std::string_view name) {
-    for (const OptionRule& option : command.Options)
-        if (option.Name == name) return &option;
-    return nullptr;
-}
+// Values getopt_long returns for the options that have no one-letter form: kLongOnly + the
+// option's index in its command's table; -C and --help return 'C' and 'h', --version kVersion.
+constexpr int kLongOnly = 256;
+constexpr int kVersion = kLongOnly - 1;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
+
+std::string Expected(std::size_t count) {
+    return count == 0 ? "keine" : count == 1 ? "ein" : std::to_string(count);
+}
+
+// "erwartet ein Argument", "erwartet 2 oder 3 Argumente", "erwartet keine oder ein Argument".
+std::string ExpectedArguments(const CommandRule& command) {
+    const std::size_t most = command.MaxArguments;
+    std::string text = Expected(command.MinArguments);
+    if (most != command.MinArguments) text += " oder " + Expected(most);
+    return text + (most == 1 ? " Argument" : " Argumente");
+}
+
+// The arguments in the form getopt_long reads them: argv[0] a placeholder, the texts owned here.
+class TArgv {
+public:
+    explicit TArgv(std::vector<std::string> args) : m_args(std::move(args)) {
+        m_args.insert(m_args.begin(), "volutrak-cli");
+        for (std::string& arg : m_args)
+            m_argv.push_back(arg.data());
+        m_argv.push_back(nullptr);
+    }
+    int Count() const { return static_cast<int>(m_args.size()); }
+    char** Argv() { return m_argv.data(); }
+    const char* At(int i) const { return m_argv[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+};
+
+// The parse of one group of arguments: the global options, and the command's own when it is
+// known.
+class TOptionParser {
+public:
+    TOptionParser(const CommandRule* command, CommandLine& line, std::string& error)
+        : m_command(command), m_line(line), m_error(error) {
+        m_short = "+:hC:"; // '+': the command word ends the global options
+        if (command) {
+            m_short = ":hC:"; // the command's options may follow its arguments
+            for (std::size_t i = 0; i < command->Options.size(); ++i) {
+                const OptionRule& rule = command->Options[i];
+                m_long.push_back({rule.Name.data() + 2,
+                                  rule.TakesValue ? required_argument : no_argument, nullptr,
+                                  ValueOf(rule, i)});
+                if (rule.Short) {
+                    m_short += rule.Short;
+                    if (rule.TakesValue) m_short += ':';
+                }
+            }
+        }
+        m_long.push_back({"help", no_argument, nullptr, 'h'});
+        m_long.push_back({"version", no_argument, nullptr, kVersion});
+        m_long.push_back({"catalog", required_argument, nullptr, 'C'});
+        m_long.push_back({nullptr, 0, nullptr, 0});
+    }
+
+    // Reads the options of argv; the index of the first argument that is not one, or -1 after
+    // a usage error.
+    int Parse(TArgv& argv) {
+        optind = 0; // a full new start of getopt's scan
+        opterr = 0;
+        int result = 0;
+        while ((result = getopt_long(argv.Count(), argv.Argv(), m_short.c_str(), m_long.data(),
+                                     nullptr)) != -1) {
+            const std::string_view current = argv.At(optind - 1);
+            if (result == ':' || result == '?') {
+                Fail(result, current);
+                return -1;
+            }
+            if (!Take(result)) return -1;
+        }
+        return optind;
+    }
+
+private:
+    static int ValueOf(const OptionRule& rule, std::size_t index) {
+        return rule.Short ? rule.Short : kLongOnly + static_cast<int>(index);
+    }
+
+    const OptionRule* RuleOf(int value) const {
+        if (!m_command) return nullptr;
+        for (std::size_t i = 0; i < m_command->Options.size(); ++i)
+            if (value == ValueOf(m_command->Options[i], i)) return &m_command->Options[i];
+        return nullptr;
+    }
+
+    bool Take(int value) {
+        if (value == 'h') {
+            m_line.Help = true;
+            return true;
+        }
+        if (value == kVersion) {
+            m_line.Version = true;
+            return true;
+        }
+        if (value == 'C') {
+            if (m_line.CatalogDir) return Error("Die Option -C wurde mehrfach angegeben.");
+            if (*optarg == '\0') return Error("Die Option -C erwartet ein Verzeichnis.");
+            m_line.CatalogDir = optarg;
+            return true;
+        }
+        const OptionRule* rule = RuleOf(value);
+        const std::string name(rule->Name);
+        std::vector<std::string>& values = m_line.Options[name];
+        if (!values.empty() && !rule->Repeatable)
+            return Error("Die Option " + Quoted(name) + " wurde mehrfach angegeben.");
+        values.push_back(rule->TakesValue ? optarg : "");
+        return true;
+    }
+
+    // The message of getopt_long's complaint about the argument current.
+    void Fail(int result, std::string_view current) {
+        const bool isLong = current.substr(0, 2) == "--";
+        const OptionRule* rule = RuleOf(optopt);
+        std::string name = isLong ? std::string(current.substr(0, current.find('=')))
+                                  : std::string("-") + static_cast<char>(optopt);
+        if (optopt == 'C') {
+            Error("Die Option -C erwartet ein Verzeichnis.");
+        } else if (rule && result == ':') {
+            Error("Die Option " + Quoted(rule->Name) + " erwartet einen Wert.");
+        } else if (rule && isLong) {
+            Error("Die Option " + Quoted(rule->Name) + " erwartet keinen Wert.");
+        } else if (!m_command) {
+            Error("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
+        } else {
+            Error("Unbekannte Option " + Quoted(name) + " für den Befehl " +
+                  Quoted(m_command->Name) + ".");
+        }
+    }
+
+    bool Error(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    const CommandRule* m_command;
+    CommandLine& m_line;
+    std::string& m_error;
+    std::string m_short;
+    std::vector<option> m_long;
+};
 
 } // namespace
 
@@ -65,74 +172,39 @@ std::optional<std::string> CommandLine::Value(const std::string& option) const {
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
     line = CommandLine{};
     error.clear();
-    const CommandRule* command = nullptr;
-    bool optionsEnded = false;
-    auto fail = [&error](std::string message) {
-        error = std::move(message);
-        return false;
-    };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool isOption = !optionsEnded && arg.size() >= 2 && arg[0] == '-';
-        if (!isOption) {
-            if (command || line.Command == "help") {
-                line.Arguments.push_back(arg);
-            } else if (arg == "help") {
-                line.Command = arg;
-                line.Help = true;
-            } else if ((command = FindCommand(arg))) {
-                line.Command = arg;
-            } else {
-                return fail("Unbekannter Befehl " + Quoted(arg) + ".");
-            }
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            line.Help = true;
-        } else if (arg.rfind("-C", 0) == 0) {
-            if (line.CatalogDir) return fail("Die Option -C wurde mehrfach angegeben.");
-            std::string dir = arg.substr(2);
-            if (dir.empty() && i + 1 < args.size()) dir = args[++i];
-            if (dir.empty()) return fail("Die Option -C erwartet ein Verzeichnis.");
-            line.CatalogDir = dir;
-        } else {
-            const std::size_t eq = arg.find('=');
-            const std::string name = arg.substr(0, eq);
-            const OptionRule* option = command ? FindOption(*command, name) : nullptr;
-            if (!option) {
-                if (!command)
-                    return fail("Die Option " + Quoted(name) + " gehört hinter einen Befehl.");
-                return fail("Unbekannte Option " + Quoted(name) + " für den Befehl " +
-                            Quoted(command->Name) + ".");
-            }
-            std::vector<std::string>& values = line.Options[name];
-            if (!values.empty() && !option->Repeatable)
-                return fail("Die Option " + Quoted(name) + " wurde mehrfach angegeben.");
-            if (!option->TakesValue) {
-                if (eq != std::string::npos)
-                    return fail("Die Option " + Quoted(name) + " erwartet keinen Wert.");
-                values.emplace_back();
-            } else if (eq != std::string::npos) {
-                values.push_back(arg.substr(eq + 1));
-            } else if (i + 1 < args.size()) {
-                values.push_back(args[++i]);
-            } else {
-                return fail("Die Option " + Quoted(name) + " erwartet einen Wert.");
-            }
-        }
+    // The global options up to the command word.
+    TArgv global(args);
+    const int commandAt = TOptionParser(nullptr, line, error).Parse(global);
+    if (commandAt < 0) return false;
+    if (commandAt >= global.Count()) {
+        if (line.Help || line.Version) return true;
+        error = "Es wurde kein Befehl angegeben.";
+        return false;
+    }
+    line.Command = global.At(commandAt);
+    const CommandRule* command = FindCommand(line.Command);
+    if (line.Command == "help") {
+        line.Help = true;
+        return true;
+    }
+    if (!command) {
+        error = "Unbekannter Befehl " + Quoted(line.Command) + ".";
+        return false;
     }
 
-    if (line.Help) return true;
-    if (!command) return fail("Es wurde kein Befehl angegeben.");
-    if (line.Arguments.size() != command->Arguments) {
-        const std::size_t count = command->Arguments;
-        const std::string expected = count == 0   ? "keine Argumente"
-                                     : count == 1 ? "ein Argument"
-                                                  : std::to_string(count) + " Argumente";
-        return fail("Der Befehl " + Quoted(command->Name) + " erwartet " + expected + ".");
+    // The command's arguments and options, in any order.
+    TArgv rest(std::vector<std::string>(args.end() - (global.Count() - commandAt - 1), args.end()));
+    const int argumentsAt = TOptionParser(command, line, error).Parse(rest);
+    if (argumentsAt < 0) return false;
+    for (int i = argumentsAt; i < rest.Count(); ++i)
+        line.Arguments.emplace_back(rest.At(i));
+    if (line.Help || line.Version) return true;
+    if (line.Arguments.size() < command->MinArguments ||
+        line.Arguments.size() > command->MaxArguments) {
+        error = "Der Befehl " + Quoted(command->Name) + " erwartet " + ExpectedArguments(*command) +
+                ".";
+        return false;
     }
     return true;
 }

@@ -12,5 +12,12 @@ int RunAdd(TConsole& console, const CommandLine& line);
 int RunTree(TConsole& console, const CommandLine& line);
 int RunRemarks(TConsole& console, const CommandLine& line);
 int RunSearch(TConsole& console, const CommandLine& line);
+int RunStats(TConsole& console, const CommandLine& line);
+int RunExport(TConsole& console, const CommandLine& line);
+int RunRemove(TConsole& console, const CommandLine& line);
+int RunRename(TConsole& console, const CommandLine& line);
+int RunSet(TConsole& console, const CommandLine& line);
+int RunRemark(TConsole& console, const CommandLine& line);
+int RunUpdate(TConsole& console, const CommandLine& line);
 
 } // namespace cli

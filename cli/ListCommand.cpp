@@ -12,10 +12,13 @@ int RunList(TConsole& console, const CommandLine& line) {
     bool complete = true;
     if (const int status = OpenCatalog(console, line.CatalogDir, catalog, complete)) return status;
     for (const auto& record : catalog.Media) {
-        const std::string drive = CleanName(std::string(1, record->Info->Drive)) + ":";
-        console.Line({CleanName(record->Name), drive, std::to_string(record->DirCount),
-                      CleanName(DataFileName(record->Info->FileName)),
-                      EscapeText(record->Info->Comment)});
+        const std::string drive = std::string(1, record->Info->Drive) + ":";
+        const std::string dirCount = std::to_string(record->DirCount);
+        console.Record({{"name", record->Name, TFieldKind::Name},
+                        {"drive", drive, TFieldKind::Name},
+                        {"dirs", dirCount, TFieldKind::Number},
+                        {"file", DataFileName(record->Info->FileName), TFieldKind::Name},
+                        {"remark", record->Info->Comment, TFieldKind::Text}});
     }
     // The listing is printed either way; a file that could not be listed makes it incomplete.
     return complete ? kExitOk : kExitCatalogError;

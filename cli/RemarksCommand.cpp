@@ -28,7 +28,8 @@ int RunRemarks(TConsole& console, const CommandLine& line) {
 
     const char drive = medium->Info->Drive;
     if (!medium->Info->Comment.empty())
-        console.Line({CleanName(std::string(1, drive)) + ":", EscapeText(medium->Info->Comment)});
+        console.Record({{"path", std::string(1, drive) + ":", TFieldKind::Path},
+                        {"remark", medium->Info->Comment, TFieldKind::Text}});
 
     TDirPathBuilder paths(drive);
     std::int32_t pathOf = 0; // the directory whose path `paths` holds
@@ -51,7 +52,8 @@ int RunRemarks(TConsole& console, const CommandLine& line) {
             if (target == TKeyTarget::File)
                 path += dirs.Dir(remark->DirNo)->Files->Name(remark->FileNo);
         }
-        console.Line({CleanName(path), EscapeText(remark->Text)});
+        console.Record(
+            {{"path", path, TFieldKind::Path}, {"remark", remark->Text, TFieldKind::Text}});
     }
     return kExitOk;
 }

@@ -10,7 +10,6 @@
 #include "catalog/MediumScan.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/Charset.h"
-#include "platform/HostEntry.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 
@@ -28,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drive.WriteFile("FILES.BBS", input.UpTo('\0'));
     drive.WriteFile("SUB/DIRINFO.TXT", input.UpTo('\0'));
     drive.WriteFile("SUB/FILE_ID.DIZ", input.Rest());
-    platform::NoteHostChange();
 
     TMediumScan run;
     fuzzsupport::Require(run.ScanDir(nullptr, "F:"), "the fixture walks");

@@ -10,7 +10,6 @@
 #include "catalog/MediaList.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/DosFind.h"
-#include "platform/HostEntry.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 
@@ -66,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    platform::NoteHostChange();
 
     testsupport::RecordingTarget window;
     TMediaList media;

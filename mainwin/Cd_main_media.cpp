@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "catalog/CatalogFiles.h"
+#include "catalog/MediumChange.h"
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "mainwin/Cd_main.h"
@@ -49,9 +50,8 @@ std::string StoredText(const QString& edit) {
 }
 
 void ShowFileNotDeleted(const std::string& path) {
-    ShowMessageDialog(QStringLiteral("Die Datei\r\n\"") + QString::fromStdString(path) +
-                          QStringLiteral("\"\r\nkann nicht gelöscht werden!"),
-                      QStringLiteral("Daten löschen"), TMsgDlgType::Error, mbOK);
+    ShowMessageDialog(Text(texts::FileNotDeletedText(path)), Text(texts::kDeleteCaption),
+                      TMsgDlgType::Error, mbOK);
 }
 
 template <typename List> bool Erase(List& list, const TMediumRecord* record) {
@@ -158,9 +158,7 @@ void TVolutrakForm::ItemChgFileClick(QObject*) {
     if (!EditMediumDialog(header, false, index)) return;
 
     const std::string dataPath = old->Info->FileName;
-    ResultCode code = WriteHeader(dataPath, platform::HFILE_ERROR, header);
-    if (code == ResultCode::CannotOpen) code = ResultCode::CannotWrite;
-    if (code != ResultCode::Ok) {
+    if (const ResultCode code = ChangeMediumHeader(dataPath, header); code != ResultCode::Ok) {
         ShowCatalogError(dataPath, code, TCatalogOperation::ChangeInfo);
         return;
     }
@@ -189,13 +187,10 @@ void TVolutrakForm::ItemDelFileClick(QObject*) {
         return;
 
     const std::string dataPath = record->Info->FileName;
-    if (!platform::DeleteFile(dataPath)) {
-        ShowFileNotDeleted(dataPath);
-        return;
+    if (const std::string kept = RemoveMediumFiles(dataPath); !kept.empty()) {
+        ShowFileNotDeleted(kept);
+        if (kept == dataPath) return;
     }
-    const std::string remarksPath = RemarksPathOf(dataPath);
-    if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
-        ShowFileNotDeleted(remarksPath);
 
     if (m_openMedium == record->Info.get()) m_openMedium = nullptr;
     RemoveMedium(record);

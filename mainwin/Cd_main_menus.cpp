@@ -14,8 +14,7 @@ namespace {
 using CommandHandler = void (TVolutrakForm::*)(QObject* sender);
 
 // The menu as a table: a top-level menu, then its items; a caption "-" is a separator, a
-// submenu's items follow it as SubItem rows. Handler nullptr: the command is not available yet
-// and stays disabled. A submenu always opens.
+// submenu's items follow it as SubItem rows. Every item runs its Handler; a submenu opens.
 struct TMenuRow {
     enum Kind { Menu, Item, SubMenu, SubItem, Separator };
     Kind Type;
@@ -26,11 +25,11 @@ struct TMenuRow {
     QKeyCombination Shortcut;
     const char* Hint;
     bool Checkable;
-    CommandHandler Handler = nullptr;
+    CommandHandler Handler = nullptr; // none for menus, submenus and separators
 };
 
 // The tool buttons, left to right; the part of the hint before "|" is the tooltip, the part
-// after it the status text. Handler nullptr: the command is not available yet.
+// after it the status text.
 struct TToolButtonRow {
     QToolButton* TVolutrakForm::*Member;
     const char* Name;
@@ -38,7 +37,7 @@ struct TToolButtonRow {
     const char* Hint;
     const char* Picture;
     bool Sticky;
-    CommandHandler Handler = nullptr;
+    CommandHandler Handler;
 };
 
 constexpr QKeyCombination kNoKey = QKeyCombination(Qt::Key(0));
@@ -245,11 +244,6 @@ void TVolutrakForm::CreateToolButtons() {
 }
 
 void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
-    if (!handler) {
-        m_unbuiltCommands.insert(action);
-        action->setEnabled(false);
-        return;
-    }
     connect(action, &QAction::triggered, this, [this, action, handler] {
         if (RefuseCommand()) return;
         // A check mark is the command's to change, as the handlers expect: undo Qt's own toggle.
@@ -262,22 +256,16 @@ void TVolutrakForm::ConnectCommand(QAction* action, THandler handler) {
 }
 
 void TVolutrakForm::ConnectCommand(QToolButton* button, THandler handler) {
-    if (!handler) {
-        m_unbuiltCommands.insert(button);
-        button->setEnabled(false);
-        return;
-    }
     connect(button, &QToolButton::clicked, this, [this, button, handler] {
         if (!RefuseCommand()) (this->*handler)(button);
     });
 }
 
 void TVolutrakForm::EnableCommand(QObject* command, bool enabled) {
-    const bool on = enabled && !m_unbuiltCommands.contains(command);
     if (auto* action = qobject_cast<QAction*>(command))
-        action->setEnabled(on);
+        action->setEnabled(enabled);
     else if (auto* widget = qobject_cast<QWidget*>(command))
-        widget->setEnabled(on);
+        widget->setEnabled(enabled);
 }
 
 bool TVolutrakForm::RefuseCommand() {

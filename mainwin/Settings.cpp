@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/AsciiCase.h"
 #include "platform/Charset.h"
 #include "platform/Profile.h"
 
@@ -42,8 +43,7 @@ std::uint8_t FontSize(int value) {
 
 char DriveLetter(const std::string& value) {
     if (value.empty()) return 0;
-    char letter = value[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const char letter = platform::AsciiUpper(value[0]);
     return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 

@@ -9,4 +9,11 @@ std::string NameTakenText(std::string_view name) {
     return text;
 }
 
+std::string FileNotDeletedText(std::string_view path) {
+    std::string text = "Die Datei\r\n\"";
+    text += path;
+    text += "\"\r\nkann nicht gelöscht werden!";
+    return text;
+}
+
 } // namespace texts

@@ -14,6 +14,12 @@ inline constexpr std::string_view kWriteProtectedText =
     "\r\nEs können keine Daten gespeichert\r\noder geändert werden!";
 // The warning for a medium name that is taken; the name is put in place of %s.
 std::string NameTakenText(std::string_view name);
+// Removing a medium: the caption, and the error for a file that cannot be removed (%s: path).
+inline constexpr std::string_view kDeleteCaption = "Daten löschen";
+std::string FileNotDeletedText(std::string_view path);
+// The warning of a name search whose term holds * or ?.
+inline constexpr std::string_view kWildcardsText =
+    "Wildcards innnerhalb des\r\nSuchbegriffes werden\r\nnicht ausgewertet!";
 // Labels of the progress dialog while a medium is added.
 inline constexpr std::string_view kDirsReadLabel = "Gelesene Verzeichnisse:";
 inline constexpr std::string_view kWriteLabel = "Datenbank erzeugen:";

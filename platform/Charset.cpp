@@ -301,6 +301,10 @@ std::size_t AnsiLowerInto(std::string_view text, char* out) {
 
 std::string OemToAnsi(std::string_view text) {
     if (IsValidUtf8(text)) return std::string(text);
+    return FromCodePage850(text);
+}
+
+std::string FromCodePage850(std::string_view text) {
     return Decoded(text, Cp850ToUnicode);
 }
 

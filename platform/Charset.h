@@ -20,6 +20,8 @@ std::size_t AnsiLowerInto(std::string_view text, char* out);
 // The contents of a description file in the program's character set: text that is valid
 // UTF-8 stays as it is, anything else is read as code page 850.
 std::string OemToAnsi(std::string_view text);
+// Text in code page 850 in the program's character set, whatever it looks like.
+std::string FromCodePage850(std::string_view text);
 // A remark in the program's character set: text that is valid UTF-8 stays as it is, anything
 // else is read as Windows-1252 (remarks written on the original platform).
 std::string WindowsToAnsi(std::string_view text);

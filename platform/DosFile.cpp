@@ -65,14 +65,12 @@ bool FalseWithErrno() {
 HFILE _lcreat(std::string_view path, int attribute) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;
-    NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_TRUNC, (attribute & faReadOnly) ? 0444 : 0644);
 }
 
 HFILE CreateExclusive(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;
-    NoteHostChange();
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
 }
 
@@ -102,7 +100,6 @@ HFILE _lopen(std::string_view path, int mode) {
     default:
         break;
     }
-    if (flags != O_RDONLY) NoteHostChange();
     return OpenRegular(*host, flags, 0);
 }
 
@@ -130,7 +127,6 @@ long _lread(HFILE file, void* buffer, std::size_t count) {
 }
 
 long _lwrite(HFILE file, const void* buffer, std::size_t count) {
-    NoteHostChange();
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -179,6 +175,10 @@ bool FlushFile(HFILE file) {
     return true;
 }
 
+void StartFlushFile(HFILE file) {
+    ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int _lclose(HFILE file) {
     ForgetUnpublishedFile(file);
     // The descriptor is gone even when close reports an error, so it is never retried.
@@ -207,7 +207,6 @@ std::int64_t FileSize(HFILE file) {
 bool DeleteFile(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    NoteHostChange();
     struct stat st {};
     if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastDosError(kDosAccessDenied);
@@ -232,7 +231,6 @@ bool RenameFile(std::string_view from, std::string_view to) {
         const std::size_t slash = target->Host.rfind('/');
         target->Host = target->Host.substr(0, slash + 1) + HostNameOf(target->LastComponent);
     }
-    NoteHostChange();
     return RenameCall(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed()
                                                                        : FalseWithErrno();
 }
@@ -252,7 +250,6 @@ bool DirectoryExists(std::string_view path) {
 bool CreateDirectory(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    NoteHostChange();
     if (MkdirCall(host->c_str(), 0755) == 0) return Succeed();
     const int err = errno;
     struct stat st {};
@@ -289,7 +286,6 @@ bool SetFileAttr(std::string_view path, int attributes) {
         SetLastDosError(kDosAccessDenied);
         return false;
     }
-    NoteHostChange();
     const mode_t mode = (attributes & faReadOnly) ? (st.st_mode & 07777 & ~mode_t{0222})
                                                   : (st.st_mode & 07777) | S_IWUSR;
     if ((st.st_mode & 07777) == mode) return Succeed();
@@ -309,7 +305,6 @@ bool SetFileDateTime(HFILE file, DosStamp stamp) {
         SetLastDosError(kDosInvalidFunction);
         return false;
     }
-    NoteHostChange();
     const timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
     return ::futimens(file, times) == 0 ? Succeed() : FalseWithErrno();
 }

@@ -44,6 +44,9 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin);
 // Forces the written contents of the file to the medium (before a save renames it into place);
 // false when that fails.
 bool FlushFile(HFILE file);
+// Starts writing the file's contents to the medium without waiting for it, so that a FlushFile
+// later has less left to wait for.
+void StartFlushFile(HFILE file);
 // Closes the handle; 0 on success, HFILE_ERROR when the close reports an error.
 int _lclose(HFILE file);
 // Gives file `to` the permission bits of file `from`, so that a copied program stays

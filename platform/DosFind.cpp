@@ -4,111 +4,43 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "platform/DirectoryListing.h"
 #include "platform/DosError.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
 #include "platform/DosStampCache.h"
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
+#include "platform/ListingReadAhead.h"
 #include "platform/NameCompare.h"
 
 namespace platform {
-
-struct DirectoryListing {
-    struct Entry {
-        std::uint32_t NameOffset = 0, NameLength = 0; // the DOS form of the name in Names
-        std::uint64_t Size = 0;
-        std::uint64_t Device = 0;
-        std::uint64_t Inode = 0;
-        DosStamp Time = 0;
-        std::uint8_t Attr = 0;
-    };
-    std::string Names;          // all names, one after the other
-    std::vector<Entry> Entries; // "." and ".." first, then the names in listing order
-    std::size_t DotEntries = 0;
-
-    std::string_view NameOf(const Entry& entry) const {
-        return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);
-    }
-};
 
 namespace {
 
 constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
-// The most recent listing, handed out once more to the next search of the same unchanged
-// directory: a walk lists every directory twice (files, then subdirectories).
-struct CachedListing {
-    std::string HostDir;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    timespec Modified{};
-    timespec Changed{};
-    // The time zone the stamps were made in (tzset sets these).
-    const char* ZoneNames[2] = {nullptr, nullptr};
-    long ZoneOffset = 0;
-    std::shared_ptr<const DirectoryListing> Listing;
-};
+std::atomic<unsigned> g_latencyMicroseconds{0};
 
-std::atomic<std::uint64_t> g_directoryReads{0};
-
-// The cache is shared by all threads, so that a write on one drops what another kept.
-std::mutex g_cacheMutex;
-
-CachedListing& Cache() {
-    static CachedListing cache;
-    return cache;
-}
-
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool Before(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// A directory changed shortly before it was read may change again without a new time stamp
-// (file system clocks advance in ticks, on some file systems of two seconds), so its listing
-// is not trusted a second time.
-bool IsSettled(const struct stat& dir, const timespec& readStart) {
-    const bool coarse =
-        dir.st_ctim.tv_nsec % 10'000'000 == 0 && dir.st_mtim.tv_nsec % 10'000'000 == 0;
-    const long marginNs = coarse ? 2'100'000'000L : 50'000'000L;
-    timespec limit = readStart;
-    limit.tv_sec -= marginNs / 1'000'000'000L;
-    limit.tv_nsec -= marginNs % 1'000'000'000L;
-    if (limit.tv_nsec < 0) {
-        limit.tv_nsec += 1'000'000'000L;
-        --limit.tv_sec;
-    }
-    return Before(dir.st_ctim, limit) && Before(dir.st_mtim, limit);
-}
-
-bool IsCachedDirectory(const CachedListing& cache, const struct stat& dir) {
-    return cache.Device == dir.st_dev && cache.Inode == dir.st_ino &&
-           SameTime(cache.Modified, dir.st_mtim) && SameTime(cache.Changed, dir.st_ctim) &&
-           cache.ZoneNames[0] == tzname[0] && cache.ZoneNames[1] == tzname[1] &&
-           cache.ZoneOffset == timezone;
-}
-
-// Appends the DOS form of a host name to names and fills the entry from its stat data.
+// Appends the DOS form of a host name to names and fills the entry from its stat data (all but
+// the DOS stamp).
 void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
-               const struct stat& st, DosStampCache& stamps) {
+               const struct stat& st) {
     entry.NameOffset = static_cast<std::uint32_t>(names.size());
     if (name.find('\\') == std::string_view::npos)
         names += name;
@@ -118,7 +50,7 @@ void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_v
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
-    entry.Time = stamps.Convert(st.st_mtime);
+    entry.HostTime = st.st_mtime;
     entry.Attr = DosAttributesOf(st, name);
 }
 
@@ -196,55 +128,27 @@ std::size_t RawEntryLength(const char* record) {
     return length;
 }
 
-// A listing to fill: the one the cache keeps when nobody else holds it any more, so that its room
-// serves again, else a new one.
-std::shared_ptr<DirectoryListing> FreshListing() {
-    {
-        const std::lock_guard lock(g_cacheMutex);
-        CachedListing& cache = Cache();
-        if (cache.Listing && cache.Listing.use_count() == 1) {
-            auto listing = std::const_pointer_cast<DirectoryListing>(std::move(cache.Listing));
-            cache.Listing = nullptr;
-            listing->Names.clear();
-            listing->Entries.clear();
-            listing->DotEntries = 0;
-            return listing;
-        }
-    }
-    return std::make_shared<DirectoryListing>();
-}
-
 // Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
 // getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
 // directory more, and a walk lists many small directories.
-std::shared_ptr<const DirectoryListing>
-ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string& hostDir) {
-    ++g_directoryReads;
-    timespec readStart{};
-    ::clock_gettime(CLOCK_REALTIME, &readStart);
+std::shared_ptr<DirectoryListing> ReadListing(const DirectoryFd& fd, const struct stat& dirStat) {
     char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
-    // The local offsets of whole days, kept between listings.
-    thread_local DosStampCache stamps;
-    stamps.Revalidate();
     names.clear();
     found.clear();
     DirectoryListing::Entry self;
-    FillEntry(self, names, ".", dirStat, stamps);
+    FillEntry(self, names, ".", dirStat);
     std::optional<DirectoryListing::Entry> parent;
-    bool complete = true;
     struct stat st {};
+    SimulateSearchLatency();
     for (;;) {
         const ssize_t got = ::getdents64(fd.Get(), buffer, kDirentBufferSize);
-        if (got <= 0) {
-            complete = got == 0;
-            break;
-        }
+        if (got <= 0) break;
         for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);
              pos += RawEntryLength(buffer + pos)) {
             const RawEntry entry = ReadRawEntry(buffer + pos);
@@ -257,12 +161,13 @@ ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string
                 names += "..";
                 continue;
             }
+            SimulateSearchLatency();
             if (::fstatat(fd.Get(), entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            FillEntry(found.emplace_back(), names, entry.Name, st, stamps);
+            FillEntry(found.emplace_back(), names, entry.Name, st);
         }
     }
 
-    std::shared_ptr<DirectoryListing> listing = FreshListing();
+    auto listing = std::make_shared<DirectoryListing>();
     listing->Names.swap(names);
     const std::size_t namesLength = listing->Names.size();
     listing->Names.append(16, '\0'); // what MakeSortKey may read beyond the last name
@@ -282,21 +187,6 @@ ReadListing(const DirectoryFd& fd, const struct stat& dirStat, const std::string
     listing->DotEntries = listing->Entries.size();
     for (const SortKey& key : order)
         listing->Entries.push_back(found[key.Index]);
-
-    const std::lock_guard lock(g_cacheMutex);
-    CachedListing& cache = Cache();
-    cache.Listing = nullptr;
-    if (complete && IsSettled(dirStat, readStart)) {
-        cache.HostDir = hostDir;
-        cache.Device = dirStat.st_dev;
-        cache.Inode = dirStat.st_ino;
-        cache.Modified = dirStat.st_mtim;
-        cache.Changed = dirStat.st_ctim;
-        cache.ZoneNames[0] = tzname[0];
-        cache.ZoneNames[1] = tzname[1];
-        cache.ZoneOffset = timezone;
-        cache.Listing = listing;
-    }
     return listing;
 }
 
@@ -307,25 +197,12 @@ bool IsReadableDirectory(const std::string& hostDir) {
     return true;
 }
 
-// The listing of a host directory, or nullptr (errno set) when it cannot be read. The listing
-// kept from the previous read is handed out once more when it is of the same unchanged
-// directory, which one stat tells.
-std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir) {
-    {
-        const std::lock_guard lock(g_cacheMutex);
-        CachedListing& cache = Cache();
-        if (cache.Listing && cache.HostDir == hostDir) {
-            struct stat st {};
-            if (::stat(hostDir.c_str(), &st) == 0 && IsCachedDirectory(cache, st))
-                return std::exchange(cache.Listing, nullptr);
-        }
-    }
-    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) return nullptr;
-    const DirectoryFd fd(opened);
-    struct stat dirStat {};
-    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
-    return ReadListing(fd, dirStat, hostDir);
+// The listing of a host directory with its DOS stamps, or nullptr (errno set) when it cannot be
+// read.
+std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir, bool walking) {
+    std::shared_ptr<DirectoryListing> listing = ListDirectoryAhead(hostDir, walking);
+    if (listing) StampListing(*listing);
+    return listing;
 }
 
 // A listing that starts with the volume label entry, followed by the root's other entries
@@ -359,6 +236,30 @@ int Finish(int error) {
 
 } // namespace
 
+std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat) {
+    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return nullptr;
+    const DirectoryFd fd(opened);
+    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
+    return ReadListing(fd, dirStat);
+}
+
+void StampListing(DirectoryListing& listing) {
+    thread_local DosStampCache stamps; // the local offsets of whole days, kept between listings
+    stamps.Revalidate();
+    for (DirectoryListing::Entry& entry : listing.Entries)
+        entry.Time = stamps.Convert(entry.HostTime);
+}
+
+void SetSearchLatencyMicroseconds(unsigned microseconds) {
+    g_latencyMicroseconds = microseconds;
+}
+
+void SimulateSearchLatency() {
+    const unsigned microseconds = g_latencyMicroseconds.load(std::memory_order_relaxed);
+    if (microseconds != 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
 std::uint8_t DosAttributesOf(const struct stat& st, std::string_view name) {
     std::uint8_t attr = 0;
     if (S_ISDIR(st.st_mode))
@@ -376,15 +277,6 @@ std::uint64_t DosSizeOf(const struct stat& st) {
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-void NoteHostChange() {
-    const std::lock_guard lock(g_cacheMutex);
-    Cache().Listing = nullptr;
-}
-
-std::uint64_t DirectoryReadCount() {
-    return g_directoryReads;
-}
-
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     FindClose(rec);
     if (pattern.size() < 2 || pattern[1] != ':') return Finish(kDosPathNotFound);
@@ -400,10 +292,12 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         const ResolvedDosPath* dir = &exact;
         std::optional<ResolvedDosPath> resolved;
         const bool labelOnly = (attr & kSelectingBits) == faVolumeID;
+        // A walk lists all of a directory's entries, its subdirectories included.
+        const bool walking = (attr & faDirectory) && (name == "*.*" || name == "*");
         std::shared_ptr<const DirectoryListing> listing;
         const auto read = [&] {
             if (labelOnly) return IsReadableDirectory(dir->Host);
-            listing = ListDirectory(dir->Host);
+            listing = ListDirectory(dir->Host, walking);
             return listing != nullptr;
         };
         if (!read()) {

@@ -20,7 +20,7 @@ enum : std::uint8_t {
     faAnyFile = 0x3F,
 };
 
-struct DirectoryListing; // the sorted entries of one directory, shared between searches
+struct DirectoryListing; // the sorted entries of one directory, read for one search
 
 // One found entry. Name is the entry's DOS name (DosNameOf); Size is 64-bit (0 for
 // directories); Time is its local DOS stamp (0 when out of range). Device and Inode identify
@@ -49,10 +49,6 @@ struct TSearchRec {
 // then byte order); links are reported, never followed.
 // Returns 0 and fills rec with the first entry, or a DOS error (kDosNoMoreFiles when nothing
 // matches, kDosPathNotFound when the directory is missing or cannot be read).
-// The listing read for a search is kept for the next search of the same directory (files
-// first, then directories) while the directory and the time zone stay unchanged and the
-// layer writes nothing; a file that another program changed in between shows its former
-// size and time in that one search.
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);

@@ -10,8 +10,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/AsciiCase.h"
 #include "platform/DriveProbe.h"
 #include "platform/HostPath.h"
+#include "platform/ProfileText.h"
 
 namespace platform {
 
@@ -19,17 +21,8 @@ namespace {
 
 constexpr std::string_view kByLabelDir = "/dev/disk/by-label";
 
-char UpperLetter(char letter) {
-    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
-}
-
 bool IsLetter(char letter) {
-    return UpperLetter(letter) >= 'A' && UpperLetter(letter) <= 'Z';
+    return AsciiUpper(letter) >= 'A' && AsciiUpper(letter) <= 'Z';
 }
 
 std::string_view Trim(std::string_view text) {
@@ -79,51 +72,61 @@ void MakeDirectories(const std::string& path) {
     }
 }
 
-// Adds "L=/host/dir" to the mappings; an empty directory unmaps the letter.
-void AddMapping(std::map<char, std::string>& mappings, std::string_view key,
+// The mappings read so far and the warnings about items that cannot be used.
+struct Mappings {
+    std::map<char, std::string> Dirs;
+    std::vector<std::string> Warnings;
+};
+
+// Adds "L=/host/dir" from source to the mappings; an empty directory unmaps the letter. An item
+// without a letter or with a relative path is not used, and a warning says why.
+void AddMapping(Mappings& mappings, std::string_view source, std::string_view key,
                 std::string_view value) {
     key = Trim(key);
     value = Trim(value);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
-    if (key.size() != 1 || !IsLetter(key[0])) return;
-    mappings[UpperLetter(key[0])] = std::string(value);
+    const std::string item = "Laufwerkszuordnung \"" + std::string(key) + "=" + std::string(value) +
+                             "\" (" + std::string(source) + ")";
+    const char* unusable = nullptr;
+    if (key.size() != 1 || !IsLetter(key[0]))
+        unusable = "kein Laufwerksbuchstabe";
+    else if (!value.empty() && value[0] == '~')
+        unusable = "\"~\" wird nicht ersetzt, der Pfad muss mit \"/\" beginnen";
+    else if (!value.empty() && value[0] != '/')
+        unusable = "der Pfad muss mit \"/\" beginnen";
+    if (unusable) {
+        mappings.Warnings.push_back(item + " nicht verwendet: " + unusable + ".");
+        return;
+    }
+    struct stat st {};
+    if (!value.empty() && (::stat(std::string(value).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        mappings.Warnings.push_back(item + ": das Verzeichnis ist nicht vorhanden.");
+    mappings.Dirs[AsciiUpper(key[0])] = std::string(value);
 }
 
-// The [Drives] section of DRIVES.INI: "E=/media/cd" lines; ';' starts a comment line.
-void ReadIniMappings(const std::string& iniPath, std::map<char, std::string>& mappings) {
-    const std::string text = ReadRegularFile(iniPath);
-    bool inDrives = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            const std::string_view name =
-                Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
-            inDrives = EqualsAsciiNoCase(name, "DRIVES");
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (inDrives && equals != std::string_view::npos)
-            AddMapping(mappings, line.substr(0, equals), line.substr(equals + 1));
-    }
+// The [Drives] section of DRIVES.INI: "E=/media/cd" lines.
+void ReadIniMappings(const std::string& iniPath, Mappings& mappings) {
+    const ProfileText ini(ReadRegularFile(iniPath));
+    for (const std::string& key : ini.Keys("Drives"))
+        AddMapping(mappings, iniPath, key, ini.Find("Drives", key).value_or(""));
 }
 
 // "E=/media/cd;F=/srv/old".
-void ReadEnvMappings(std::string_view text, std::map<char, std::string>& mappings) {
+void ReadEnvMappings(std::string_view text, Mappings& mappings) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find(';', pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view item = text.substr(pos, end - pos);
+        const std::string_view item = Trim(text.substr(pos, end - pos));
         const std::size_t equals = item.find('=');
         if (equals != std::string_view::npos)
-            AddMapping(mappings, item.substr(0, equals), item.substr(equals + 1));
+            AddMapping(mappings, "VOLUTRAK_DRIVES", item.substr(0, equals),
+                       item.substr(equals + 1));
+        else if (!item.empty())
+            mappings.Warnings.push_back(
+                "Laufwerkszuordnung \"" + std::string(item) +
+                "\" (VOLUTRAK_DRIVES) nicht verwendet: kein Laufwerksbuchstabe.");
         pos = end + 1;
     }
 }
@@ -167,13 +170,15 @@ DriveTable DriveTable::Build(const DriveSources& sources) {
         ParseMountInfo(sources.MountInfoText.empty() ? ReadRegularFile("/proc/self/mountinfo")
                                                      : sources.MountInfoText);
 
-    std::map<char, std::string> mappings;
-    ReadIniMappings(table.m_dataDir + "/DRIVES.INI", mappings);
+    Mappings read;
+    ReadIniMappings(table.m_dataDir + "/DRIVES.INI", read);
     if (sources.EnvMappings) {
-        ReadEnvMappings(*sources.EnvMappings, mappings);
+        ReadEnvMappings(*sources.EnvMappings, read);
     } else if (const char* env = std::getenv("VOLUTRAK_DRIVES")) {
-        ReadEnvMappings(env, mappings);
+        ReadEnvMappings(env, read);
     }
+    table.m_warnings = std::move(read.Warnings);
+    const std::map<char, std::string>& mappings = read.Dirs;
 
     std::map<char, Drive> drives;
     const std::string driveC = table.m_dataDir + "/drive_c";
@@ -215,7 +220,7 @@ DriveTable DriveTable::Build(const DriveSources& sources) {
 }
 
 const Drive* DriveTable::Find(char letter) const {
-    const char upper = UpperLetter(letter);
+    const char upper = AsciiUpper(letter);
     for (const Drive& drive : m_drives)
         if (drive.Letter == upper) return &drive;
     return nullptr;

@@ -55,10 +55,15 @@ public:
     const Drive* DriveOfHostPath(std::string_view hostPath) const;
     // The layer's data folder (DRIVES.INI, drive_c).
     const std::string& DataDir() const { return m_dataDir; }
+    // One line for each explicit mapping that cannot be used as given (no letter, a relative
+    // path, "~", a directory that does not exist), for the programs to show at start. Items
+    // without a letter or with a relative path are left out of the table.
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
 
 private:
     std::vector<Drive> m_drives;
     std::string m_dataDir;
+    std::vector<std::string> m_warnings;
 };
 
 // The process's drive table, built from the running system on first use.

@@ -14,12 +14,4 @@ std::uint8_t DosAttributesOf(const struct stat& st, std::string_view name);
 // The DOS size of an entry: the byte size of files and links, 0 for everything else.
 std::uint64_t DosSizeOf(const struct stat& st);
 
-// Tells the directory search that the layer changed something on disk, so that no listing
-// read before is handed out again.
-void NoteHostChange();
-
-// How many directory listings were read from disk so far; tests use it to see that a
-// search was served from the previous listing.
-std::uint64_t DirectoryReadCount();
-
 } // namespace platform

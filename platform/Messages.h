@@ -15,6 +15,9 @@ inline constexpr unsigned WM_LOADPROGRESS = WM_USER + 104;   // 1128
 inline constexpr unsigned WM_MEDIALISTERROR = WM_USER + 105; // 1129
 inline constexpr unsigned WM_ASKIMPORT = WM_USER + 106;      // 1130
 inline constexpr unsigned WM_GOTOHIT = WM_USER + 107;        // 1131
+// A directory of the medium being read cannot be listed: wParam the DOS error, lParam its DOS
+// path (zero-terminated, with its trailing backslash).
+inline constexpr unsigned WM_DIRUNREADABLE = WM_USER + 108; // 1132
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;

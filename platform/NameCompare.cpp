@@ -1,5 +1,7 @@
 #include "platform/NameCompare.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstring>
 #include <cwctype>
 #include <locale.h>
@@ -7,10 +9,6 @@
 namespace platform {
 
 namespace {
-
-unsigned char AsciiUpper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 locale_t Utf8Locale() {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
@@ -80,8 +78,8 @@ int CompareDosNames(std::string_view a, std::string_view b) {
         i += 8;
     for (; i < common; ++i) {
         if (a[i] == b[i]) continue;
-        const unsigned char x = AsciiUpper(static_cast<unsigned char>(a[i]));
-        const unsigned char y = AsciiUpper(static_cast<unsigned char>(b[i]));
+        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;

@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/DosError.h"
@@ -79,6 +80,11 @@ std::string StandInName() {
     return name + ".TMP";
 }
 
+// Marks a file as never published yet, so that a stand-in can be told from an old file that an
+// exchange of names left under a stand-in name (which only a person may remove). Where the file
+// system keeps no such marks, no stand-in can be proven a leftover.
+constexpr const char* kUnpublishedMark = "user.volutrak.unpublished";
+
 // True for a name that StandInName makes.
 bool IsStandInName(std::string_view name) {
     constexpr std::string_view kPrefix = "~VT", kSuffix = ".TMP";
@@ -91,9 +97,9 @@ bool IsStandInName(std::string_view name) {
     return true;
 }
 
-// Removes the stand-in at path when it is proven dead: a regular file that no open file holds
-// locked and that has not changed for a while (a run takes its lock right after creating the
-// name, so a fresh one may still be waiting for it).
+// Removes the stand-in at path when it is proven dead: a regular file never published, that no
+// open file holds locked and that has not changed for a while (a run takes its lock right after
+// creating the name, so a fresh one may still be waiting for it).
 void ClearIfDead(const std::string& path, std::time_t now) {
     constexpr std::time_t kSettled = 60;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -101,8 +107,9 @@ void ClearIfDead(const std::string& path, std::time_t now) {
     struct stat opened {
     }, named{};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_mtime + kSettled < now &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::fgetxattr(fd, kUnpublishedMark, nullptr, 0) >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
         ::unlink(path.c_str());
     ::close(fd);
 }
@@ -157,51 +164,108 @@ bool LinkExclusively(const std::string& standIn, const std::string& target) {
     return false;
 }
 
-// Forces the directory that now holds the file's name to the medium. A new name that cannot be
-// made durable is taken back (it was made here, exclusively), so that a failed publish leaves
-// no file behind; a replaced file cannot be brought back, its successor is complete.
-bool SettleName(const Target& target, bool replacing) {
-    if (SyncDirectory(target.Dir)) return true;
-    if (!replacing) {
+// A file ready to get its name: written out, and named beside its target (StandIn) unless it
+// stays unnamed to be linked to the target directly (StandIn empty).
+struct Staged {
+    HFILE File = HFILE_ERROR;
+    std::string StandIn;
+    bool NamedHere = false; // StandIn was given here to an unnamed file
+    Target To;
+};
+
+std::optional<Staged> Stage(HFILE file, std::string_view path, bool mayStayUnnamed) {
+    std::optional<std::string> standIn = Lookup(file);
+    if (!standIn) {
+        Fail(kDosInvalidHandle);
+        return std::nullopt;
+    }
+    std::optional<Target> target = TargetOf(path);
+    if (!target) {
+        Fail(kDosPathNotFound);
+        return std::nullopt;
+    }
+    if (!FlushFile(file)) return std::nullopt;
+    Staged staged{file, std::move(*standIn), false, std::move(*target)};
+    if (!staged.StandIn.empty() || mayStayUnnamed) return staged;
+    // A rename replaces, so an unnamed file first gets a name of its own.
+    for (;;) {
+        staged.StandIn = JoinHostPath(staged.To.Dir, StandInName());
+        if (LinkAtCall(ProcPathOf(file).c_str(), staged.StandIn.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST) {
+            FailErrno();
+            return std::nullopt;
+        }
+    }
+    staged.NamedHere = true;
+    return staged;
+}
+
+// Gives up a staged file after a failure, keeping errno: a name given here goes (a named
+// stand-in goes when the file is closed).
+bool Unstage(const Staged& staged) {
+    const int error = errno;
+    if (staged.NamedHere) ::unlink(staged.StandIn.c_str());
+    errno = error;
+    return FailErrno();
+}
+
+// The file is published: closing it no longer discards it. The directory that holds its name
+// is forced to the medium; a new name that cannot be made durable is taken back (it was made
+// here, exclusively), so that a failed publish leaves no file behind. A replaced file cannot be
+// brought back: its successor is complete.
+bool Finish(const Staged& staged, bool newName) {
+    Forget(staged.File);
+    ::fremovexattr(staged.File, kUnpublishedMark);
+    if (SyncDirectory(staged.To.Dir)) return true;
+    if (newName) {
         const int error = errno;
-        ::unlink(target.Path.c_str());
+        ::unlink(staged.To.Path.c_str());
         errno = error;
     }
     return false;
 }
 
 bool Publish(HFILE file, std::string_view path, bool replacing) {
-    std::optional<std::string> standIn = Lookup(file);
-    if (!standIn) return Fail(kDosInvalidHandle);
-    const std::optional<Target> target = TargetOf(path);
-    if (!target) return Fail(kDosPathNotFound);
-    if (!FlushFile(file)) return false;
-    const bool unnamed = standIn->empty();
-    if (unnamed && !replacing) {
-        if (LinkAtCall(ProcPathOf(file).c_str(), target->Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    const std::optional<Staged> staged = Stage(file, path, !replacing);
+    if (!staged) return false;
+    if (staged->StandIn.empty()) {
+        if (LinkAtCall(ProcPathOf(file).c_str(), staged->To.Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return FailErrno();
-        Forget(file);
-        return SettleName(*target, false);
+        return Finish(*staged, true);
     }
-    if (unnamed) {
-        // A rename replaces, so an unnamed file first gets a name of its own.
-        for (;;) {
-            *standIn = JoinHostPath(target->Dir, StandInName());
-            if (LinkAtCall(ProcPathOf(file).c_str(), standIn->c_str(), AT_SYMLINK_FOLLOW) == 0)
-                break;
-            if (errno != EEXIST) return FailErrno();
-        }
-    }
-    const bool published = replacing ? RenameCall(standIn->c_str(), target->Path.c_str()) == 0
-                                     : LinkExclusively(*standIn, target->Path);
-    if (!published) {
-        const int error = errno;
-        if (unnamed) ::unlink(standIn->c_str()); // the name given here; a stand-in goes on close
-        errno = error;
-        return FailErrno();
-    }
-    Forget(file);
-    return SettleName(*target, replacing);
+    const bool published = replacing
+                               ? RenameCall(staged->StandIn.c_str(), staged->To.Path.c_str()) == 0
+                               : LinkExclusively(staged->StandIn, staged->To.Path);
+    return published ? Finish(*staged, !replacing) : Unstage(*staged);
+}
+
+// How a staged file took the place of its target.
+enum class Placed {
+    Failed,
+    Exchanged, // the old file is under the stand-in name now
+    Added,     // there was no file of that name
+    Replaced,  // the file system cannot exchange names: the old file is gone
+};
+
+Placed PutInPlace(const Staged& staged) {
+    const char* from = staged.StandIn.c_str();
+    const char* to = staged.To.Path.c_str();
+    if (RenameCall(from, to, RENAME_EXCHANGE) == 0) return Placed::Exchanged;
+    const int error = errno;
+    if (error != ENOENT && error != EINVAL && error != ENOSYS) return Placed::Failed;
+    if (RenameCall(from, to) != 0) return Placed::Failed;
+    return error == ENOENT ? Placed::Added : Placed::Replaced;
+}
+
+// Takes a placed file back to its stand-in name and the old file back to its name.
+void TakeBack(const Staged& staged, Placed placed) {
+    const char* standIn = staged.StandIn.c_str();
+    const char* target = staged.To.Path.c_str();
+    if (placed == Placed::Exchanged)
+        RenameCall(standIn, target, RENAME_EXCHANGE);
+    else if (placed == Placed::Added)
+        RenameCall(target, standIn);
 }
 
 } // namespace
@@ -233,6 +297,7 @@ HFILE CreateUnpublishedFile(std::string_view dir) {
     // Held while the file is open, also by a stand-in name the file gets later: a stand-in
     // that nobody holds locked belongs to a run that ended without closing it.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fsetxattr(fd, kUnpublishedMark, "", 0, 0);
     try {
         const std::lock_guard lock(g_mutex);
         Files()[fd] = standIn;
@@ -253,6 +318,34 @@ bool PublishFile(HFILE file, std::string_view path) {
 
 bool PublishFileReplacing(HFILE file, std::string_view path) {
     if (!Publish(file, path, true)) return false;
+    SetLastDosError(kDosOk);
+    return true;
+}
+
+bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second,
+                           std::string_view secondPath) {
+    const std::optional<Staged> a = Stage(first, firstPath, false);
+    if (!a) return false;
+    const std::optional<Staged> b = Stage(second, secondPath, false);
+    if (!b) return Unstage(*a);
+    const Placed placedA = PutInPlace(*a);
+    if (placedA == Placed::Failed) {
+        Unstage(*a);
+        return Unstage(*b);
+    }
+    const Placed placedB = PutInPlace(*b);
+    if (placedB == Placed::Failed) {
+        const int error = errno;
+        TakeBack(*a, placedA);
+        errno = error;
+        Unstage(*a);
+        return Unstage(*b);
+    }
+    // The old files, under the stand-in names now, go once both new ones are in place.
+    for (const auto& [staged, placed] : {std::pair{&*a, placedA}, std::pair{&*b, placedB}})
+        if (placed == Placed::Exchanged) ::unlink(staged->StandIn.c_str());
+    const bool synced = Finish(*a, false);
+    if (!Finish(*b, false) || !synced) return false;
     SetLastDosError(kDosOk);
     return true;
 }

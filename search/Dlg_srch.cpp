@@ -19,6 +19,7 @@
 #include "catalog/MediaList.h"
 #include "mainwin/HelpViewer.h"
 #include "mainwin/dialogs/MessageDialog.h"
+#include "media/MediumTexts.h"
 #include "platform/Charset.h"
 
 namespace {
@@ -319,10 +320,9 @@ void TDlgSearchCDs::ButtonOkClick() {
     const bool wildcards = !RadioButtonText->isChecked() &&
                            (term.contains(QLatin1Char('*')) || term.contains(QLatin1Char('?')));
     if (wildcards) {
-        ShowMessageDialog(
-            QStringLiteral(
-                "Wildcards innnerhalb des\r\nSuchbegriffes werden\r\nnicht ausgewertet!"),
-            QStringLiteral("Suchen"), TMsgDlgType::Warning, mbOK);
+        ShowMessageDialog(QString::fromUtf8(texts::kWildcardsText.data(),
+                                            static_cast<qsizetype>(texts::kWildcardsText.size())),
+                          QStringLiteral("Suchen"), TMsgDlgType::Warning, mbOK);
         EditSearchText->setFocus();
     }
 

@@ -8,11 +8,10 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
-#include "catalog/DirPathBuilder.h"
-#include "catalog/EntryKey.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
 #include "platform/Messages.h"
+#include "search/HitPaths.h"
 #include "search/SearchWalks.h"
 
 namespace {
@@ -48,44 +47,6 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
     }
     return code;
 }
-
-// Builds the path of each hit of a medium. Hits come in ascending directory order, so the
-// directories' paths are built walking forward through them, and a whole medium costs no more
-// than its directory names, however many hits it has.
-class THitPaths {
-public:
-    THitPaths(char drive, const TMediumIndex& index)
-        : m_drive(drive), m_index(index), m_dirPaths(drive) {}
-
-    // The path of the hit; empty when its key names no entry of the medium (a remark of a
-    // foreign or damaged remarks file).
-    std::string_view PathOf(std::int32_t dirNo, std::int32_t fileNo) {
-        const TKeyTarget target =
-            TargetOfKey(dirNo, fileNo, m_index.DirCount(), [this](std::int32_t dir) {
-                return m_index.FirstFile(dir + 1) - m_index.FirstFile(dir);
-            });
-        if (target == TKeyTarget::Nothing) return {};
-        if (dirNo < m_dirNo) { // an earlier directory: start again at the root
-            m_dirPaths = TDirPathBuilder(m_drive);
-            m_dirNo = 0;
-        }
-        while (m_dirNo < dirNo) {
-            ++m_dirNo;
-            m_dirPaths.Next(m_dirNo == 1 ? 0 : m_index.DirLevel(m_dirNo), m_index.DirName(m_dirNo));
-        }
-        m_path = m_dirPaths.Path();
-        if (target == TKeyTarget::File)
-            m_path += m_index.Files().Name(m_index.FirstFile(dirNo) + fileNo);
-        return m_path;
-    }
-
-private:
-    char m_drive;
-    const TMediumIndex& m_index;
-    TDirPathBuilder m_dirPaths;
-    std::string m_path;
-    std::int32_t m_dirNo = 0; // the directory whose path m_dirPaths holds (0: none yet)
-};
 
 // Walks one medium that has been read, from its first directory or remark to its last hit.
 WalkEnd WalkMedium(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists,

@@ -45,6 +45,8 @@ TEST(DescriptionLineTest, LinesFollowTheLineListRules) {
         {"README.TXT  \"Read me\" first steps", true, "README.TXT", "\"Read me\" first steps"},
         {"README.TXT \"Read me\"\t,rest", true, "README.TXT", "\"Read me\"\r\nrest"},
         {"A.ZIP \"Title\".:x", true, "A.ZIP", "\"Title\"\r\nx"},
+        {"A.ZIP \"Title\";;rest", true, "A.ZIP", "\"Title\"\r\nrest"},
+        {"A.ZIP \"Title\" ;rest", true, "A.ZIP", "\"Title\"\r\nrest"},
         {"A.ZIP \"Title\";", true, "A.ZIP", "\"Title\";"}, // only one character behind
         {"A.ZIP \"Title\"", true, "A.ZIP", "\"Title\""},   // nothing behind the quote
         {"A.ZIP \"no closing quote  x", true, "A.ZIP", "\"no closing quote  x"},
@@ -180,48 +182,66 @@ TEST_F(DescriptionImportRunTest, LineListLinesBecomeRemarksOnTheirFiles) {
 }
 
 TEST_F(DescriptionImportRunTest, DirectoryTextsFollowTheirPrecedence) {
-    m_medium.WriteFile("FILE_ID.DIZ", "Root text");  // alone in the root
-    m_medium.WriteFile("both/FILE_ID.DIZ", "loses"); // DIRINFO.TXT comes first
+    m_medium.WriteFile("FILE_ID.DIZ", "Root text\nLF only"); // alone in the root
+    m_medium.WriteFile("both/FILE_ID.DIZ", "loses");         // DIRINFO.TXT comes first
     m_medium.WriteFile("both/DIRINFO.TXT", "wins\r\nline two");
     m_medium.WriteFile("both/a.txt", "a");
     m_medium.WriteFile("both/files.bbs", "A.TXT  read after DIRINFO.TXT\n");
+    // A DIRINFO.TXT that cannot be read takes nothing from the FILE_ID.DIZ behind it.
+    m_medium.WriteFile("link/FILE_ID.DIZ", "beside a link");
+    fs::create_symlink("../both/DIRINFO.TXT", m_medium.Host("link/DIRINFO.TXT"));
     m_medium.WriteFile("long/DIRINFO.TXT", std::string(40000, 'L'));
     m_medium.WriteFile("zero/DIRINFO.TXT", std::string("\0after", 6));
     Walk();
 
     EXPECT_EQ(Import(), ResultCode::Ok);
 
-    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Root text"},
+    // Line breaks of whole texts are stored as CR LF, like those of every remark.
+    EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Root text\r\nLF only"},
                                                 {2, -1, "wins\r\nline two"},
                                                 {2, 0, "read after DIRINFO.TXT"},
-                                                {3, -1, std::string(31991, 'L')}}));
+                                                {3, -1, "beside a link"},
+                                                {4, -1, std::string(31991, 'L')}}));
 }
 
+// Whether a line list is code page 850 or UTF-8 is decided once for the whole file; names match
+// exactly first, else the first of the files equal with a-z taken as A-Z, and only among the
+// files of the list's own directory.
 TEST_F(DescriptionImportRunTest, Codepage850TextsAreConvertedAndNamesMatchExactlyFirst) {
     m_medium.WriteFile("FILES.BBS", "UMLAUT.TXT Gr\x81\xE1"
                                     "e aus M\x81nchen\r\n"
                                     "M\x81ll.txt Abfall\r\n"
                                     "Readme exact\r\n"
                                     "ReadMe.Txt caseless\r\n"
-                                    "utf8.txt schon UTF-8: \xC3\xA4\r\n");
+                                    "Read.Me first of two\r\n"
+                                    "INNER.TXT only in a subdirectory\r\n"
+                                    "utf8.txt looks like UTF-8: \xC3\xA4\r\n");
     m_medium.WriteFile("UMLAUT.TXT", "u");
     m_medium.WriteFile("M\xC3\xBCll.txt", "m");
     m_medium.WriteFile("README", "R");
     m_medium.WriteFile("Readme", "r");
     m_medium.WriteFile("readme.txt", "t");
+    m_medium.WriteFile("READ.ME", "1");
+    m_medium.WriteFile("read.me", "2");
     m_medium.WriteFile("utf8.txt", "8");
+    m_medium.WriteFile("sub/INNER.TXT", "i");
+    m_medium.WriteFile("utf/FILES.BBS", "\xC3\xA4.txt schon UTF-8: \xC3\xA4\r\n");
+    m_medium.WriteFile("utf/\xC3\xA4.txt", "a");
     Walk();
 
     EXPECT_EQ(Import(), ResultCode::Ok);
 
-    // Listing: FILES.BBS, M\xC3\xBCll.txt, README, Readme, readme.txt, UMLAUT.TXT, utf8.txt.
+    // Listing: FILES.BBS, M\xC3\xBCll.txt, READ.ME, read.me, README, Readme, readme.txt,
+    // UMLAUT.TXT, utf8.txt; then the directories sub (2) and utf (3).
     EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, 1, "Abfall"},
-                                                {1, 3, "exact"},
-                                                {1, 4, "caseless"},
-                                                {1, 5,
+                                                {1, 2, "first of two"},
+                                                {1, 5, "exact"},
+                                                {1, 6, "caseless"},
+                                                {1, 7,
                                                  "Gr\xC3\xBC\xC3\x9F"
                                                  "e aus M\xC3\xBCnchen"},
-                                                {1, 6, "schon UTF-8: \xC3\xA4"}}));
+                                                {1, 8, "looks like UTF-8: \xE2\x94\x9C\xC3\xB1"},
+                                                {3, 1, "schon UTF-8: \xC3\xA4"}}));
 }
 
 TEST_F(DescriptionImportRunTest, DescriptionFilesThatAreNoRegularFilesAreNeverRead) {

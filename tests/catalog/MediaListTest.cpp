@@ -87,6 +87,17 @@ TEST_F(MediaListTest, ListsGoodHeadersAndNumbersFromAllDigits) {
     EXPECT_EQ(drei.Info->Comment, "Bemerkung");
 }
 
+TEST(MediaList, DataFileNumbersComeFromAllTheirDigitsOrAreZero) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"CD000012.DAT", 12}, {"CD12X.DAT", 0},
+        {"CDX12.DAT", 0},     {"CD1 2.DAT", 0},
+        {"CD.DAT", 0},        {"CD1000000.DAT", 1000000},
+        {"CD-12.DAT", 0},     {"CD99999999999.DAT", 2147483647},
+    };
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(DataFileNumber(name), number) << name;
+}
+
 TEST_F(MediaListTest, BadFilesAreReportedOneByOneAndStillCount) {
     catalog.WriteFile("CD000003.DAT", HeaderBytes("Gut"));
     catalog.WriteFile("CD000020.DAT", "VX" + HeaderBytes("Falsch").substr(2));

@@ -211,6 +211,15 @@ TEST_F(MediumScanTest, CancelDuringTheWalkStopsEveryOpenDirectoryAndLeavesNoFile
     EXPECT_EQ(m_run.ScanList(), nullptr);
 }
 
+TEST_F(MediumScanTest, WriteProgressGoesOutEveryTenthEntry) {
+    for (int i = 0; i < 25; ++i)
+        m_medium.WriteFile("F" + std::to_string(i), "");
+    ASSERT_EQ(Run(), ResultCode::Ok);
+    // 0 first, then entries 0, 10 and 20 of 25, then 100.
+    EXPECT_EQ(m_window.LParamsOf(WM_WRITEPROGRESS),
+              (std::vector<platform::LPARAM>{0, 0, 41, 83, 100}));
+}
+
 // A number whose data file or remarks file exists (another run took it meanwhile, or an
 // earlier medium left its remarks) is skipped; nothing that is there is touched.
 TEST_F(MediumScanTest, TakenNumbersAreSkippedAndNothingThereIsTouched) {
@@ -297,6 +306,23 @@ TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
         files += static_cast<std::size_t>(count);
     }
     EXPECT_EQ(files, 3000u);
+}
+
+TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
+    testsupport::GenerateTree(m_medium.HostDir(), 400, 2000, 11);
+    m_medium.MakeDir(".dot/a\\b/c");
+    m_medium.WriteFile(".dot/a\\b/c/x", "x");
+    std::vector<std::string> files;
+    for (const char* threads : {"1", "4", "2"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
+        const ResultCode result = Run();
+        ::unsetenv("VOLUTRAK_WALK_THREADS");
+        ASSERT_EQ(result, ResultCode::Ok);
+        files.push_back(m_catalog.ReadFile(m_stored.substr(3)));
+        ASSERT_GT(files.back().size(), 256u + 2400u * 11);
+        EXPECT_EQ(files.back(), files.front());
+    }
 }
 
 TEST_F(MediumScanTest, AFileBeyond31BitsMakesEveryRecordWide) {

@@ -6,6 +6,7 @@
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
+#include "catalog/MediumChange.h"
 #include "platform/DosFile.h"
 #include "tests/support/DataFileBytes.h"
 #include "tests/support/FailingAllocation.h"
@@ -415,6 +416,41 @@ TEST_F(ReadMediumTest, WriteHeaderRewritesOnlyTheHeader) {
             WriteHeader(drive.Dos("CD000004.DAT"), platform::HFILE_ERROR, NewMediumHeader('g')),
             ResultCode::CannotWrite);
     }
+}
+
+// A header changed through the shared medium change keeps the record size of the entries.
+TEST_F(ReadMediumTest, ChangedHeadersKeepTheEntriesAndTheirRecordSize) {
+    const std::string entries = WideRecordBytes(1, "DVD.ISO", 5ull << 30);
+    drive.WriteFile("CD000006.DAT", DataFileHeader(0, 15, "Alt") + entries);
+    TMediumHeader header = NewMediumHeader('e'); // record size 11, as a dialog builds it
+    header.Name = "Neu";
+    ASSERT_EQ(ChangeMediumHeader(drive.Dos("CD000006.DAT"), header), ResultCode::Ok);
+    EXPECT_EQ(drive.ReadFile("CD000006.DAT"), DataFileHeader(0, 15, "Neu") + entries);
+    // A data file that is not there cannot be changed (and is not made).
+    EXPECT_EQ(ChangeMediumHeader(drive.Dos("CD000007.DAT"), header), ResultCode::CannotWrite);
+    EXPECT_FALSE(drive.Exists("CD000007.DAT"));
+}
+
+TEST_F(ReadMediumTest, RemovingAMediumTakesItsDataAndRemarksFiles) {
+    drive.WriteFile("CD000006.DAT", DataFileHeader(0));
+    drive.WriteFile("CD000006.CMT", "VT");
+    drive.WriteFile("CD000007.DAT", DataFileHeader(0));
+    EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000006.DAT")), "");
+    EXPECT_FALSE(drive.Exists("CD000006.DAT"));
+    EXPECT_FALSE(drive.Exists("CD000006.CMT"));
+    EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000007.DAT")), ""); // no remarks file
+    EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000007.DAT")), drive.Dos("CD000007.DAT"));
+}
+
+TEST_F(ReadMediumTest, StoredNamesAreTheBytesOfTheDataFile) {
+    drive.WriteFile("CD000008.DAT", DataFileHeader(1) + RecordBytes(1, "M\x81LL.TXT", 1) +
+                                        DirRecordBytes(1, "Sub"));
+    list.Add(nullptr);
+    ASSERT_EQ(
+        ReadMedium(drive.Dos("CD000008.DAT"), nullptr, list, TReadOptions{false, false, true}),
+        ResultCode::Ok);
+    EXPECT_EQ(list.Dir(1)->Files->Name(0), "M\x81LL.TXT");
+    EXPECT_EQ(list.Dir(2)->Name, "Sub");
 }
 
 TEST_F(ReadMediumTest, WriteHeaderWithAHandleWritesAtItsPositionAndLeavesItOpen) {

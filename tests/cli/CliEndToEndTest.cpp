@@ -25,141 +25,13 @@
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
 #include "platform/DriveTable.h"
+#include "tests/cli/CliFixture.h"
 #include "tests/support/DataFileBytes.h"
 #include "tests/support/TempDrive.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
-
-struct CliResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    return data.str();
-}
-
-std::vector<char*> Argv(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// Starts the tool with stdout and stderr going to outPath and errPath, standard input closed
-// on request; the process id, or -1.
-pid_t SpawnCli(std::vector<std::string> args, const std::string& outPath,
-               const std::string& errPath, bool closeInput = false) {
-    args.insert(args.begin(), VOLUTRAK_CLI_PATH);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (closeInput) posix_spawn_file_actions_addclose(&actions, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argv = Argv(args);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started ? pid : -1;
-}
-
-// The exit status of a started tool, -1 when it did not end normally.
-int ExitStatus(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs the tool with stdout and stderr captured in files, standard input closed on request.
-CliResult RunCli(std::vector<std::string> args, const std::string& scratchDir,
-                 bool closeInput = false) {
-    const std::string outPath = scratchDir + "/out", errPath = scratchDir + "/err";
-    CliResult run;
-    run.Status = ExitStatus(SpawnCli(std::move(args), outPath, errPath, closeInput));
-    run.Out = ReadAll(outPath);
-    run.Err = ReadAll(errPath);
-    return run;
-}
-
-// 1994-03-07 14:05:38 UTC (the tests run with TZ=UTC).
-constexpr std::time_t kFixtureTime = 763049138;
-
-void SetTime(const std::string& hostPath, std::time_t time) {
-    const timespec times[2] = {{time, 0}, {time, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << hostPath;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    CliTest() {
-        // The platform's own data (drive C:, DRIVES.INI) stays inside the test.
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) m_previousDataHome = previous;
-        setenv("XDG_DATA_HOME", m_data.HostDir().c_str(), 1);
-        platform::ReloadDrives();
-        BuildFirstMedium();
-        BuildSecondMedium();
-    }
-    ~CliTest() override {
-        if (m_previousDataHome)
-            setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-
-    CliResult Cli(std::vector<std::string> args, bool closeInput = false) {
-        args.insert(args.begin(), {"-C", m_catalog.HostDir()});
-        return RunCli(std::move(args), m_scratch.HostDir(), closeInput);
-    }
-
-    // Both media added: "Erster" from E: with its descriptions, "Zweiter" from F:.
-    void AddBoth() {
-        const CliResult first = Cli({"add", "e:", "Erster", "--remark",
-                                     "Erster Datenträger\nZweite Zeile", "--descriptions", "yes"});
-        ASSERT_EQ(first.Status, 0) << first.Err;
-        const CliResult second = Cli({"add", "F:", "Zweiter"});
-        ASSERT_EQ(second.Status, 0) << second.Err;
-    }
-
-    void BuildFirstMedium() {
-        m_first.WriteFile(".hidden", "x");
-        m_first.WriteFile("README.TXT", "Hallo\n");
-        m_first.WriteFile("Bücher/Straße.pdf", "%PDF");
-        m_first.WriteFile("DOS/EDIT.COM", "\xEB\xFE\x90\x90\x90");
-        m_first.WriteFile("DOS/FILES.BBS", "EDIT.COM  \"Editor\"  Bearbeitet Texte\r\n"
-                                           "UNBEKANNT.EXE fehlt hier\r\n");
-        m_first.WriteFile("DOS/UTIL/DIRINFO.TXT", "Werkzeuge für DOS");
-        chmod(m_first.Host("DOS/EDIT.COM").c_str(), 0444);
-        for (const char* path :
-             {".hidden", "README.TXT", "Bücher/Straße.pdf", "DOS/EDIT.COM", "DOS/FILES.BBS",
-              "DOS/UTIL/DIRINFO.TXT", "DOS/UTIL", "DOS", "Bücher"})
-            SetTime(m_first.Host(path), kFixtureTime);
-    }
-
-    void BuildSecondMedium() {
-        m_second.WriteFile("EDITOR/NOTES.TXT", "n");
-        m_second.WriteFile("readme.md", "# r");
-        for (const char* path : {"EDITOR/NOTES.TXT", "readme.md", "EDITOR"})
-            SetTime(m_second.Host(path), kFixtureTime);
-    }
-
-    std::optional<std::string> m_previousDataHome;
-    testsupport::TempDrive m_data{'X'};
-    testsupport::TempDrive m_scratch{'W'};
-    testsupport::TempDrive m_catalog{'K'};
-    testsupport::TempDrive m_first{'E'};
-    testsupport::TempDrive m_second{'F'};
-};
+using namespace clitest;
 
 TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
     AddBoth();
@@ -175,22 +47,36 @@ TEST_F(CliTest, AddedMediaAreListedWithTreeAndImportedRemarks) {
 
     const CliResult tree = Cli({"tree", "Erster"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
-    EXPECT_EQ(tree.Out, "e:\\\t0\t\t\t---D-\n"
-                        "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
-                        "e:\\readme.txt\t6\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\bücher\\straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\dos\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\dos\\edit.com\t5\t1994-03-07\t14:05:38\tR---A\n"
-                        "e:\\dos\\files.bbs\t64\t1994-03-07\t14:05:38\t----A\n"
-                        "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
-                        "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
+    const std::string stored = "e:\\\t0\t\t\t---D-\n"
+                               "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
+                               "e:\\README.TXT\t6\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\Bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\Bücher\\Straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\DOS\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\DOS\\EDIT.COM\t5\t1994-03-07\t14:05:38\tR---A\n"
+                               "e:\\DOS\\FILES.BBS\t64\t1994-03-07\t14:05:38\t----A\n"
+                               "e:\\DOS\\UTIL\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                               "e:\\DOS\\UTIL\\DIRINFO.TXT\t18\t1994-03-07\t14:05:38\t----A\n";
+    EXPECT_EQ(tree.Out, stored);
+    // --lower gives the names as the window shows them.
+    const CliResult lower = Cli({"tree", "Erster", "--lower"});
+    EXPECT_EQ(lower.Status, 0) << lower.Err;
+    EXPECT_EQ(lower.Out, "e:\\\t0\t\t\t---D-\n"
+                         "e:\\.hidden\t1\t1994-03-07\t14:05:38\t-H--A\n"
+                         "e:\\readme.txt\t6\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\bücher\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\bücher\\straße.pdf\t4\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\dos\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\dos\\edit.com\t5\t1994-03-07\t14:05:38\tR---A\n"
+                         "e:\\dos\\files.bbs\t64\t1994-03-07\t14:05:38\t----A\n"
+                         "e:\\dos\\util\\\t0\t1994-03-07\t14:05:38\t---D-\n"
+                         "e:\\dos\\util\\dirinfo.txt\t18\t1994-03-07\t14:05:38\t----A\n");
 
     const CliResult remarks = Cli({"remarks", "erster"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
     EXPECT_EQ(remarks.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
-                           "e:\\dos\\edit.com\t\"Editor\"\\r\\nBearbeitet Texte\n"
-                           "e:\\dos\\util\\\tWerkzeuge für DOS\n");
+                           "e:\\DOS\\EDIT.COM\t\"Editor\"\\r\\nBearbeitet Texte\n"
+                           "e:\\DOS\\UTIL\\\tWerkzeuge für DOS\n");
 
     // A medium without remarks of its own or a remarks file lists nothing.
     const CliResult none = Cli({"remarks", "Zweiter"});
@@ -214,7 +100,7 @@ TEST_F(CliTest, RemarkKeysThatNameNoEntryAreListedWithoutPath) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "e:\tErster Datenträger\\r\\nZweite Zeile\n"
                        "\tminus fuenf\n\tminus zwei\n"
-                       "e:\\readme.txt\treadme\ne:\\dos\\\tdos\n\tjenseits\n\tfremd\n");
+                       "e:\\README.TXT\treadme\ne:\\DOS\\\tdos\n\tjenseits\n\tfremd\n");
     const CliResult search = Cli({"search", "jenseits", "--remarks"});
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, "Erster\t\n");
@@ -292,23 +178,23 @@ TEST_F(CliTest, SearchFindsInEveryModeInResultOrder) {
         const char* Out;
     };
     const Case cases[] = {
-        {{"search", "edit"}, 0, "Erster\te:\\dos\\edit.com\nZweiter\tf:\\editor\\\n"},
-        {{"search", "EDIT", "--files"}, 0, "Erster\te:\\dos\\edit.com\n"},
-        {{"search", "edit", "--dirs"}, 0, "Zweiter\tf:\\editor\\\n"},
-        {{"search", "editor", "--both", "--case"}, 0, "Zweiter\tf:\\editor\\\n"},
-        {{"search", "readme", "--word"}, 0, "Erster\te:\\readme.txt\nZweiter\tf:\\readme.md\n"},
+        {{"search", "edit"}, 0, "Erster\te:\\DOS\\EDIT.COM\nZweiter\tf:\\EDITOR\\\n"},
+        {{"search", "EDIT", "--files"}, 0, "Erster\te:\\DOS\\EDIT.COM\n"},
+        {{"search", "edit", "--dirs"}, 0, "Zweiter\tf:\\EDITOR\\\n"},
+        {{"search", "editor", "--both", "--case"}, 0, "Zweiter\tf:\\EDITOR\\\n"},
+        {{"search", "readme", "--word"}, 0, "Erster\te:\\README.TXT\nZweiter\tf:\\readme.md\n"},
         {{"search", "read", "--word"}, 1, ""},
         {{"search", "STRASSE"}, 1, ""},
-        {{"search", "BÜCHER", "--dirs"}, 0, "Erster\te:\\bücher\\\n"},
-        {{"search", "editor", "--remarks"}, 0, "Erster\te:\\dos\\edit.com\n"},
+        {{"search", "BÜCHER", "--dirs"}, 0, "Erster\te:\\Bücher\\\n"},
+        {{"search", "editor", "--remarks"}, 0, "Erster\te:\\DOS\\EDIT.COM\n"},
         {{"search", "editor", "--remarks", "--case"}, 1, ""},
-        {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\dos\\util\\\n"},
+        {{"search", "für", "--remarks", "--word"}, 0, "Erster\te:\\DOS\\UTIL\\\n"},
         {{"search", "edit", "--media", "zweiter,ERSTER"},
          0,
-         "Zweiter\tf:\\editor\\\nErster\te:\\dos\\edit.com\n"},
+         "Zweiter\tf:\\EDITOR\\\nErster\te:\\DOS\\EDIT.COM\n"},
         {{"search", "edit", "--media", "Zweiter", "--media", "zweiter"},
          0,
-         "Zweiter\tf:\\editor\\\n"},
+         "Zweiter\tf:\\EDITOR\\\n"},
     };
     for (const Case& c : cases) {
         const CliResult run = Cli(c.Args);
@@ -407,8 +293,8 @@ TEST_F(CliTest, DamagedDataFilesAreReportedAndTheRestGoesOn) {
     // The hits of the cut medium's complete records are listed; the status tells of the damage.
     const CliResult search = Cli({"search", "edit"});
     EXPECT_EQ(search.Status, 3);
-    EXPECT_EQ(search.Out, "Erster\te:\\dos\\edit.com\nKaputt\te:\\dos\\edit.com\n"
-                          "Zweiter\tf:\\editor\\\n");
+    EXPECT_EQ(search.Out, "Erster\te:\\DOS\\EDIT.COM\nKaputt\te:\\DOS\\EDIT.COM\n"
+                          "Zweiter\tf:\\EDITOR\\\n");
     EXPECT_NE(search.Err.find("Datenträger-Inhalt lesen - Fehler: Die Datei "
                               "\"K:\\CD000010.DAT\" kann nicht gelesen werden!\n"),
               std::string::npos)
@@ -425,13 +311,13 @@ TEST_F(CliTest, NamesAndRemarksThatAreNotUtf8AreShownAndSearchedConverted) {
 
     const CliResult tree = Cli({"tree", "Alt"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
-    EXPECT_NE(tree.Out.find("müll.txt"), std::string::npos) << tree.Out;
+    EXPECT_NE(tree.Out.find("\ne:\\MüLL.TXT\t"), std::string::npos) << tree.Out;
     const CliResult search = Cli({"search", "MÜLL"});
     EXPECT_EQ(search.Status, 0) << search.Err;
-    EXPECT_EQ(search.Out, "Alt\te:\\müll.txt\n");
+    EXPECT_EQ(search.Out, "Alt\te:\\MüLL.TXT\n");
     const CliResult remarks = Cli({"search", "--remarks", "für"});
     EXPECT_EQ(remarks.Status, 0) << remarks.Err;
-    EXPECT_EQ(remarks.Out, "Alt\te:\\müll.txt\n") << remarks.Err;
+    EXPECT_EQ(remarks.Out, "Alt\te:\\MüLL.TXT\n") << remarks.Err;
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), bytes);
 }
 
@@ -501,12 +387,38 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
     EXPECT_EQ(help.Out.substr(0, 21), "Aufruf: volutrak-cli ");
 }
 
+TEST_F(CliTest, WithoutACatalogDirectoryTheToolWorksOnCVolutrak) {
+    const CliResult add = RunCli({"add", "E:", "Erster"}, m_scratch.HostDir());
+    ASSERT_EQ(add.Status, 0) << add.Err;
+    EXPECT_TRUE(m_data.Exists("volutrak/drive_c/VOLUTRAK/CD000001.DAT"));
+    EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
+    const CliResult list = RunCli({"list"}, m_scratch.HostDir());
+    EXPECT_EQ(list.Status, 0) << list.Err;
+    EXPECT_EQ(list.Out.substr(0, 7), "Erster\t");
+
+    const CliResult version = RunCli({"--version"}, m_scratch.HostDir());
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("volutrak-cli 1.", 0), 0u) << version.Out;
+    EXPECT_EQ(version.Out.find('\n'), version.Out.size() - 1);
+    EXPECT_EQ(version.Err, "");
+}
+
 TEST_F(CliTest, DrivesListTheMappedLetters) {
     const CliResult drives = Cli({"drives"});
     EXPECT_EQ(drives.Status, 0) << drives.Err;
     const std::string line =
         "\nE:\tfixed\t" + platform::VolumeLabel('E') + "\t" + m_first.HostDir() + "\n";
     EXPECT_NE(("\n" + drives.Out).find(line), std::string::npos) << drives.Out;
+
+    // A mapping that cannot be used is reported on standard error; the rest is used.
+    const std::string previous = std::getenv("VOLUTRAK_DRIVES");
+    setenv("VOLUTRAK_DRIVES", (previous + ";R=relativ").c_str(), 1);
+    const CliResult warned = Cli({"drives"});
+    setenv("VOLUTRAK_DRIVES", previous.c_str(), 1);
+    EXPECT_EQ(warned.Status, 0);
+    EXPECT_EQ(warned.Err, "volutrak-cli: Laufwerkszuordnung \"R=relativ\" (VOLUTRAK_DRIVES) nicht "
+                          "verwendet: der Pfad muss mit \"/\" beginnen.\n");
+    EXPECT_NE(("\n" + warned.Out).find(line), std::string::npos) << warned.Out;
 }
 
 TEST_F(CliTest, AddShowsItsProgressOnATerminal) {

@@ -38,6 +38,19 @@ TEST(CommandLineTest, ValuesMayLookLikeOptionsAndDoubleDashEndsOptions) {
     EXPECT_EQ(line.CatalogDir, "kat");
 }
 
+TEST(CommandLineTest, LongAndShortFormsFollowGetoptLong) {
+    const cli::CommandLine line =
+        Parse({"--catalog=/srv/kat", "search", "-0c", "--gl", "-q", "--", "-y*"});
+    EXPECT_EQ(line.CatalogDir, "/srv/kat");
+    EXPECT_EQ(line.Arguments, (std::vector<std::string>{"-y*"}));
+    for (const char* option : {"--null", "--count", "--glob", "--quiet"})
+        EXPECT_TRUE(line.Has(option)) << option;
+    EXPECT_EQ(Parse({"remark", "A", "e:\\x"}).Arguments.size(), 2u);
+    EXPECT_EQ(Parse({"stats"}).Arguments.size(), 0u);
+    EXPECT_EQ(Parse({"--catalog", "k", "set", "A", "--drive=e:", "--force"}).Value("--drive"),
+              "e:");
+}
+
 TEST(CommandLineTest, RepeatableOptionsCollectEveryValue) {
     const cli::CommandLine line = Parse({"search", "doc", "--media", "A,B", "--media=C", "--word"});
     EXPECT_EQ(line.Options.at("--media"), (std::vector<std::string>{"A,B", "C"}));
@@ -48,6 +61,9 @@ TEST(CommandLineTest, HelpNeedsNothingElse) {
     EXPECT_TRUE(Parse({"--help"}).Help);
     EXPECT_TRUE(Parse({"help"}).Help);
     EXPECT_TRUE(Parse({"tree", "-h"}).Help);
+    EXPECT_TRUE(Parse({"--version"}).Version);
+    EXPECT_TRUE(Parse({"list", "--version"}).Version);
+    EXPECT_FALSE(Parse({"list"}).Version);
 }
 
 TEST(CommandLineTest, UsageErrorsAreNamed) {
@@ -68,6 +84,13 @@ TEST(CommandLineTest, UsageErrorsAreNamed) {
         {{"add", "e:", "X", "--remark"}, "Die Option \"--remark\" erwartet einen Wert."},
         {{"list", "-C"}, "Die Option -C erwartet ein Verzeichnis."},
         {{"list", "-C", "a", "-Cb"}, "Die Option -C wurde mehrfach angegeben."},
+        {{"list", "-C", "a", "--catalog=b"}, "Die Option -C wurde mehrfach angegeben."},
+        {{"search", "x", "-x"}, "Unbekannte Option \"-x\" für den Befehl \"search\"."},
+        {{"search", "x", "-0", "--null"}, "Die Option \"--null\" wurde mehrfach angegeben."},
+        {{"remark", "A"}, "Der Befehl \"remark\" erwartet 2 oder 3 Argumente."},
+        {{"stats", "A", "B"}, "Der Befehl \"stats\" erwartet keine oder ein Argument."},
+        {{"remove", "A", "--remark", "x"},
+         "Unbekannte Option \"--remark\" für den Befehl \"remove\"."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseError(c.Args), c.Message);

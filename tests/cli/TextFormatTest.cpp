@@ -49,4 +49,31 @@ TEST(TextFormatTest, OneLineJoinsMessageBoxLines) {
     EXPECT_EQ(cli::OneLine("a\r\n\r\nb\n"), "a b ");
 }
 
+// Each part of a path is converted on its own: a name from the original platform beside UTF-8.
+TEST(TextFormatTest, ShownPathsConvertEveryPartOnItsOwn) {
+    EXPECT_EQ(cli::ShownPath("e:\\Dir\x81\\Stra\xC3\x9F"
+                             "e",
+                             false),
+              "e:\\Dirü\\Straße");
+    EXPECT_EQ(cli::ShownPath("e:\\Dir\x81\\Stra\xC3\x9F"
+                             "E",
+                             true),
+              "e:\\dirü\\straße");
+    EXPECT_EQ(cli::LowerPath("A\xFF\xC3\x9C"), "a\xFF\xC3\xBC");
+}
+
+TEST(TextFormatTest, JsonFieldsEscapeAndKeepTheStoredBytes) {
+    const auto field = [](std::string_view value, cli::TFieldKind kind) {
+        std::string out;
+        cli::AppendJsonField(out, "k", value, kind, false);
+        return out;
+    };
+    EXPECT_EQ(field("a\"b\\c\x01\t\n\x7F", cli::TFieldKind::Path),
+              "\"k\":\"a\\\"b\\\\c\\u0001\\t\\n\\u007f\"");
+    EXPECT_EQ(field("M\x81LL", cli::TFieldKind::Name), "\"k\":\"MüLL\",\"k_hex\":\"4d814c4c\"");
+    EXPECT_EQ(field("f\xFCr", cli::TFieldKind::Text), "\"k\":\"für\",\"k_hex\":\"66fc72\"");
+    EXPECT_EQ(field("42", cli::TFieldKind::Number), "\"k\":42");
+    EXPECT_EQ(field("", cli::TFieldKind::Number), "\"k\":null");
+}
+
 } // namespace

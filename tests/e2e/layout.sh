@@ -14,7 +14,7 @@ for f in dos/edit.com dos/util/x.exe games/chess.exe readme.txt; do echo "$f" >"
 export VOLUTRAK_DRIVES="E=$medium"
 prog="$E2E_WORK/VOLUTRAK"
 e2e_make_program_dir "$prog"
-"$prog/volutrak-cli" add E: alpha --remark "Werkzeuge und Spiele" >/dev/null ||
+"$prog/volutrak-cli" -C "$prog" add E: alpha --remark "Werkzeuge und Spiele" >/dev/null ||
     e2e_fail "the medium could not be added"
 
 ini() { sed -n "s/^$1=//p" "$prog/VOLUTRAK.INI" | tr -d '\r'; }
@@ -44,6 +44,7 @@ drag() {
 expect_near() {
     local name=$1 actual=$2 expected=$3
     local difference=$((actual - expected))
+    echo "$name: $actual (expected $expected)"
     [ "${difference#-}" -le "$TOLERANCE" ] ||
         e2e_fail "$name is $actual, expected $expected (± $TOLERANCE)"
 }
@@ -66,14 +67,20 @@ close_program() {
 bar_x() { echo $((5 + $(ini SplitX) + 1)); }
 bar_y() { echo $(($(height_of "$1") - 21 - 5 - $(ini "$2") - 4 + 2)); }
 
+# The window's icons in the sizes given.
+expect_icons() {
+    local icons size
+    icons=$(xprop -id "$wid" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    for size in "$@"; do
+        case "$icons" in *"($size x $size)"*) ;; *) e2e_fail "no ${size}-pixel icon in: $icons" ;; esac
+    done
+}
+
 e2e_start_x
 
 # First run: each bar dragged towards the pane it enlarges, dropped over the other side.
 start_in_contents
-icons=$(xprop -id "$wid" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-for size in 16 32 48; do
-    case "$icons" in *"($size x $size)"*) ;; *) e2e_fail "no ${size}-pixel icon in: $icons" ;; esac
-done
+expect_icons 16 32 48
 h=$(height_of "$wid")
 x=$(bar_x)
 drag "$wid" "$x" $((h / 2)) $((x + 80)) $((h / 2))                 # over the file list
@@ -132,6 +139,7 @@ for points in 8 14; do
 done
 export QT_SCALE_FACTOR=2
 start_in_contents
+expect_icons 32 64 96
 e2e_keys "$wid" Down
 e2e_shot layout-contents-scale2.png
 close_program "$wid"

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "mainwin/InstanceLock.h"
 #include "platform/DosPath.h"
+#include "platform/InstanceLock.h"
 
 namespace {
 
@@ -34,18 +34,18 @@ TEST(MainWindowInstanceTest, OneLockPerProgramDirectory) {
     const std::string dirOne = platform::DosPathOf(one.path().toStdString()) + "\\";
     const std::string dirOther = platform::DosPathOf(other.path().toStdString()) + "\\";
     {
-        const InstanceLock first(dirOne);
+        const platform::InstanceLock first(dirOne);
         ASSERT_TRUE(first.Acquired());
         EXPECT_EQ(first.LockFile(), one.path().toStdString() + "/VOLUTRAK.LCK");
-        EXPECT_FALSE(InstanceLock(dirOne).Acquired());
-        EXPECT_TRUE(InstanceLock(dirOther).Acquired());
+        EXPECT_FALSE(platform::InstanceLock(dirOne).Acquired());
+        EXPECT_TRUE(platform::InstanceLock(dirOther).Acquired());
     }
-    EXPECT_TRUE(InstanceLock(dirOne).Acquired()); // released with its holder
+    EXPECT_TRUE(platform::InstanceLock(dirOne).Acquired()); // released with its holder
 }
 
 TEST(MainWindowInstanceTest, ASecondStartEndsSilentlyAtOnce) {
     ProgramCopy copy;
-    const InstanceLock running(copy.DosDir());
+    const platform::InstanceLock running(copy.DosDir());
     ASSERT_TRUE(running.Acquired());
 
     QProcess second;
@@ -66,15 +66,15 @@ TEST(MainWindowInstanceTest, TheLockOfACrashedProgramIsTakenOver) {
     // The running program holds the lock of its directory.
     const QDeadlineTimer deadline(60000);
     bool held = false;
-    while (!deadline.hasExpired() &&
-           !(held = copy.Exists("VOLUTRAK.LCK") && !InstanceLock(copy.DosDir()).Acquired()))
+    while (!deadline.hasExpired() && !(held = copy.Exists("VOLUTRAK.LCK") &&
+                                              !platform::InstanceLock(copy.DosDir()).Acquired()))
         QThread::msleep(50);
     ASSERT_TRUE(held);
 
     first.kill();
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_TRUE(copy.Exists("VOLUTRAK.LCK")); // left behind
-    EXPECT_TRUE(InstanceLock(copy.DosDir()).Acquired());
+    EXPECT_TRUE(platform::InstanceLock(copy.DosDir()).Acquired());
 }
 
 } // namespace

@@ -142,6 +142,27 @@ TEST_F(LayoutTest, ControlsHaveTheirDesignedSizes) {
     SavePicture(*m_form, QStringLiteral("LayoutContents10pt.png"));
 }
 
+TEST_F(LayoutTest, WithoutUsableSettingsThePanesKeepTheirDesignedSizes) {
+    m_drive.MakeDir("VOLUTRAK.INI"); // exists, cannot be read
+    Start();
+    EXPECT_EQ(Widget("PanelLeft")->width(), 184);
+    EXPECT_EQ(Bar("PanelSplit")->x(), 189);
+    for (const char* name : {"MemoDirComment", "MemoFileComment"})
+        EXPECT_EQ(Widget(name)->height(), 53) << name;
+}
+
+TEST_F(LayoutTest, ClosingDuringADragChangesNothing) {
+    StartInContents();
+    QFrame* split = Bar("PanelSplit");
+    QTest::mousePress(split, Qt::LeftButton, {}, QPoint(1, 40));
+    DragTo(split, Widget("StringGridDirs"), QPoint(100, 30));
+    m_form->close();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Ini(m_drive, "Inits", "SplitX"), "184");
+    QTest::mouseRelease(split, Qt::LeftButton, {}, QPoint(1, 40)); // the button comes up late
+    EXPECT_EQ(Widget("PanelLeft")->width(), 184);
+}
+
 TEST_F(LayoutTest, TheVerticalBarDropsByTheTargetsSide) {
     StartInContents();
     auto* left = Widget("PanelLeft");

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -273,8 +271,6 @@ TEST_F(DosFindTest, StampsEveryEntryInTheLocalTimeOfTheZoneInForce) {
         m_drive.WriteFile(std::string("times/") + c.Name, "");
         SetModified(m_drive.Host(std::string("times/") + c.Name), c.Unix);
     }
-    // The directory settles, so that a listing could be kept: a new zone must not reuse it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
     for (const char* zone : {"Europe/Berlin", "Asia/Kathmandu"}) {
         SCOPED_TRACE(zone);
         ScopedTimeZone scoped(zone);
@@ -358,36 +354,8 @@ TEST_F(DosFindTest, AnUnreadableDirectoryYieldsNothing) {
     EXPECT_EQ(outcome, UnprivilegedOutcome::Passed);
 }
 
-TEST_F(DosFindTest, ServesTheSecondSearchOfASettledDirectoryFromTheFirstListing) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // let the fixture settle
-    const std::uint64_t before = DirectoryReadCount();
-    TSearchRec files, dirs;
-    ASSERT_EQ(FindFirst("G:\\*.*", faReadOnly | faHidden | faSysFile | faArchive, files), 0);
-    ASSERT_EQ(FindFirst("G:\\*.*", faDirectory, dirs), 0); // while the first is still open
-    EXPECT_EQ(DirectoryReadCount(), before + 1);
-    EXPECT_EQ(files.Name, ".hidden");
-    EXPECT_EQ(dirs.Name, "alpha");
-    while (FindNext(dirs) == 0 && dirs.Name != "Tools") {
-    }
-    EXPECT_EQ(dirs.Name, "Tools");
-    FindClose(files);
-    FindClose(dirs);
-
-    // A third search reads again; the layer's own writes drop the listing it keeps.
-    EXPECT_EQ(Names("G:\\a*", 0).size(), 2u);
-    EXPECT_EQ(DirectoryReadCount(), before + 2);
-    const HFILE file = _lopen("G:\\alpha", OF_WRITE);
-    ASSERT_NE(file, HFILE_ERROR);
-    ASSERT_EQ(_llseek(file, 0, SEEK_END_OF_FILE), 4);
-    ASSERT_EQ(_lwrite(file, "5678", 4), 4);
-    ASSERT_EQ(_lclose(file), 0);
-    EXPECT_EQ(Search("G:\\alpha", 0), (std::vector<Found>{{"alpha", faArchive, 8}}));
-    EXPECT_EQ(DirectoryReadCount(), before + 3);
-}
-
-// Listings are reused for later searches only once no search holds them any more.
+// Searches that are open keep their own entries while other directories are read.
 TEST_F(DosFindTest, OpenSearchesKeepTheirEntriesWhileOthersAreRead) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // let the fixture settle
     TSearchRec root, tools;
     ASSERT_EQ(FindFirst("G:\\*.*", faDirectory, root), 0);
     ASSERT_EQ(FindFirst("G:\\Tools\\*.*", faDirectory, tools), 0);
@@ -408,11 +376,22 @@ TEST_F(DosFindTest, OpenSearchesKeepTheirEntriesWhileOthersAreRead) {
 }
 
 TEST_F(DosFindTest, ReadsADirectoryThatJustChangedAgain) {
-    const std::uint64_t before = DirectoryReadCount();
     EXPECT_EQ(Names("G:\\new*", 0), std::vector<std::string>{});
     m_drive.WriteFile("new.txt", "n"); // on the host, behind the layer's back
     EXPECT_EQ(Names("G:\\new*", 0), (std::vector<std::string>{"new.txt"}));
-    EXPECT_EQ(DirectoryReadCount(), before + 2);
+}
+
+TEST_F(DosFindTest, ListingsOfAWalkShowWhatChangedAfterTheirParentWasListed) {
+    // Listing the root with its directories lets the walk's next listings be read ahead.
+    m_drive.MakeDir("Gone");
+    EXPECT_EQ(Names("G:\\*.*", faDirectory).size(), 10u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // read ahead by now, mostly
+    m_drive.WriteFile("Tools/new.txt", "n");
+    fs::remove(m_drive.Host("Gone"));
+    EXPECT_EQ(Names("G:\\Tools\\*.*", faDirectory),
+              (std::vector<std::string>{".", "..", "inner", "new.txt", "x.txt"}));
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst("G:\\Gone\\*.*", faDirectory, rec), kDosPathNotFound);
 }
 
 // A drive on tmpfs (no label of its own) whose mount entry names an ISO image.

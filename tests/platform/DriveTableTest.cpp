@@ -226,6 +226,34 @@ TEST_F(DriveTableTest, ExplicitMappingsOverrideTheMountsAndTheEnvironmentOverrid
                         });
 }
 
+// Each explicit item that cannot be used as given gets one warning line; the rest is used.
+TEST_F(DriveTableTest, UnusableMappingsAreReportedOneLineEach) {
+    const std::string real = m_data.Path();
+    m_data.Write("DRIVES.INI", "[Drives]\r\nXY=" + real + "\r\nE=" + real + "\r\n");
+    const DriveTable table = DriveTable::Build(
+        Sources("F=media/cd;G=~/cd;H=" + real + "/missing;nonsense;I=" + real + ";;"));
+    const std::string ini = m_data.Path() + "/DRIVES.INI";
+    EXPECT_EQ(table.Warnings(),
+              (std::vector<std::string>{
+                  "Laufwerkszuordnung \"XY=" + real + "\" (" + ini +
+                      ") nicht verwendet: kein Laufwerksbuchstabe.",
+                  "Laufwerkszuordnung \"F=media/cd\" (VOLUTRAK_DRIVES) nicht verwendet: der "
+                  "Pfad muss mit \"/\" beginnen.",
+                  "Laufwerkszuordnung \"G=~/cd\" (VOLUTRAK_DRIVES) nicht verwendet: \"~\" wird "
+                  "nicht ersetzt, der Pfad muss mit \"/\" beginnen.",
+                  "Laufwerkszuordnung \"H=" + real +
+                      "/missing\" (VOLUTRAK_DRIVES): das Verzeichnis ist nicht vorhanden.",
+                  "Laufwerkszuordnung \"nonsense\" (VOLUTRAK_DRIVES) nicht verwendet: kein "
+                  "Laufwerksbuchstabe.",
+              }));
+    for (const char unused : {'F', 'G'}) // left to the mounts
+        EXPECT_FALSE(table.Find(unused) && table.Find(unused)->Explicit) << unused;
+    ASSERT_NE(table.Find('E'), nullptr);
+    EXPECT_EQ(table.Find('E')->HostDir, RealPath(real));
+    ASSERT_NE(table.Find('I'), nullptr); // the rest of the table is used
+    ASSERT_NE(table.Find('H'), nullptr); // a medium not inserted yet: an unreadable drive
+}
+
 TEST_F(DriveTableTest, GivesAHostPathTheDriveWithTheLongestHostPrefix) {
     const DriveTable table = DriveTable::Build(Sources());
     const std::pair<std::string, char> cases[] = {

@@ -1,0 +1,25 @@
+#include "catalog/MediumChange.h"
+
+#include "catalog/CatalogFiles.h"
+#include "catalog/MediaList.h"
+#include "platform/DosFile.h"
+
+ResultCode ChangeMediumHeader(std::string_view dataPath, const TMediumHeader& header) {
+    TMediumHeader changed;
+    ResultCode code = ReadMediumHeader(dataPath, changed);
+    if (code == ResultCode::Ok) {
+        const std::uint8_t fixedPart = changed.FixedPart;
+        changed = header;
+        changed.FixedPart = fixedPart;
+        code = WriteHeader(dataPath, platform::HFILE_ERROR, changed);
+    }
+    return code == ResultCode::CannotOpen ? ResultCode::CannotWrite : code;
+}
+
+std::string RemoveMediumFiles(std::string_view dataPath) {
+    if (!platform::DeleteFile(dataPath)) return std::string(dataPath);
+    const std::string remarksPath = RemarksPathOf(dataPath);
+    if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
+        return remarksPath;
+    return {};
+}

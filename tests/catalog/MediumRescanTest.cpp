@@ -1,0 +1,225 @@
+#include "catalog/MediumRescan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalog/CatalogFiles.h"
+#include "catalog/CommentList.h"
+#include "catalog/DirPathBuilder.h"
+#include "catalog/LostRemarksFile.h"
+#include "catalog/MediumIndex.h"
+#include "catalog/MediumScan.h"
+#include "platform/Messages.h"
+#include "tests/support/RecordingTarget.h"
+#include "tests/support/TempDrive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TRemarksByPath = std::map<std::string, std::string>;
+
+// Every entry of a data file by its path ("DOCS\" for a directory, "DOCS\README.TXT" for a
+// file, the root "\"), as (directory number, file number).
+std::map<std::string, std::pair<std::int32_t, std::int32_t>> KeysOf(const std::string& dataPath) {
+    TMediumIndex index;
+    EXPECT_EQ(ReadMediumIndex(dataPath, index, TReadOptions{false, false}), ResultCode::Ok);
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> keys;
+    TDirPathBuilder paths('\0');
+    for (std::int32_t dir = 1; dir <= index.DirCount(); ++dir) {
+        const std::string dirPath = paths.Next(index.DirLevel(dir), index.DirName(dir));
+        keys[dirPath] = {dir, -1};
+        for (std::int32_t file = index.FirstFile(dir); file < index.FirstFile(dir + 1); ++file)
+            keys[dirPath + std::string(index.Files().Name(file))] = {dir,
+                                                                     file - index.FirstFile(dir)};
+    }
+    return keys;
+}
+
+class MediumRescanTest : public ::testing::Test {
+protected:
+    testsupport::TempDrive m_medium{'E'};
+    testsupport::TempDrive m_catalog{'K'};
+    testsupport::RecordingTarget m_window;
+    TMediumScan m_run;
+
+    // Adds drive E: as the medium "Sicherung" with a remark of its own.
+    std::unique_ptr<TMediumRecord> Add(std::string dataPath) {
+        TMediumHeader header = NewMediumHeader('e');
+        header.Name = "Sicherung";
+        header.Comment = "Alle Dokumente\r\nStand Mai";
+        EXPECT_EQ(m_run.CreateMediumFiles(header, &m_window, dataPath), ResultCode::Ok);
+        return NewMediumRecord(header.Name, dataPath, header.Comment, header.DirCount, 'e');
+    }
+
+    void SetRemarks(const std::string& dataPath, const TRemarksByPath& remarks) {
+        const auto keys = KeysOf(dataPath);
+        TFileCommentList list;
+        for (const auto& [path, text] : remarks) {
+            const auto key = keys.at(path);
+            list.SetComment(key.first, key.second, text);
+        }
+        ASSERT_EQ(list.SaveToFile(RemarksPathOf(dataPath)), ResultCode::Ok);
+    }
+
+    TRemarksByPath RemarksOf(const std::string& dataPath) {
+        std::map<std::pair<std::int32_t, std::int32_t>, std::string> paths;
+        for (const auto& [path, key] : KeysOf(dataPath))
+            paths[key] = path;
+        TFileCommentList list;
+        EXPECT_EQ(list.LoadFromFile(RemarksPathOf(dataPath)), ResultCode::Ok);
+        TRemarksByPath remarks;
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            const TCommentRecord& remark = *list.Comment(i);
+            remarks[paths.at({remark.DirNo, remark.FileNo})] = std::string(remark.Text);
+        }
+        return remarks;
+    }
+
+    std::map<std::string, std::string> CatalogContents() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(m_catalog.HostDir()))
+            files[entry.path().filename().string()] =
+                m_catalog.ReadFile(entry.path().filename().string());
+        return files;
+    }
+
+    // The fixture medium: remarks on a directory, files in it and the medium itself.
+    std::unique_ptr<TMediumRecord> AddWithRemarks() {
+        m_medium.WriteFile("DOCS/README.TXT", "lies mich");
+        m_medium.WriteFile("DOCS/OLD.TXT", "alt");
+        m_medium.WriteFile("DOCS/Notes.txt", "notizen");
+        m_medium.WriteFile("DOCS/GONE.TXT", "weg");
+        m_medium.WriteFile("PICS/A.JPG", "bild");
+        m_medium.WriteFile("PICS/B.JPG", "bild");
+        m_medium.WriteFile("ROOT.TXT", "wurzel");
+        auto medium = Add(m_catalog.Dos("CD000001.DAT"));
+        SetRemarks(medium->Info->FileName, {{"\\DOCS\\", "Dokumente"},
+                                            {"\\DOCS\\README.TXT", "Zuerst lesen"},
+                                            {"\\DOCS\\OLD.TXT", "Der alte Plan\r\nmit zwei Zeilen"},
+                                            {"\\DOCS\\Notes.txt", "Notizen"},
+                                            {"\\", "Wurzel"}});
+        return medium;
+    }
+
+    // The fixture medium changed: a file renamed, one removed, one added, a directory moved,
+    // one file's name in other case, one file grown.
+    void ChangeTree() {
+        fs::rename(m_medium.Host("DOCS/OLD.TXT"), m_medium.Host("DOCS/NEW.TXT"));
+        fs::remove(m_medium.Host("DOCS/GONE.TXT"));
+        m_medium.WriteFile("DOCS/ADDED.TXT", "neu");
+        fs::rename(m_medium.Host("PICS"), m_medium.Host("DOCS/PICS"));
+        fs::rename(m_medium.Host("DOCS/Notes.txt"), m_medium.Host("DOCS/NOTES.TXT"));
+        m_medium.WriteFile("ROOT.TXT", "wurzel und mehr");
+    }
+};
+
+TEST_F(MediumRescanTest, RemarksStayOnTheirPathsAndTheTreeIsThatOfAFreshAdd) {
+    auto medium = AddWithRemarks();
+    ChangeTree();
+
+    TRescanResult result;
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+
+    const std::string dataPath = m_catalog.Dos("CD000001.DAT");
+    EXPECT_EQ(RemarksOf(dataPath), (TRemarksByPath{{"\\", "Wurzel"},
+                                                   {"\\DOCS\\", "Dokumente"},
+                                                   {"\\DOCS\\README.TXT", "Zuerst lesen"},
+                                                   {"\\DOCS\\NOTES.TXT", "Notizen"}}));
+    EXPECT_EQ(result.RemarksCarried, 4);
+    EXPECT_EQ(result.Lost, (std::vector<TLostRemark>{
+                               {"E:\\DOCS\\OLD.TXT", "Der alte Plan\r\nmit zwei Zeilen"}}));
+    // Gone: OLD.TXT, GONE.TXT, Notes.txt and PICS with its two files; new: NEW.TXT,
+    // ADDED.TXT, NOTES.TXT and DOCS\PICS with its two files; ROOT.TXT grew.
+    EXPECT_EQ(result.Changes, (TMediumChanges{1, 1, 5, 5, 1}));
+
+    const std::string los = m_catalog.ReadFile("CD000001.LOS");
+    EXPECT_TRUE(los.starts_with("Bemerkungen ohne Eintrag nach dem Einlesen am ")) << los;
+    EXPECT_TRUE(
+        los.ends_with(":\r\nE:\\DOCS\\OLD.TXT\r\n\tDer alte Plan\r\n\tmit zwei Zeilen\r\n\r\n"))
+        << los;
+
+    // The header keeps name, remark and drive; the records are those of a new add.
+    TMediumHeader header;
+    ASSERT_EQ(ReadMediumHeader(dataPath, header), ResultCode::Ok);
+    EXPECT_EQ(header.Name, "Sicherung");
+    EXPECT_EQ(header.Comment, "Alle Dokumente\r\nStand Mai");
+    EXPECT_EQ(header.Drive, 'e');
+    auto fresh = Add(m_catalog.Dos("CD000002.DAT"));
+    const std::string updated = m_catalog.ReadFile("CD000001.DAT");
+    const std::string added = m_catalog.ReadFile("CD000002.DAT");
+    EXPECT_EQ(updated, added);
+    EXPECT_EQ(result.Header.DirCount, fresh->DirCount);
+    EXPECT_EQ(result.Header.DirCount, 2);
+
+    // A second run with nothing changed loses nothing and appends nothing.
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, TMediumChanges{});
+    EXPECT_TRUE(result.Lost.empty());
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.LOS"), los);
+    EXPECT_EQ(RemarksOf(dataPath).size(), 4u);
+}
+
+// Cancel during the walk, a drive that holds nothing (the stick not plugged in) and a remarks
+// file saved by another program while the walk ran: the medium's files stay byte for byte.
+TEST_F(MediumRescanTest, AnUnfinishedRunLeavesTheMediumAsItWas) {
+    auto medium = AddWithRemarks();
+    ChangeTree();
+    const auto before = CatalogContents();
+    TRescanResult result;
+
+    {
+        int processed = 0;
+        platform::ScopedProcessMessagesHook hook([&] {
+            if (++processed == 2) m_run.SetScanAborted(true);
+        });
+        EXPECT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Cancelled);
+        EXPECT_EQ(processed, 2);
+    }
+    EXPECT_EQ(CatalogContents(), before);
+
+    testsupport::TempDrive empty{'F'};
+    EXPECT_EQ(RescanMedium(m_run, *medium, 'F', &m_window, result), ResultCode::NothingToStore);
+    EXPECT_EQ(CatalogContents(), before);
+
+    // Another program saves the remarks while the walk runs: its save stays.
+    std::map<std::string, std::string> saved;
+    m_window.OnMessage = [&](const testsupport::RecordingTarget::Received& message) {
+        if (message.Message != platform::WM_DIRFOUND || !saved.empty()) return;
+        TFileCommentList list;
+        list.SetComment(1, -1, "von nebenan");
+        ASSERT_EQ(list.SaveToFile(RemarksPathOf(medium->Info->FileName)), ResultCode::Ok);
+        saved = CatalogContents();
+    };
+    EXPECT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::CannotWrite);
+    ASSERT_FALSE(saved.empty());
+    saved.erase("CD000001.LOS");
+    auto now = CatalogContents();
+    now.erase("CD000001.LOS"); // the lost remark is listed before the files are replaced
+    EXPECT_EQ(now, saved);
+}
+
+TEST_F(MediumRescanTest, DescriptionsFillEntriesWithoutARemark) {
+    m_medium.WriteFile("README.TXT", "x");
+    m_medium.WriteFile("TOOL.ZIP", "x");
+    auto medium = Add(m_catalog.Dos("CD000001.DAT"));
+    SetRemarks(medium->Info->FileName, {{"\\README.TXT", "Meine Bemerkung"}});
+    m_medium.WriteFile("FILES.BBS", "README.TXT Aus der Liste\r\nTOOL.ZIP Ein Werkzeug\r\n");
+    m_window.SetAnswer(platform::WM_ASKIMPORT, 1);
+
+    TRescanResult result;
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+
+    EXPECT_EQ(
+        RemarksOf(medium->Info->FileName),
+        (TRemarksByPath{{"\\README.TXT", "Meine Bemerkung"}, {"\\TOOL.ZIP", "Ein Werkzeug"}}));
+    EXPECT_EQ(result.RemarksCarried, 1);
+    EXPECT_FALSE(fs::exists(m_catalog.Host("CD000001.LOS")));
+}
+
+} // namespace
