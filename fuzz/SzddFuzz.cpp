@@ -26,7 +26,8 @@ Bytes Expand(std::uint32_t length, std::span<const std::uint8_t> data,
     platform::SzddDecoder decoder(length);
     Bytes out;
     std::size_t step = 0;
-    while (!decoder.Finished() && !data.empty()) {
+    // Called with no input too: the rest of a match needs none.
+    while (!decoder.Finished()) {
         const std::size_t size = pieces.empty() ? 4096 : pieces[step++ % pieces.size()] % 97 + 1;
         std::span<const std::uint8_t> input = data.first(std::min(size, data.size()));
         const std::size_t before = input.size();
