@@ -9,6 +9,7 @@
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
+#include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/LittleEndian.h"
 
@@ -174,9 +175,13 @@ bool TNameIndex::Save(std::string_view dataPath, const platform::FileVersion& da
         PutLE64(table.data() + 8 * word, m_bits[word]);
     const std::string path = NameIndexPathOf(dataPath);
     TBufferedFile file;
+    // Replacing goes through a stand-in name, which a crash can leave behind: only an index that
+    // is there already is replaced.
     return file.CreateUnpublished(path.substr(0, path.find_last_of('\\') + 1)) &&
            file.Write(header, kHeaderSize) && file.Write(table.data(), table.size()) &&
-           file.PublishReplacing(path) && file.Close();
+           (file.Publish(path) || (platform::LastDosError() == platform::kDosFileExists &&
+                                   file.PublishReplacing(path))) &&
+           file.Close();
 }
 
 bool RefreshNameIndex(std::string_view dataPath) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalog/MediaList.h"
+#include "catalog/NameIndex.h"
 #include "cli/Cli.h"
 #include "platform/UnpublishedFile.h"
 #include "tests/support/FileCallFaults.h"
@@ -65,11 +66,20 @@ protected:
         return outcome;
     }
 
+    // The files of the catalog but the name indexes, a cache that each add makes at its end
+    // when it can: one that is there is the current index of its data file.
     Files CatalogFiles() const {
         Files files;
-        for (const auto& entry : fs::directory_iterator(m_catalog.HostDir()))
-            files[entry.path().filename().string()] =
-                m_catalog.ReadFile(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(m_catalog.HostDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".IDX")) {
+                TNameIndex index;
+                EXPECT_TRUE(index.Load(m_catalog.Dos(name.substr(0, name.size() - 4) + ".DAT")))
+                    << name;
+                continue;
+            }
+            files[name] = m_catalog.ReadFile(name);
+        }
         return files;
     }
 
