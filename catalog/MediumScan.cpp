@@ -15,6 +15,7 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/EntryIdentity.h"
+#include "platform/UnpublishedFile.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
                                     std::string& dataPath) {
     try {
         const std::string dir = dataPath.substr(0, dataPath.find_last_of('\\') + 1);
+        platform::ClearDeadUnpublishedFiles(dir); // what crashed runs left in the catalog
         TBufferedFile data;
         if (const ResultCode result = WriteDataFile(header, window, dir, data);
             result != ResultCode::Ok)
