@@ -257,6 +257,12 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
+ResultCode TFileCommentList::LoadMediumRemarks(std::string_view remarksPath) {
+    const ResultCode result = LoadFromFile(remarksPath);
+    return result == ResultCode::CannotOpen && !platform::FileExists(remarksPath) ? ResultCode::Ok
+                                                                                  : result;
+}
+
 ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
     Clear();
     m_modified = false;

@@ -93,12 +93,6 @@ ResultCode ReadState(std::string_view dataPath, std::string_view remarksPath, TM
     return ReadMediumHeader(dataPath, state.Header);
 }
 
-// Loads the remarks of the medium; a medium without a remarks file has none.
-ResultCode LoadRemarks(std::string_view remarksPath, bool exists, TFileCommentList& remarks) {
-    const ResultCode result = remarks.LoadFromFile(remarksPath);
-    return result == ResultCode::CannotOpen && !exists ? ResultCode::Ok : result;
-}
-
 class TRescan {
 public:
     TRescan(TMediumScan& run, const TMediumRecord& medium, platform::IMessageTarget* window,
@@ -112,8 +106,7 @@ public:
         if (code != ResultCode::Ok) return code;
         TMediumIndex before;
         code = ReadMediumIndex(m_dataPath, before, TReadOptions{false, false});
-        if (code == ResultCode::Ok)
-            code = LoadRemarks(m_remarksPath, m_before.Remarks.Exists, m_remarks);
+        if (code == ResultCode::Ok) code = m_remarks.LoadMediumRemarks(m_remarksPath);
         if (code != ResultCode::Ok) return code;
 
         TMediumHeader header = m_before.Header;

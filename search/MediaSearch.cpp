@@ -43,9 +43,8 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
     if (code != ResultCode::Ok) failed = dataPath;
     if (!lists.Remarks) return code;
     const std::string remarksPath = RemarksPathOf(dataPath);
-    const ResultCode remarks = lists.Remarks->LoadFromFile(remarksPath);
-    // A medium need not have remarks.
-    if (code == ResultCode::Ok && remarks != ResultCode::Ok && remarks != ResultCode::CannotOpen) {
+    const ResultCode remarks = lists.Remarks->LoadMediumRemarks(remarksPath);
+    if (code == ResultCode::Ok && remarks != ResultCode::Ok) {
         code = remarks;
         failed = remarksPath;
     }
