@@ -32,8 +32,10 @@ constexpr std::size_t kMaxAheadEntries = 131'072;
 // the subdirectories taken on the way. Walk order is the lexicographic order of positions.
 using Position = std::vector<std::uint32_t>;
 
+// Asked once: the system reads it from a file each time.
 unsigned CoreCount() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
 }
 
 unsigned WalkThreads() {
