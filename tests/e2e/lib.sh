@@ -72,13 +72,17 @@ e2e_wm_settled() {
 e2e_start_x() {
     local fdfile="$E2E_WORK/display" attempt
     : >"$fdfile"
-    # No reset when the last client goes: a reset drops the keyboard layout set below, and a
-    # client that connects during one can be refused.
+    # No reset when the last client goes: a reset drops the keyboard layout, and a client that
+    # connects during one can be refused.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" \
         >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 20 test -s "$fdfile" || e2e_fail "the X server did not start"
     export DISPLAY=":$(head -n 1 "$fdfile")"
+    # A German keyboard, as the program's users have: umlauts and ß are keys of their own, so
+    # xdotool types them without remapping a spare key (a race that can garble a busy client).
+    # Set before the window manager starts, so that it never meets a change of the keymap.
+    e2e_wait_for 20 setxkbmap -layout de || e2e_fail "the German keyboard layout could not be set"
     # The window manager may fail to connect to a busy server; it gets three tries.
     for attempt in 1 2 3; do
         openbox --sm-disable >>"$E2E_WORK/openbox.log" 2>&1 &
@@ -89,9 +93,6 @@ e2e_start_x() {
         [ "$attempt" -lt 3 ] ||
             e2e_fail "the window manager did not start: $(tail -n 5 "$E2E_WORK/openbox.log")"
     done
-    # A German keyboard, as the program's users have: umlauts and ß are keys of their own, so
-    # xdotool types them without remapping a spare key (a race that can garble a busy client).
-    setxkbmap -layout de || e2e_fail "the German keyboard layout could not be set"
 }
 
 # Copies the built catalog program into DIR, which becomes its program directory
