@@ -9,6 +9,7 @@
 // volutrak-bench BENCHDIR --only remarks: only the figures of loading and saving remarks.
 // volutrak-bench BENCHDIR --only add: only the figures of adding a medium.
 // volutrak-bench BENCHDIR --only import: only the figure of adding with the description import.
+// volutrak-bench BENCHDIR --only update: only the figure of updating a medium against adding it.
 //
 // volutrak-bench --peak-memory DATAFILE (internal): reads one data file and prints how much the
 // resident memory grew at its peak, in bytes.
@@ -37,7 +38,10 @@
 #include "catalog/LongList.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
+#include "catalog/MediumIndex.h"
+#include "catalog/MediumRescan.h"
 #include "catalog/MediumScan.h"
+#include "platform/DirectoryListing.h"
 #include "platform/DosFile.h"
 #include "platform/DosPath.h"
 #include "platform/DriveTable.h"
@@ -279,13 +283,66 @@ struct AddTimes {
     double Ours = 1e300, Walker = 1e300;
 };
 
-AddTimes TimeAdd(const BenchTree& tree, int runs) {
+// Directory read-ahead at its default (nullptr) or with the threads given.
+void SetWalkThreads(const char* threads) {
+    if (threads)
+        setenv("VOLUTRAK_WALK_THREADS", threads, 1);
+    else
+        unsetenv("VOLUTRAK_WALK_THREADS");
+}
+
+AddTimes TimeAdd(const BenchTree& tree, int runs, const char* walkThreads = nullptr) {
+    SetWalkThreads(walkThreads);
     AddTimes times;
     for (int i = 0; i < runs; ++i) { // alternating, so that both meet the same cache state
         times.Walker = std::min(times.Walker, Walk(tree));
         times.Ours = std::min(times.Ours, AddMedium(tree));
     }
+    SetWalkThreads(nullptr);
     return times;
+}
+
+// ---- reading a medium again ----
+
+// Remarks on every tenth directory and on the first file of each of them, for the update to
+// carry over; written beside the tree's data file.
+void WriteBenchRemarks(const BenchTree& tree) {
+    TMediumIndex index;
+    if (ReadMediumIndex(tree.DataPath, index) != ResultCode::Ok)
+        Fail("cannot read " + tree.DataPath);
+    TFileCommentList remarks;
+    for (std::int32_t dir = 1; dir <= index.DirCount(); dir += 10) {
+        remarks.SetComment(dir, -1, "Verzeichnis " + std::to_string(dir));
+        if (index.FirstFile(dir + 1) > index.FirstFile(dir))
+            remarks.SetComment(dir, 0, "Erste Datei in " + std::to_string(dir));
+    }
+    if (remarks.SaveToFile(RemarksPathOf(tree.DataPath)) != ResultCode::Ok)
+        Fail("cannot save the remarks of " + tree.DataPath);
+}
+
+double UpdateMedium(const BenchTree& tree) {
+    WriteBenchRemarks(tree);
+    std::unique_ptr<TMediumRecord> medium =
+        NewMediumRecord("Bench", tree.DataPath, "", 0, static_cast<char>(tree.Letter - 'A' + 'a'));
+    TMediumScan scan;
+    TRescanResult result;
+    const auto start = Clock::now();
+    const ResultCode code = RescanMedium(scan, *medium, 0, nullptr, result);
+    const double seconds = Seconds(start);
+    if (code != ResultCode::Ok || !result.Lost.empty() || result.Changes != TMediumChanges{})
+        Fail("updating " + tree.HostDir + " failed with " + std::to_string(int(code)));
+    return seconds;
+}
+
+// Updating an unchanged medium that carries remarks, against adding it.
+void UpdateFigure(const BenchTree& tree) {
+    double add = 1e300, update = 1e300;
+    for (int i = 0; i < 3; ++i) { // alternating, so that both meet the same cache state
+        add = std::min(add, AddMedium(tree));
+        update = std::min(update, UpdateMedium(tree));
+    }
+    Figure("update 1 000 000 files / 100 000 dirs, remarks carried over", update, add, "adding it",
+           1.3);
 }
 
 // ---- reading a data file ----
@@ -484,21 +541,20 @@ void RemarksFigures(const std::string& work) {
     const std::string remarks200k = MakeRemarksFile(work, 200000);
     const double ours100k = TimeRemarks(remarks100k, 7);
     const double cat100k = BestProcessBesideStart(20, {"cat", remarks100k}, Output::DevNull);
-    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
-           ours100k, cat100k, "cat", 10.0);
-    {
-        std::ifstream in(remarks100k, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        double durable = 1e300, plain = 1e300;
-        for (int i = 0; i < 7; ++i) {
-            durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
-            plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
-        }
-        Info("the same bytes written and renamed over a file with plain system calls: " +
-             std::to_string(durable * 1000).substr(0, 5) +
-             " ms with fdatasync = " + std::to_string(durable / cat100k).substr(0, 4) + " x cat, " +
-             std::to_string(plain * 1000).substr(0, 5) + " ms without");
+    // The floor of a durable save: the same bytes written, forced to disk and renamed over a
+    // file with plain system calls, in this run.
+    std::ifstream in(remarks100k, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    double durable = 1e300, plain = 1e300;
+    for (int i = 0; i < 7; ++i) {
+        durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
+        plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
     }
+    Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
+           ours100k, durable, "durable-write floor", 1.5);
+    Info("that is " + std::to_string(ours100k / cat100k).substr(0, 5) +
+         " x cat; the floor without fdatasync: " + std::to_string(plain * 1000).substr(0, 5) +
+         " ms");
     const double ours200k = TimeRemarks(remarks200k, 7);
     Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
 }
@@ -516,8 +572,8 @@ int main(int argc, char** argv) {
     // adding a medium alone.
     const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
     const bool remarksOnly = only == "remarks";
-    if (argc != 2 && !remarksOnly && only != "add" && only != "import") {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import]\n");
+    if (argc != 2 && !remarksOnly && only != "add" && only != "import" && only != "update") {
+        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import|update]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -529,8 +585,8 @@ int main(int argc, char** argv) {
 
     std::vector<BenchTree> trees;
     std::string mapping;
-    const char letters[] = {'E', 'F', 'G'};
-    const std::uint64_t sizes[] = {100000, 200000, 1000000};
+    const char letters[] = {'E', 'F', 'G', 'I'};
+    const std::uint64_t sizes[] = {100000, 200000, 1000000, 20000};
     BenchTree described;
     described.Files = 100000 + 1; // and the FILES.BBS
     described.HostDir = benchDir + "/tree-described-100000";
@@ -539,7 +595,7 @@ int main(int argc, char** argv) {
     MakeDirectory(described.CatalogHost);
     MakeDescribedTree(described.HostDir, 100000);
     mapping += "H=" + described.HostDir + ";";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         BenchTree tree;
         tree.Files = sizes[i];
         tree.HostDir = benchDir + "/tree-" + std::to_string(sizes[i]);
@@ -560,7 +616,8 @@ int main(int argc, char** argv) {
     BenchTree& t100k = trees[0];
     BenchTree& t200k = trees[1];
     BenchTree& t1m = trees[2];
-    described = trees[3];
+    const BenchTree& slow = trees[3];
+    described = trees[4];
 
     g_processStart = 1e300;
     for (int i = 0; i < 20; ++i)
@@ -581,12 +638,28 @@ int main(int argc, char** argv) {
         ImportFigure(described);
         return Summary();
     }
+    if (only == "update") {
+        UpdateFigure(t1m);
+        return Summary();
+    }
     const AddTimes add1m = TimeAdd(t1m, 3);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
-    Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 1.10);
+    Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 0.5);
+    const AddTimes add1mSerial = TimeAdd(t1m, 3, "1");
+    Figure("add 1 000 000 files, VOLUTRAK_WALK_THREADS=1", add1mSerial.Ours, add1mSerial.Walker,
+           "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
          " s = " + std::to_string(find1m / add1m.Walker).substr(0, 4) + " x the walker");
+    // A slow medium (a network share, a USB stick): every listing and stat 200 us more.
+    platform::SetSearchLatencyMicroseconds(200);
+    SetWalkThreads("1");
+    const double slowSerial = AddMedium(slow);
+    SetWalkThreads(nullptr);
+    const double slowAhead = AddMedium(slow);
+    platform::SetSearchLatencyMicroseconds(0);
+    Figure("add 20 000 files / 2 000 dirs, 200 us per listing and stat", slowAhead, slowSerial,
+           "no read-ahead", 1.0 / 3);
     // With the GUI built: the same tree added through the window, which must keep repainting.
     const std::string guiAdd = ProgramDir() + "/volutrak-bench-gui-add";
     if (access(guiAdd.c_str(), X_OK) == 0) {
@@ -604,6 +677,7 @@ int main(int argc, char** argv) {
     const AddTimes add200k = TimeAdd(t200k, 5);
     Figure("add 200 000 files vs 100 000 files", add200k.Ours, add100k.Ours, "half the size", 2.2);
     ImportFigure(described);
+    UpdateFigure(t1m);
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");

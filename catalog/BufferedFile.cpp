@@ -98,6 +98,12 @@ bool TBufferedFile::PublishReplacing(std::string_view path) {
     return Flush() && platform::PublishFileReplacing(m_file, path);
 }
 
+bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
+                          std::string_view secondPath) {
+    return first.Flush() && second.Flush() &&
+           platform::PublishFilesReplacing(first.Handle(), firstPath, second.Handle(), secondPath);
+}
+
 bool TBufferedFile::Close() {
     if (!IsOpen()) return true;
     bool ok = Flush();

@@ -76,3 +76,8 @@ private:
     bool m_writing = false;
     bool m_failed = false;
 };
+
+// Writes out both files' pending bytes and puts them in place of the files of their names,
+// both or neither (see platform::PublishFilesReplacing). Both files stay open.
+bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
+                          std::string_view secondPath);

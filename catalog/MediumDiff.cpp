@@ -42,12 +42,35 @@ public:
         return children;
     }
 
-    // The positions in Files() of dir's files in name order.
-    std::vector<std::int32_t> Files(std::int32_t dir) const {
-        std::vector<std::int32_t> files;
-        for (std::int32_t i = m_index.FirstFile(dir); i < m_index.FirstFile(dir + 1); ++i)
-            files.push_back(i);
-        SortBy(files, [this](std::int32_t i) { return m_index.Files().Name(i); });
+    // The positions in Files() of a directory's files in name order.
+    class TFileOrder {
+    public:
+        std::size_t size() const { return m_count; }
+        std::int32_t operator[](std::size_t k) const {
+            return m_order.empty() ? m_first + static_cast<std::int32_t>(k) : m_order[k];
+        }
+
+    private:
+        friend class TTree;
+        std::int32_t m_first = 0;
+        std::size_t m_count = 0;
+        std::vector<std::int32_t> m_order; // empty when the files are in order already
+    };
+
+    TFileOrder Files(std::int32_t dir) const {
+        TFileOrder files;
+        files.m_first = m_index.FirstFile(dir);
+        files.m_count = static_cast<std::size_t>(m_index.FirstFile(dir + 1) - files.m_first);
+        const TFileList& list = m_index.Files();
+        for (std::size_t k = 1; k < files.m_count; ++k) {
+            const auto i = files.m_first + static_cast<std::int32_t>(k);
+            if (platform::CompareDosNames(list.Name(i - 1), list.Name(i)) > 0) {
+                for (std::size_t j = 0; j < files.m_count; ++j)
+                    files.m_order.push_back(files.m_first + static_cast<std::int32_t>(j));
+                SortBy(files.m_order, [&list](std::int32_t f) { return list.Name(f); });
+                break;
+            }
+        }
         return files;
     }
 
@@ -67,9 +90,9 @@ private:
 
 // Walks two sorted lists side by side: same(a, b) for names in both, gone(a) and added(b) for
 // the others.
-template <class NameA, class NameB, class Same, class Gone, class Added>
-void Merge(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b, NameA nameA,
-           NameB nameB, Same same, Gone gone, Added added) {
+template <class ListA, class ListB, class NameA, class NameB, class Same, class Gone, class Added>
+void Merge(const ListA& a, const ListB& b, NameA nameA, NameB nameB, Same same, Gone gone,
+           Added added) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() || j < b.size()) {

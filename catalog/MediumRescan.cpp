@@ -100,10 +100,10 @@ ResultCode LoadRemarks(std::string_view remarksPath, bool exists, TFileCommentLi
 
 class TRescan {
 public:
-    TRescan(TMediumScan& run, TMediumRecord& medium, platform::IMessageTarget* window,
+    TRescan(TMediumScan& run, const TMediumRecord& medium, platform::IMessageTarget* window,
             TRescanResult& result)
-        : m_run(run), m_medium(medium), m_window(window), m_result(result),
-          m_dataPath(medium.Info->FileName), m_remarksPath(RemarksPathOf(m_dataPath)),
+        : m_run(run), m_window(window), m_result(result), m_dataPath(medium.Info->FileName),
+          m_remarksPath(RemarksPathOf(m_dataPath)),
           m_dir(m_dataPath.substr(0, m_dataPath.find_last_of('\\') + 1)) {}
 
     ResultCode Run(char drive) {
@@ -160,16 +160,16 @@ private:
         TMediumState now;
         if (ReadState(m_dataPath, m_remarksPath, now) != ResultCode::Ok || !(now == m_before))
             return ResultCode::CannotWrite;
-        if (!data.PublishReplacing(m_dataPath)) return ResultCode::CannotWrite;
-        if (remarksFile.IsOpen() && !remarksFile.PublishReplacing(m_remarksPath))
-            return ResultCode::CannotWrite;
-        m_medium.DirCount = header.DirCount;
-        m_medium.Info->Drive = header.Drive;
+        const bool published =
+            remarksFile.IsOpen()
+                ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath)
+                : data.PublishReplacing(m_dataPath);
+        if (!published) return ResultCode::CannotWrite;
+        m_result.Header = header;
         return ResultCode::Ok;
     }
 
     TMediumScan& m_run;
-    TMediumRecord& m_medium;
     platform::IMessageTarget* m_window;
     TRescanResult& m_result;
     const std::string m_dataPath;
@@ -181,7 +181,7 @@ private:
 
 } // namespace
 
-ResultCode RescanMedium(TMediumScan& run, TMediumRecord& medium, char drive,
+ResultCode RescanMedium(TMediumScan& run, const TMediumRecord& medium, char drive,
                         platform::IMessageTarget* window, TRescanResult& result) {
     result = TRescanResult{};
     ResultCode code = ResultCode::Ok;

@@ -13,16 +13,20 @@
 
 namespace {
 
-// A path with a-z taken as A-Z, as media names are compared.
-std::string Folded(std::string_view path) {
-    std::string folded(path);
-    for (char& c : folded)
+// a-z taken as A-Z, as media names are compared.
+void Fold(std::string& path) {
+    for (char& c : path)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return folded;
+}
+
+std::string Folded(std::string path) {
+    Fold(path);
+    return path;
 }
 
 // The remarks of the earlier reading by the path of their entry: a directory's path ends with
 // a backslash ("\DOCS\"), a file's does not ("\DOCS\README.TXT"), so the two never meet.
+// Remarks are found by the folded path; the exact path decides between them.
 class TRemarksByPath {
 public:
     struct TRemark {
@@ -33,46 +37,42 @@ public:
 
     void Add(std::string path, std::string_view text, bool isFile) {
         const std::size_t index = m_remarks.size();
-        m_remarks.push_back({path, text});
-        m_exact[path].push_back(index);
-        if (isFile) {
-            const std::string dir = path.substr(0, path.rfind('\\') + 1);
-            m_fileDirs.insert(dir);
-            m_fileDirs.insert(Folded(dir));
-        }
-        m_folded[Folded(path)].push_back(index);
+        std::string folded = Folded(path);
+        if (isFile) m_fileDirs.insert(folded.substr(0, folded.rfind('\\') + 1));
+        m_byFolded[std::move(folded)].push_back(index);
+        m_remarks.push_back({std::move(path), text});
     }
 
-    // True when a remark of a file may lie in the directory of that path.
-    bool MayHoldFiles(const std::string& dirPath) const {
-        return m_fileDirs.count(dirPath) || m_fileDirs.count(Folded(dirPath));
+    // True when a remark of a file may lie in the directory of that folded path.
+    bool MayHoldFiles(const std::string& foldedDir) const {
+        return m_fileDirs.count(foldedDir) != 0;
     }
 
-    // The text of the first remark not yet carried whose path equals path (exactly, or with
-    // a-z taken as A-Z); it counts as carried from now on. Nil when there is none.
-    const std::string_view* Take(const std::string& path, bool folded) {
-        const auto& map = folded ? m_folded : m_exact;
-        const auto found = map.find(folded ? Folded(path) : path);
-        if (found == map.end()) return nullptr;
-        for (const std::size_t index : found->second) {
+    // The remarks whose folded path is folded; nil when there are none.
+    const std::vector<std::size_t>* Find(const std::string& folded) const {
+        const auto found = m_byFolded.find(folded);
+        return found == m_byFolded.end() ? nullptr : &found->second;
+    }
+
+    // The text of the first remark of candidates not yet carried whose path is path (any path
+    // when exact is false); it counts as carried from now on. Nil when there is none.
+    const std::string_view* Take(const std::vector<std::size_t>& candidates,
+                                 const std::string& path, bool exact) {
+        for (const std::size_t index : candidates) {
             TRemark& remark = m_remarks[index];
-            if (remark.Carried) continue;
+            if (remark.Carried || (exact && remark.Path != path)) continue;
             remark.Carried = true;
             return &remark.Text;
         }
         return nullptr;
     }
 
-    // True when a remark's path equals path with a-z taken as A-Z.
-    bool HasFolded(const std::string& path) const { return m_folded.count(Folded(path)) != 0; }
-
     const std::vector<TRemark>& Remarks() const { return m_remarks; }
 
 private:
     std::vector<TRemark> m_remarks;
-    std::unordered_map<std::string, std::vector<std::size_t>> m_exact;
-    std::unordered_map<std::string, std::vector<std::size_t>> m_folded;
-    std::unordered_set<std::string> m_fileDirs; // exact and folded
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byFolded;
+    std::unordered_set<std::string> m_fileDirs; // folded
 };
 
 std::int32_t FileCount(const TMediumIndex& index, std::int32_t dir) {
@@ -127,29 +127,37 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
         struct TCandidate {
             std::int32_t DirNo;
             std::int32_t FileNo;
-            std::string Path;
+            const std::vector<std::size_t>* Remarks;
         };
         std::vector<TCandidate> candidates; // entries that may get a remark by the folded path
+        std::string folded;
         const auto offer = [&](std::int32_t dirNo, std::int32_t fileNo, const std::string& path) {
-            if (const std::string_view* text = byPath.Take(path, false)) {
+            folded.assign(path);
+            Fold(folded);
+            const std::vector<std::size_t>* matching = byPath.Find(folded);
+            if (!matching) return;
+            if (const std::string_view* text = byPath.Take(*matching, path, true)) {
                 if (carried.SetComment(dirNo, fileNo, *text) < 0) throw std::bad_alloc();
-            } else if (byPath.HasFolded(path)) {
-                candidates.push_back({dirNo, fileNo, path});
+            } else {
+                candidates.push_back({dirNo, fileNo, matching});
             }
         };
         TDirPathBuilder paths('\0');
         std::string filePath;
+        std::string foldedDir;
         for (std::int32_t dir = 1; dir <= after.DirCount() && !byPath.Remarks().empty(); ++dir) {
             const std::string& dirPath = paths.Next(after.DirLevel(dir), after.DirName(dir));
             offer(dir, -1, dirPath);
-            if (!byPath.MayHoldFiles(dirPath)) continue;
+            foldedDir.assign(dirPath);
+            Fold(foldedDir);
+            if (!byPath.MayHoldFiles(foldedDir)) continue;
             for (std::int32_t file = 0; file < FileCount(after, dir); ++file) {
                 filePath.assign(dirPath).append(after.Files().Name(after.FirstFile(dir) + file));
                 offer(dir, file, filePath);
             }
         }
         for (const TCandidate& candidate : candidates)
-            if (const std::string_view* text = byPath.Take(candidate.Path, true))
+            if (const std::string_view* text = byPath.Take(*candidate.Remarks, {}, false))
                 if (carried.SetComment(candidate.DirNo, candidate.FileNo, *text) < 0)
                     return ResultCode::NoMemory;
         for (const TRemarksByPath::TRemark& remark : byPath.Remarks())

@@ -6,6 +6,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "cli/TextFormat.h"
+#include "platform/CatalogDirectory.h"
 #include "platform/DosError.h"
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
@@ -40,7 +41,7 @@ int ResolveCatalogDir(TConsole& console, const std::optional<std::string>& hostD
                       std::string& dosDir) {
     std::string shown; // the host path given, behind the DOS one
     if (!hostDir) {
-        dosDir = platform::ProgramDirectory();
+        dosDir = platform::UserCatalogDirectory();
     } else {
         // The directory is given as a host path: the one place where the tool meets one.
         std::error_code ec;

@@ -22,9 +22,10 @@ struct TCatalog {
     TFileNumbering Numbering;
 };
 
-// The catalog directory: the host directory given with -C, else the tool's own program
-// directory. Returns kExitOk, a usage error when the directory given does not exist, or a
-// catalog error naming the directory when no drive letter covers it or it cannot be read.
+// The catalog directory: the host directory given with -C, else C:\VOLUTRAK (where scripts/run,
+// the setup and a package install keep the catalog). Returns kExitOk, a usage error when the
+// directory given does not exist, or a catalog error naming the directory when no drive letter
+// covers it or it cannot be read.
 int ResolveCatalogDir(TConsole& console, const std::optional<std::string>& hostDir,
                       std::string& dosDir);
 

@@ -7,64 +7,15 @@
 #include "catalog/MediumChange.h"
 #include "catalog/MediumHeader.h"
 #include "cli/Catalog.h"
+#include "cli/CatalogChange.h"
 #include "cli/Commands.h"
 #include "cli/TextCheck.h"
 #include "cli/TextFormat.h"
 #include "platform/Charset.h"
-#include "platform/InstanceLock.h"
 
 namespace cli {
 
 namespace {
-
-// The catalog of a command that changes it, with the medium its first argument names: the
-// catalog can be written, and the window program does not run on it (its lock is held for the
-// command's run), unless --force. Returns kExitOk or the status of the error reported.
-class TCatalogChange {
-public:
-    int Open(TConsole& console, const CommandLine& line) {
-        bool complete = true; // a medium found in an incomplete list can be changed all the same
-        if (const int status = OpenCatalog(console, line.CatalogDir, Catalog, complete))
-            return status;
-        Medium = FindNamedMedium(console, Catalog.Media, line.Arguments.at(0));
-        if (!Medium) return kExitUsage;
-        if (IsWriteProtected(Catalog.Dir)) {
-            console.Message(kChangeCaption, kWriteProtectedText);
-            return kExitCatalogError;
-        }
-        if (line.Has("--force")) return kExitOk;
-        m_lock.emplace(Catalog.Dir);
-        if (m_lock->Acquired()) return kExitOk;
-        // The lock is the window program's; a changing command holds it only for a moment.
-        console.Message(kChangeCaption,
-                        "Der Katalog ist gesperrt (" + m_lock->LockFile() +
-                            "): Das Katalogprogramm oder ein anderer Befehl arbeitet damit. "
-                            "Beenden Sie das Katalogprogramm, oder geben Sie --force an.");
-        return kExitCatalogError;
-    }
-
-    // The header of the medium as its record holds it.
-    TMediumHeader Header() const {
-        TMediumHeader header = NewMediumHeader(Medium->Info->Drive);
-        header.Name = Medium->Name;
-        header.Comment = Medium->Info->Comment;
-        header.DirCount = Medium->DirCount;
-        return header;
-    }
-
-    int WriteHeader(TConsole& console, const TMediumHeader& header) const {
-        const std::string& path = Medium->Info->FileName;
-        if (const ResultCode code = ChangeMediumHeader(path, header); code != ResultCode::Ok)
-            return console.CatalogError(TCatalogOperation::ChangeInfo, code, path);
-        return kExitOk;
-    }
-
-    TCatalog Catalog;
-    const TMediumRecord* Medium = nullptr;
-
-private:
-    std::optional<platform::InstanceLock> m_lock;
-};
 
 // The remark of an argument, with CR LF line breaks; empty with the usage error in error.
 std::string RemarkOf(std::string_view text, std::size_t limit, std::string& error) {

@@ -22,6 +22,10 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         std::fwrite(help.data(), 1, help.size(), out);
         return kExitOk;
     }
+    if (line.Version) {
+        std::fputs("volutrak-cli " VOLUTRAK_VERSION "\n", out);
+        return kExitOk;
+    }
     // The parse accepts only the commands of the table.
     console.SetOutputForm(line);
     return FindCommand(line.Command)->Run(console, line);

@@ -11,8 +11,9 @@ namespace cli {
 namespace {
 
 // Values getopt_long returns for the options that have no one-letter form: kLongOnly + the
-// option's index in its command's table; -C and --help return 'C' and 'h'.
+// option's index in its command's table; -C and --help return 'C' and 'h', --version kVersion.
 constexpr int kLongOnly = 256;
+constexpr int kVersion = kLongOnly - 1;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -69,6 +70,7 @@ public:
             }
         }
         m_long.push_back({"help", no_argument, nullptr, 'h'});
+        m_long.push_back({"version", no_argument, nullptr, kVersion});
         m_long.push_back({"catalog", required_argument, nullptr, 'C'});
         m_long.push_back({nullptr, 0, nullptr, 0});
     }
@@ -106,6 +108,10 @@ private:
     bool Take(int value) {
         if (value == 'h') {
             m_line.Help = true;
+            return true;
+        }
+        if (value == kVersion) {
+            m_line.Version = true;
             return true;
         }
         if (value == 'C') {
@@ -172,7 +178,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     const int commandAt = TOptionParser(nullptr, line, error).Parse(global);
     if (commandAt < 0) return false;
     if (commandAt >= global.Count()) {
-        if (line.Help) return true;
+        if (line.Help || line.Version) return true;
         error = "Es wurde kein Befehl angegeben.";
         return false;
     }
@@ -193,7 +199,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     if (argumentsAt < 0) return false;
     for (int i = argumentsAt; i < rest.Count(); ++i)
         line.Arguments.emplace_back(rest.At(i));
-    if (line.Help) return true;
+    if (line.Help || line.Version) return true;
     if (line.Arguments.size() < command->MinArguments ||
         line.Arguments.size() > command->MaxArguments) {
         error = "Der Befehl " + Quoted(command->Name) + " erwartet " + ExpectedArguments(*command) +

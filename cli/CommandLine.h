@@ -8,7 +8,8 @@
 namespace cli {
 
 // A parsed command line (getopt_long): the subcommand, its positional arguments in order, its
-// options and the catalog directory named by -C or --catalog. -C and --help may stand anywhere,
+// options and the catalog directory named by -C or --catalog. -C, --help and --version may stand
+// anywhere,
 // the subcommand's own options anywhere behind it; "--" ends the options. Long options take
 // their value as "--name VALUE" or "--name=VALUE" and may be abbreviated as long as that is
 // unique, one-letter options as "-C DIR" or "-CDIR" and may be bundled ("-0c").
@@ -19,6 +20,7 @@ struct CommandLine {
                                                              // (long names, also for -0 -c -q)
     std::optional<std::string> CatalogDir;                   // host path given with -C
     bool Help = false;                                       // --help, -h or the subcommand "help"
+    bool Version = false;                                    // --version
 
     bool Has(const std::string& option) const { return Options.count(option) != 0; }
     // The value of an option given once; empty when it was not given.

@@ -28,6 +28,8 @@ constexpr OptionRule kSearchOptions[] = {{"--null", '0'},
 constexpr OptionRule kForceOptions[] = {{"--force"}};
 constexpr OptionRule kSetOptions[] = {{"--force"}, {"--drive", 0, true}, {"--remark", 0, true}};
 constexpr OptionRule kExportOptions[] = {{"--format", 0, true}};
+// Updating a medium rewrites the numbering of its remarks, so it never runs beside the window.
+constexpr OptionRule kUpdateOptions[] = {{"--drive", 0, true}, {"--descriptions", 0, true}};
 
 constexpr CommandRule kCommands[] = {
     {"drives", 0, 0, {}, RunDrives},
@@ -42,6 +44,7 @@ constexpr CommandRule kCommands[] = {
     {"rename", 2, 2, kForceOptions, RunRename},
     {"set", 1, 1, kSetOptions, RunSet},
     {"remark", 2, 3, kForceOptions, RunRemark},
+    {"update", 1, 1, kUpdateOptions, RunUpdate},
 };
 
 } // namespace

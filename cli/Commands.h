@@ -18,5 +18,6 @@ int RunRemove(TConsole& console, const CommandLine& line);
 int RunRename(TConsole& console, const CommandLine& line);
 int RunSet(TConsole& console, const CommandLine& line);
 int RunRemark(TConsole& console, const CommandLine& line);
+int RunUpdate(TConsole& console, const CommandLine& line);
 
 } // namespace cli

@@ -4,10 +4,12 @@ namespace cli {
 
 std::string_view HelpText() {
     return R"(Aufruf: volutrak-cli [-C VERZEICHNIS] BEFEHL [ARGUMENTE] [OPTIONEN]
+       volutrak-cli --help | --version
 
-Der Katalog der Datenträger auf der Kommandozeile. Der Katalog ist das Programm-
-verzeichnis (wie beim Katalogprogramm), -C VERZEICHNIS (--catalog) nennt ein
-anderes. -- beendet die Optionen.
+Der Katalog der Datenträger auf der Kommandozeile. Der Katalog liegt in
+C:\VOLUTRAK (unter Linux ~/.local/share/volutrak/drive_c/VOLUTRAK), wo ihn auch
+das Katalogprogramm führt; -C VERZEICHNIS (--catalog) nennt ein anderes
+Katalogverzeichnis. -- beendet die Optionen.
 
 Befehle:
   drives
@@ -53,6 +55,12 @@ Befehle:
       wenn er keine hat) oder setzt sie auf TEXT; ein leerer TEXT entfernt sie.
       Die ändernden Befehle laufen nicht, solange das Katalogprogramm den
       Katalog benutzt (VOLUTRAK.LCK), außer mit --force.
+  update BEZEICHNUNG [--drive LAUFWERK:] [--descriptions yes|no]
+      Liest den Datenträger neu ein (vom Laufwerk, von dem er eingelesen wurde,
+      oder von LAUFWERK:). Bemerkungen bleiben bei den Einträgen mit demselben
+      Pfad; die übrigen stehen danach in CDnnnnnn.LOS neben der Datendatei.
+      Die Zusammenfassung der Änderungen geht auf die Fehlerausgabe. Läuft
+      nie neben dem Katalogprogramm.
 
 Ausgabe: Namen stehen so, wie sie gespeichert sind; --lower zeigt sie klein
 wie im Katalogprogramm. -0 beendet jeden Datensatz mit NUL statt einem

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "catalog/CatalogFiles.h"
@@ -37,6 +38,12 @@ bool IsRemovableDrive(char letter) {
     return type == platform::DriveType::Removable || type == platform::DriveType::CdRom;
 }
 
+// The catalog directory as the help names it: the DOS path and the Linux directory it is.
+QString CatalogDirectoryText(const std::string& dir) {
+    const std::optional<std::string> host = platform::HostPathOf(dir);
+    return QString::fromStdString(host ? dir + " (" + *host + ")" : dir);
+}
+
 TScreenSize ScreenSizeOf(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
@@ -56,8 +63,11 @@ QPoint OnScreenPosition(const QRect& frame, const QRect& available) {
 
 } // namespace
 
-TVolutrakForm::TVolutrakForm(std::string programDir, QWidget* parent)
-    : QMainWindow(parent), m_programDir(std::move(programDir)) {
+TVolutrakForm::TVolutrakForm(std::string catalogDir, QWidget* parent)
+    : TVolutrakForm(catalogDir, catalogDir + "VOLUTRAK.HLP", parent) {}
+
+TVolutrakForm::TVolutrakForm(std::string catalogDir, std::string helpFile, QWidget* parent)
+    : QMainWindow(parent), m_programDir(std::move(catalogDir)), m_helpFile(std::move(helpFile)) {
     setObjectName(QStringLiteral("VolutrakForm"));
     CreateControls();
     CreateMenus();
@@ -73,7 +83,8 @@ TVolutrakForm::~TVolutrakForm() {
 
 void TVolutrakForm::FormCreate() {
     m_baseCaption.clear();
-    m_help = new THelpViewer(this, m_programDir + "VOLUTRAK.HLP");
+    m_help = new THelpViewer(this, m_helpFile);
+    m_help->SetCatalogDirectory(CatalogDirectoryText(m_programDir));
     SetApplicationHelp(m_help);
     m_openMedium = nullptr;
 

@@ -46,9 +46,9 @@ struct TRemarkKey {
 
 // The catalog program's main window: the overview of the cataloged media and the contents view
 // of one medium in the same controls, the menu and the tool buttons. The catalog directory is
-// given at construction (the program directory in the program, a test drive in tests); the
-// settings file VOLUTRAK.INI and the help file VOLUTRAK.HLP lie there as well. Window messages
-// of the catalog code arrive through Perform.
+// given at construction (the program's catalog directory in the program, a test drive in
+// tests); the settings file VOLUTRAK.INI lies there as well, the help file VOLUTRAK.HLP beside
+// the program file. Window messages of the catalog code arrive through Perform.
 class TVolutrakForm : public QMainWindow, public platform::IMessageTarget {
     Q_OBJECT
 
@@ -56,7 +56,10 @@ public:
     enum class TViewMode : std::uint8_t { None = 0, Overview = 1, Contents = 2 };
 
     // Builds the window and runs the start-up sequence (settings, media list, overview).
-    explicit TVolutrakForm(std::string programDir, QWidget* parent = nullptr);
+    // catalogDir: DOS path with its trailing backslash; helpFile: DOS path of VOLUTRAK.HLP.
+    TVolutrakForm(std::string catalogDir, std::string helpFile, QWidget* parent = nullptr);
+    // A catalog directory that holds the help file as well.
+    explicit TVolutrakForm(std::string catalogDir, QWidget* parent = nullptr);
     ~TVolutrakForm() override;
 
     platform::LRESULT Perform(unsigned message, platform::WPARAM wParam,
@@ -278,7 +281,8 @@ private:
     bool RefuseDuringCommand(QObject* watched, QEvent* event);
     void OnMediaListError(platform::WPARAM wParam, platform::LPARAM lParam);
 
-    std::string m_programDir;
+    std::string m_programDir; // the catalog directory
+    std::string m_helpFile;
     TSettings m_settings;
     std::string m_baseCaption;
     TViewMode m_viewMode = TViewMode::None;

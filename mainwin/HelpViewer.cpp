@@ -27,11 +27,33 @@ QString AnchorOf(std::uint32_t context) {
     return QStringLiteral("t%1").arg(context);
 }
 
+// The help text with the catalog directory in use written where the help file marks it
+// (<!--catalogdir-->...<!--/catalogdir-->).
+class THelpBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QString CatalogDirectory;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || CatalogDirectory.isEmpty()) return resource;
+        static const QRegularExpression mark(
+            QStringLiteral("<!--catalogdir-->.*<!--/catalogdir-->"),
+            QRegularExpression::InvertedGreedinessOption |
+                QRegularExpression::DotMatchesEverythingOption);
+        QString html = resource.typeId() == QMetaType::QString
+                           ? resource.toString()
+                           : QString::fromUtf8(resource.toByteArray());
+        return html.replace(mark, CatalogDirectory.toHtmlEscaped());
+    }
+};
+
 } // namespace
 
 THelpViewer::THelpViewer(QWidget* parent, std::string helpFile)
     : QWidget(parent, Qt::Window), m_helpFile(std::move(helpFile)),
-      m_browser(new QTextBrowser(this)), m_findText(new QLineEdit(this)),
+      m_browser(new THelpBrowser(this)), m_findText(new QLineEdit(this)),
       m_back(new QPushButton(QStringLiteral("&Zurück"), this)),
       m_forward(new QPushButton(QStringLiteral("&Vor"), this)) {
     setObjectName(QStringLiteral("HelpViewer"));
@@ -70,6 +92,10 @@ THelpViewer::THelpViewer(QWidget* parent, std::string helpFile)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QPushButton::setEnabled);
     connect(find, &QPushButton::clicked, this, &THelpViewer::Find);
     connect(m_findText, &QLineEdit::returnPressed, this, &THelpViewer::Find);
+}
+
+void THelpViewer::SetCatalogDirectory(const QString& text) {
+    static_cast<THelpBrowser*>(m_browser)->CatalogDirectory = text;
 }
 
 THelpViewer::~THelpViewer() {

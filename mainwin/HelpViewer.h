@@ -31,6 +31,8 @@ public:
 
     const std::string& HelpFile() const { return m_helpFile; }
     void SetHelpFile(std::string helpFile) { m_helpFile = std::move(helpFile); }
+    // The catalog directory in use, shown where the help file speaks of it (from the next load).
+    void SetCatalogDirectory(const QString& text);
 
     // HELP_CONTENTS, HELP_CONTEXT (argument = context) or HELP_QUIT (hides the window and drops
     // the document). False when the file cannot be read or the command is unknown.

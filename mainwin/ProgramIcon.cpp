@@ -1,6 +1,7 @@
 #include "mainwin/ProgramIcon.h"
 
 #include <QConicalGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -12,11 +13,12 @@ namespace {
 // of the device size it is asked for.
 constexpr int kSizes[] = {16, 32, 48, 64, 96};
 
-// The disc on a square of the given side.
-QPixmap Disc(int pixels) {
-    QPixmap pixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+} // namespace
+
+QImage ProgramIconPicture(int pixels) {
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal unit = pixels / 16.0; // drawn on a grid of 16 by 16 units
     const QPointF centre(pixels / 2.0, pixels / 2.0);
@@ -48,14 +50,12 @@ QPixmap Disc(int pixels) {
     painter.setBrush(Qt::black);
     painter.drawEllipse(centre, hole, hole);
     painter.end();
-    return pixmap;
+    return picture;
 }
-
-} // namespace
 
 QIcon ProgramIcon() {
     QIcon icon;
     for (int pixels : kSizes)
-        icon.addPixmap(Disc(pixels));
+        icon.addPixmap(QPixmap::fromImage(ProgramIconPicture(pixels)));
     return icon;
 }

@@ -1,8 +1,10 @@
 #include "platform/DosFind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
@@ -12,45 +14,33 @@
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "platform/DirectoryListing.h"
 #include "platform/DosError.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
 #include "platform/DosStampCache.h"
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
+#include "platform/ListingReadAhead.h"
 #include "platform/NameCompare.h"
 
 namespace platform {
-
-struct DirectoryListing {
-    struct Entry {
-        std::uint32_t NameOffset = 0, NameLength = 0; // the DOS form of the name in Names
-        std::uint64_t Size = 0;
-        std::uint64_t Device = 0;
-        std::uint64_t Inode = 0;
-        DosStamp Time = 0;
-        std::uint8_t Attr = 0;
-    };
-    std::string Names;          // all names, one after the other
-    std::vector<Entry> Entries; // "." and ".." first, then the names in listing order
-    std::size_t DotEntries = 0;
-
-    std::string_view NameOf(const Entry& entry) const {
-        return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);
-    }
-};
 
 namespace {
 
 constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
-// Appends the DOS form of a host name to names and fills the entry from its stat data.
+std::atomic<unsigned> g_latencyMicroseconds{0};
+
+// Appends the DOS form of a host name to names and fills the entry from its stat data (all but
+// the DOS stamp).
 void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
-               const struct stat& st, DosStampCache& stamps) {
+               const struct stat& st) {
     entry.NameOffset = static_cast<std::uint32_t>(names.size());
     if (name.find('\\') == std::string_view::npos)
         names += name;
@@ -60,7 +50,7 @@ void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_v
     entry.Size = DosSizeOf(st);
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
-    entry.Time = stamps.Convert(st.st_mtime);
+    entry.HostTime = st.st_mtime;
     entry.Attr = DosAttributesOf(st, name);
 }
 
@@ -143,22 +133,19 @@ std::size_t RawEntryLength(const char* record) {
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
 // getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
 // directory more, and a walk lists many small directories.
-std::shared_ptr<const DirectoryListing> ReadListing(const DirectoryFd& fd,
-                                                    const struct stat& dirStat) {
+std::shared_ptr<DirectoryListing> ReadListing(const DirectoryFd& fd, const struct stat& dirStat) {
     char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
-    // The local offsets of whole days, kept between listings.
-    thread_local DosStampCache stamps;
-    stamps.Revalidate();
     names.clear();
     found.clear();
     DirectoryListing::Entry self;
-    FillEntry(self, names, ".", dirStat, stamps);
+    FillEntry(self, names, ".", dirStat);
     std::optional<DirectoryListing::Entry> parent;
     struct stat st {};
+    SimulateSearchLatency();
     for (;;) {
         const ssize_t got = ::getdents64(fd.Get(), buffer, kDirentBufferSize);
         if (got <= 0) break;
@@ -174,8 +161,9 @@ std::shared_ptr<const DirectoryListing> ReadListing(const DirectoryFd& fd,
                 names += "..";
                 continue;
             }
+            SimulateSearchLatency();
             if (::fstatat(fd.Get(), entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            FillEntry(found.emplace_back(), names, entry.Name, st, stamps);
+            FillEntry(found.emplace_back(), names, entry.Name, st);
         }
     }
 
@@ -209,14 +197,12 @@ bool IsReadableDirectory(const std::string& hostDir) {
     return true;
 }
 
-// The listing of a host directory, or nullptr (errno set) when it cannot be read.
-std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir) {
-    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) return nullptr;
-    const DirectoryFd fd(opened);
-    struct stat dirStat {};
-    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
-    return ReadListing(fd, dirStat);
+// The listing of a host directory with its DOS stamps, or nullptr (errno set) when it cannot be
+// read.
+std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir, bool walking) {
+    std::shared_ptr<DirectoryListing> listing = ListDirectoryAhead(hostDir, walking);
+    if (listing) StampListing(*listing);
+    return listing;
 }
 
 // A listing that starts with the volume label entry, followed by the root's other entries
@@ -250,6 +236,30 @@ int Finish(int error) {
 
 } // namespace
 
+std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat) {
+    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return nullptr;
+    const DirectoryFd fd(opened);
+    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
+    return ReadListing(fd, dirStat);
+}
+
+void StampListing(DirectoryListing& listing) {
+    thread_local DosStampCache stamps; // the local offsets of whole days, kept between listings
+    stamps.Revalidate();
+    for (DirectoryListing::Entry& entry : listing.Entries)
+        entry.Time = stamps.Convert(entry.HostTime);
+}
+
+void SetSearchLatencyMicroseconds(unsigned microseconds) {
+    g_latencyMicroseconds = microseconds;
+}
+
+void SimulateSearchLatency() {
+    const unsigned microseconds = g_latencyMicroseconds.load(std::memory_order_relaxed);
+    if (microseconds != 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
 std::uint8_t DosAttributesOf(const struct stat& st, std::string_view name) {
     std::uint8_t attr = 0;
     if (S_ISDIR(st.st_mode))
@@ -282,10 +292,12 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         const ResolvedDosPath* dir = &exact;
         std::optional<ResolvedDosPath> resolved;
         const bool labelOnly = (attr & kSelectingBits) == faVolumeID;
+        // A walk lists all of a directory's entries, its subdirectories included.
+        const bool walking = (attr & faDirectory) && (name == "*.*" || name == "*");
         std::shared_ptr<const DirectoryListing> listing;
         const auto read = [&] {
             if (labelOnly) return IsReadableDirectory(dir->Host);
-            listing = ListDirectory(dir->Host);
+            listing = ListDirectory(dir->Host, walking);
             return listing != nullptr;
         };
         if (!read()) {

@@ -125,40 +125,107 @@ bool LinkExclusively(const std::string& standIn, const std::string& target) {
     return false;
 }
 
-bool Publish(HFILE file, std::string_view path, bool replacing) {
+// A file ready to get its name: written out, and named beside its target (StandIn) unless it
+// stays unnamed to be linked to the target directly (StandIn empty).
+struct Staged {
+    HFILE File = HFILE_ERROR;
+    std::string StandIn;
+    bool NamedHere = false; // StandIn was given here to an unnamed file
+    Target To;
+};
+
+std::optional<Staged> Stage(HFILE file, std::string_view path, bool mayStayUnnamed) {
     std::optional<std::string> standIn = Lookup(file);
-    if (!standIn) return Fail(kDosInvalidHandle);
-    const std::optional<Target> target = TargetOf(path);
-    if (!target) return Fail(kDosPathNotFound);
-    if (!FlushFile(file)) return false;
-    const bool unnamed = standIn->empty();
-    if (unnamed && !replacing) {
-        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, target->Path.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0)
-            return FailErrno();
-        Forget(file);
-        return SyncDirectory(target->Dir);
+    if (!standIn) {
+        Fail(kDosInvalidHandle);
+        return std::nullopt;
     }
-    if (unnamed) {
-        // A rename replaces, so an unnamed file first gets a name of its own.
-        for (;;) {
-            *standIn = JoinHostPath(target->Dir, StandInName());
-            if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, standIn->c_str(),
-                         AT_SYMLINK_FOLLOW) == 0)
-                break;
-            if (errno != EEXIST) return FailErrno();
+    std::optional<Target> target = TargetOf(path);
+    if (!target) {
+        Fail(kDosPathNotFound);
+        return std::nullopt;
+    }
+    if (!FlushFile(file)) return std::nullopt;
+    Staged staged{file, std::move(*standIn), false, std::move(*target)};
+    if (!staged.StandIn.empty() || mayStayUnnamed) return staged;
+    // A rename replaces, so an unnamed file first gets a name of its own.
+    for (;;) {
+        staged.StandIn = JoinHostPath(staged.To.Dir, StandInName());
+        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, staged.StandIn.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST) {
+            FailErrno();
+            return std::nullopt;
         }
     }
-    const bool published = replacing ? ::rename(standIn->c_str(), target->Path.c_str()) == 0
-                                     : LinkExclusively(*standIn, target->Path);
-    if (!published) {
-        const int error = errno;
-        if (unnamed) ::unlink(standIn->c_str()); // the name given here; a stand-in goes on close
-        errno = error;
-        return FailErrno();
+    staged.NamedHere = true;
+    return staged;
+}
+
+// Gives up a staged file after a failure, keeping errno: a name given here goes (a named
+// stand-in goes when the file is closed).
+bool Unstage(const Staged& staged) {
+    const int error = errno;
+    if (staged.NamedHere) ::unlink(staged.StandIn.c_str());
+    errno = error;
+    return FailErrno();
+}
+
+// The file is published: closing it no longer discards it.
+bool Finish(const Staged& staged) {
+    Forget(staged.File);
+    return SyncDirectory(staged.To.Dir);
+}
+
+bool Publish(HFILE file, std::string_view path, bool replacing) {
+    const std::optional<Staged> staged = Stage(file, path, !replacing);
+    if (!staged) return false;
+    if (staged->StandIn.empty()) {
+        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, staged->To.Path.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0)
+            return FailErrno();
+        return Finish(*staged);
     }
-    Forget(file);
-    return SyncDirectory(target->Dir);
+    const bool published = replacing
+                               ? ::rename(staged->StandIn.c_str(), staged->To.Path.c_str()) == 0
+                               : LinkExclusively(staged->StandIn, staged->To.Path);
+    return published ? Finish(*staged) : Unstage(*staged);
+}
+
+std::atomic<int> g_placeBudget{-1};
+
+// How a staged file took the place of its target.
+enum class Placed {
+    Failed,
+    Exchanged, // the old file is under the stand-in name now
+    Added,     // there was no file of that name
+    Replaced,  // the file system cannot exchange names: the old file is gone
+};
+
+Placed PutInPlace(const Staged& staged) {
+    if (g_placeBudget == 0) {
+        errno = EIO;
+        return Placed::Failed;
+    }
+    if (g_placeBudget > 0) --g_placeBudget;
+    const char* from = staged.StandIn.c_str();
+    const char* to = staged.To.Path.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) return Placed::Exchanged;
+    const int error = errno;
+    if (error != ENOENT && error != EINVAL && error != ENOSYS) return Placed::Failed;
+    if (::rename(from, to) != 0) return Placed::Failed;
+    return error == ENOENT ? Placed::Added : Placed::Replaced;
+}
+
+// Takes a placed file back to its stand-in name and the old file back to its name.
+void TakeBack(const Staged& staged, Placed placed) {
+    const char* standIn = staged.StandIn.c_str();
+    const char* target = staged.To.Path.c_str();
+    if (placed == Placed::Exchanged)
+        ::renameat2(AT_FDCWD, standIn, AT_FDCWD, target, RENAME_EXCHANGE);
+    else if (placed == Placed::Added)
+        ::rename(target, standIn);
 }
 
 } // namespace
@@ -209,6 +276,38 @@ bool PublishFileReplacing(HFILE file, std::string_view path) {
     if (!Publish(file, path, true)) return false;
     SetLastDosError(kDosOk);
     return true;
+}
+
+bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second,
+                           std::string_view secondPath) {
+    const std::optional<Staged> a = Stage(first, firstPath, false);
+    if (!a) return false;
+    const std::optional<Staged> b = Stage(second, secondPath, false);
+    if (!b) return Unstage(*a);
+    const Placed placedA = PutInPlace(*a);
+    if (placedA == Placed::Failed) {
+        Unstage(*a);
+        return Unstage(*b);
+    }
+    const Placed placedB = PutInPlace(*b);
+    if (placedB == Placed::Failed) {
+        const int error = errno;
+        TakeBack(*a, placedA);
+        errno = error;
+        Unstage(*a);
+        return Unstage(*b);
+    }
+    // The old files, under the stand-in names now, go once both new ones are in place.
+    for (const auto& [staged, placed] : {std::pair{&*a, placedA}, std::pair{&*b, placedB}})
+        if (placed == Placed::Exchanged) ::unlink(staged->StandIn.c_str());
+    const bool synced = Finish(*a);
+    if (!Finish(*b) || !synced) return false;
+    SetLastDosError(kDosOk);
+    return true;
+}
+
+void InjectPublishFailureAfter(int count) {
+    g_placeBudget = count < 0 ? -1 : count;
 }
 
 void ForgetUnpublishedFile(HFILE file) noexcept {

@@ -24,6 +24,19 @@ bool PublishFile(HFILE file, std::string_view path);
 // As PublishFile, but replaces a file of that name (a save of a file that holds user data).
 bool PublishFileReplacing(HFILE file, std::string_view path);
 
+// Puts two files in place of the files of their names, both or neither (the remarks file that
+// belongs to a data file): each is forced to the medium and named beside its target first, then
+// each is exchanged with the old file of its name; when the second cannot be put in place, the
+// first old file comes back. The old files go once both new ones are in place. Where the file
+// system cannot exchange names, each replaces its old file at once. A crash between the two
+// steps leaves the first old file under a stand-in name. The handles stay open.
+bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second,
+                           std::string_view secondPath);
+
+// Test seam: after this many more files are put in place by PublishFilesReplacing, the next
+// fails as on an I/O error (-1 switches it off).
+void InjectPublishFailureAfter(int count);
+
 // Closing an unpublished file removes its stand-in name (called by _lclose).
 void ForgetUnpublishedFile(HFILE file) noexcept;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "catalog/LostRemarksFile.h"
 #include "catalog/MediumIndex.h"
 #include "catalog/MediumScan.h"
+#include "catalog/RemarkCarryOver.h"
 #include "platform/Messages.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
@@ -154,8 +156,8 @@ TEST_F(MediumRescanTest, RemarksStayOnTheirPathsAndTheTreeIsThatOfAFreshAdd) {
     const std::string updated = m_catalog.ReadFile("CD000001.DAT");
     const std::string added = m_catalog.ReadFile("CD000002.DAT");
     EXPECT_EQ(updated, added);
-    EXPECT_EQ(medium->DirCount, fresh->DirCount);
-    EXPECT_EQ(medium->DirCount, 2);
+    EXPECT_EQ(result.Header.DirCount, fresh->DirCount);
+    EXPECT_EQ(result.Header.DirCount, 2);
 
     // A second run with nothing changed loses nothing and appends nothing.
     ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
@@ -186,7 +188,6 @@ TEST_F(MediumRescanTest, AnUnfinishedRunLeavesTheMediumAsItWas) {
     testsupport::TempDrive empty{'F'};
     EXPECT_EQ(RescanMedium(m_run, *medium, 'F', &m_window, result), ResultCode::NothingToStore);
     EXPECT_EQ(CatalogContents(), before);
-    EXPECT_EQ(medium->Info->Drive, 'e');
 
     // Another program saves the remarks while the walk runs: its save stays.
     std::map<std::string, std::string> saved;
@@ -221,6 +222,69 @@ TEST_F(MediumRescanTest, DescriptionsFillEntriesWithoutARemark) {
         (TRemarksByPath{{"\\README.TXT", "Meine Bemerkung"}, {"\\TOOL.ZIP", "Ein Werkzeug"}}));
     EXPECT_EQ(result.RemarksCarried, 1);
     EXPECT_FALSE(fs::exists(m_catalog.Host("CD000001.LOS")));
+}
+
+// A tree given as paths in file order, as an index: a directory's path ends with a backslash,
+// a file belongs to the directory before it.
+TMediumIndex IndexOf(const std::vector<std::string>& entries) {
+    TMediumIndex index;
+    index.AddDir(0, "\\");
+    for (const std::string& entry : entries) {
+        const auto level = static_cast<std::uint8_t>(std::count(entry.begin(), entry.end(), '\\'));
+        const std::size_t start = entry.find_last_of('\\', entry.size() - 2) + 1;
+        if (entry.back() == '\\') {
+            index.AddDir(level, std::string_view(entry).substr(start, entry.size() - 1 - start));
+            continue;
+        }
+        const std::string name = entry.substr(start);
+        index.AddFile(name.size(), 1, 0, 0x20, [&name](char* out) {
+            name.copy(out, name.size());
+            return name.size();
+        });
+    }
+    return index;
+}
+
+// Exact paths win over a-z folded ones, a directory's remark never goes to a file of its path,
+// and the files of a catalog written elsewhere need not be in name order.
+TEST(RemarkCarryOverTest, ExactPathsFirstThenFoldedOnesOfTheSameKind) {
+    const TMediumIndex before =
+        IndexOf({"b.txt", "A.TXT", "Docs\\", "Docs\\a.txt", "Docs\\Notes\\"});
+    TFileCommentList remarks;
+    remarks.SetComment(1, 0, "b");     // \b.txt
+    remarks.SetComment(1, 1, "A");     // \A.TXT
+    remarks.SetComment(2, -1, "Docs"); // the directory \Docs
+    remarks.SetComment(2, 0, "a");     // \Docs\a.txt
+    remarks.SetComment(3, -1, "N");    // the directory \Docs\Notes
+    remarks.SetComment(9, -1, "?");    // no such directory
+    const TMediumIndex after =
+        IndexOf({"a.txt", "A.TXT", "B.TXT", "DOCS\\", "DOCS\\A.TXT", "Docs\\", "Docs\\Notes"});
+
+    TFileCommentList carried;
+    std::vector<TLostRemark> lost;
+    ASSERT_EQ(CarryRemarksOver(before, remarks, after, 'e', carried, lost), ResultCode::Ok);
+
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> keys;
+    for (std::int32_t i = 0; i < carried.Count(); ++i)
+        keys.emplace_back(carried.Comment(i)->DirNo, carried.Comment(i)->FileNo,
+                          std::string(carried.Comment(i)->Text));
+    EXPECT_EQ(keys, (std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>{
+                        {1, 1, "A"},     // \A.TXT exactly, though \a.txt comes first
+                        {1, 2, "b"},     // \B.TXT by the folded path
+                        {2, 0, "a"},     // \DOCS\A.TXT: \Docs\ holds no a.txt
+                        {3, -1, "Docs"}, // \Docs\ exactly
+                    }));
+    // \Docs\Notes\ is a file now; a remark without an entry has no path.
+    EXPECT_EQ(lost, (std::vector<TLostRemark>{{"", "?"}, {"E:\\Docs\\Notes", "N"}}));
+}
+
+// Files of a catalog written elsewhere need not be in name order; a directory that is gone or
+// new counts with everything below it.
+TEST(MediumDiffTest, NamesAreComparedInNameOrderAndSubtreesCountWhole) {
+    const TMediumIndex before = IndexOf({"z.txt", "a.txt", "D\\", "D\\x", "D\\S\\"});
+    const TMediumIndex after = IndexOf({"a.txt", "z.txt", "E\\", "E\\x", "E\\y"});
+    EXPECT_EQ(CompareMediumTrees(before, after), (TMediumChanges{1, 2, 2, 1, 0}));
+    EXPECT_EQ(CompareMediumTrees(after, after), TMediumChanges{});
 }
 
 } // namespace

@@ -308,6 +308,23 @@ TEST_F(MediumScanTest, RoundTripOfAGeneratedTreeGivesBackEveryEntry) {
     EXPECT_EQ(files, 3000u);
 }
 
+TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
+    testsupport::GenerateTree(m_medium.HostDir(), 400, 2000, 11);
+    m_medium.MakeDir(".dot/a\\b/c");
+    m_medium.WriteFile(".dot/a\\b/c/x", "x");
+    std::vector<std::string> files;
+    for (const char* threads : {"1", "4", "2"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
+        const ResultCode result = Run();
+        ::unsetenv("VOLUTRAK_WALK_THREADS");
+        ASSERT_EQ(result, ResultCode::Ok);
+        files.push_back(m_catalog.ReadFile(m_stored.substr(3)));
+        ASSERT_GT(files.back().size(), 256u + 2400u * 11);
+        EXPECT_EQ(files.back(), files.front());
+    }
+}
+
 TEST_F(MediumScanTest, AFileBeyond31BitsMakesEveryRecordWide) {
     m_medium.WriteFile("small.txt", "abc");
     m_medium.WriteFile("sub/big.iso", "");

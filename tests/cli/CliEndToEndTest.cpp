@@ -387,6 +387,22 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndChangeNothing) {
     EXPECT_EQ(help.Out.substr(0, 21), "Aufruf: volutrak-cli ");
 }
 
+TEST_F(CliTest, WithoutACatalogDirectoryTheToolWorksOnCVolutrak) {
+    const CliResult add = RunCli({"add", "E:", "Erster"}, m_scratch.HostDir());
+    ASSERT_EQ(add.Status, 0) << add.Err;
+    EXPECT_TRUE(m_data.Exists("volutrak/drive_c/VOLUTRAK/CD000001.DAT"));
+    EXPECT_TRUE(fs::is_empty(m_catalog.HostDir()));
+    const CliResult list = RunCli({"list"}, m_scratch.HostDir());
+    EXPECT_EQ(list.Status, 0) << list.Err;
+    EXPECT_EQ(list.Out.substr(0, 7), "Erster\t");
+
+    const CliResult version = RunCli({"--version"}, m_scratch.HostDir());
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("volutrak-cli 1.", 0), 0u) << version.Out;
+    EXPECT_EQ(version.Out.find('\n'), version.Out.size() - 1);
+    EXPECT_EQ(version.Err, "");
+}
+
 TEST_F(CliTest, DrivesListTheMappedLetters) {
     const CliResult drives = Cli({"drives"});
     EXPECT_EQ(drives.Status, 0) << drives.Err;

@@ -61,6 +61,9 @@ TEST(CommandLineTest, HelpNeedsNothingElse) {
     EXPECT_TRUE(Parse({"--help"}).Help);
     EXPECT_TRUE(Parse({"help"}).Help);
     EXPECT_TRUE(Parse({"tree", "-h"}).Help);
+    EXPECT_TRUE(Parse({"--version"}).Version);
+    EXPECT_TRUE(Parse({"list", "--version"}).Version);
+    EXPECT_FALSE(Parse({"list"}).Version);
 }
 
 TEST(CommandLineTest, UsageErrorsAreNamed) {

@@ -14,7 +14,7 @@ for f in dos/edit.com dos/util/x.exe games/chess.exe readme.txt; do echo "$f" >"
 export VOLUTRAK_DRIVES="E=$medium"
 prog="$E2E_WORK/VOLUTRAK"
 e2e_make_program_dir "$prog"
-"$prog/volutrak-cli" add E: alpha --remark "Werkzeuge und Spiele" >/dev/null ||
+"$prog/volutrak-cli" -C "$prog" add E: alpha --remark "Werkzeuge und Spiele" >/dev/null ||
     e2e_fail "the medium could not be added"
 
 ini() { sed -n "s/^$1=//p" "$prog/VOLUTRAK.INI" | tr -d '\r'; }

@@ -102,6 +102,18 @@ e2e_make_program_dir() {
     cp -p "$VOLUTRAK_BIN_DIR"/VOLUTRAK/* "$1"/
 }
 
+# Runs COMMAND as an ordinary user (uid 65534) when the scenario runs as root, so that a
+# read-only directory is read-only for the program (root writes anywhere); HOME and
+# XDG_RUNTIME_DIR are $E2E_WORK/home and $E2E_WORK/user-runtime, which the scenario hands over.
+e2e_as_user() {
+    if [ "$(id -u)" = 0 ]; then
+        setpriv --reuid=65534 --regid=65534 --clear-groups \
+            env HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/user-runtime" "$@"
+    else
+        "$@"
+    fi
+}
+
 # Starts DIR/VOLUTRAK on the X server, output into $E2E_WORK/program.log.
 e2e_start_program() {
     local dir=$1

@@ -5,17 +5,6 @@
 # nothing once the directory is writable again.
 . "$(dirname "$0")/lib.sh"
 
-# The catalog program runs as an ordinary user, so that a read-only directory is read-only
-# for it (root writes anywhere).
-as_user() {
-    if [ "$(id -u)" = 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups \
-            env HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/user-runtime" "$@"
-    else
-        "$@"
-    fi
-}
-
 medium="$E2E_WORK/medium"
 prog="$E2E_WORK/VOLUTRAK"
 mkdir -p "$medium/dos/util" "$medium/games" "$E2E_WORK/home" "$E2E_WORK/user-runtime"
@@ -34,12 +23,12 @@ if [ "$(id -u)" = 0 ]; then
     chmod 700 "$E2E_WORK/user-runtime"
     chmod o+x "$E2E_WORK"
 fi
-as_user true || e2e_fail "the program cannot be run as an ordinary user here"
+e2e_as_user true || e2e_fail "the program cannot be run as an ordinary user here"
 
 e2e_start_x
 
 start() {
-    as_user env -u QT_QPA_PLATFORM "$prog/VOLUTRAK" >>"$E2E_WORK/program.log" 2>&1 &
+    e2e_as_user env -u QT_QPA_PLATFORM "$prog/VOLUTRAK" >>"$E2E_WORK/program.log" 2>&1 &
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=($!)
     wid=$(e2e_wait_window '^V&T Volutrak')
@@ -115,7 +104,7 @@ e2e_shot remarks-restarted.png
 e2e_keys "$wid" ctrl+End
 e2e_type "$wid" " und ergänzt"
 chmod a-w "$prog"
-! as_user test -w "$prog" || e2e_fail "the catalog directory stayed writable for the program"
+! e2e_as_user test -w "$prog" || e2e_fail "the catalog directory stayed writable for the program"
 e2e_keys "$wid" alt+d s
 box=$(e2e_wait_window 'Bemerkungen speichern')
 e2e_shot remarks-save-error.png

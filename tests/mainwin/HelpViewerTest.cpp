@@ -54,6 +54,21 @@ TEST_F(HelpViewerTest, ShippedHelpHasATopicForEveryContext) {
     EXPECT_EQ(TopLine(), "V&T Volutrak");
 }
 
+TEST_F(HelpViewerTest, FilesTopicNamesTheCatalogDirectoryInUse) {
+    ASSERT_TRUE(m_viewer.WinHelp(HELP_CONTENTS));
+    EXPECT_TRUE(m_viewer.Browser()->toPlainText().contains(
+        "Alle Daten liegen im Katalogverzeichnis, zur Zeit im Programmverzeichnis:"));
+    m_viewer.WinHelp(HELP_QUIT);
+
+    // A directory name is shown as it is, markup characters included.
+    m_viewer.SetCatalogDirectory(QStringLiteral("C:\\VOLUTRAK\\ (/home/a<b>&c/VOLUTRAK)"));
+    ASSERT_TRUE(m_viewer.WinHelp(HELP_CONTENTS));
+    EXPECT_TRUE(m_viewer.Browser()->toPlainText().contains(
+        "Alle Daten liegen im Katalogverzeichnis, zur Zeit C:\\VOLUTRAK\\ "
+        "(/home/a<b>&c/VOLUTRAK):"))
+        << m_viewer.Browser()->toPlainText().toStdString();
+}
+
 TEST_F(HelpViewerTest, ContextOpensItsTopic) {
     m_viewer.resize(500, 300);
     ASSERT_TRUE(m_viewer.WinHelp(HELP_CONTEXT, 330));

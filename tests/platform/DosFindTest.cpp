@@ -381,6 +381,19 @@ TEST_F(DosFindTest, ReadsADirectoryThatJustChangedAgain) {
     EXPECT_EQ(Names("G:\\new*", 0), (std::vector<std::string>{"new.txt"}));
 }
 
+TEST_F(DosFindTest, ListingsOfAWalkShowWhatChangedAfterTheirParentWasListed) {
+    // Listing the root with its directories lets the walk's next listings be read ahead.
+    m_drive.MakeDir("Gone");
+    EXPECT_EQ(Names("G:\\*.*", faDirectory).size(), 10u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // read ahead by now, mostly
+    m_drive.WriteFile("Tools/new.txt", "n");
+    fs::remove(m_drive.Host("Gone"));
+    EXPECT_EQ(Names("G:\\Tools\\*.*", faDirectory),
+              (std::vector<std::string>{".", "..", "inner", "new.txt", "x.txt"}));
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst("G:\\Gone\\*.*", faDirectory, rec), kDosPathNotFound);
+}
+
 // A drive on tmpfs (no label of its own) whose mount entry names an ISO image.
 class DosFindLabelTest : public testing::Test {
 protected:

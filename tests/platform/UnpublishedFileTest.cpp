@@ -70,6 +70,38 @@ TEST_P(UnpublishedFileTest, ReplacingPutsTheFileInPlaceOfTheOldOne) {
     EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "new");
 }
 
+// A data file and its remarks file: both new ones or both old ones, whichever step fails,
+// also when there was no remarks file before.
+TEST_P(UnpublishedFileTest, TwoFilesReplaceTheirOldOnesBothOrNeither) {
+    for (const bool hadRemarks : {true, false}) {
+        m_drive.WriteFile("CD000001.DAT", "old data");
+        if (hadRemarks) m_drive.WriteFile("CD000001.CMT", "old remarks");
+        const std::vector<std::string> before = Names();
+        for (const int failAfter : {0, 1, -1}) {
+            const HFILE data = Written("new data");
+            const HFILE remarks = Written("new remarks");
+            InjectPublishFailureAfter(failAfter);
+            const bool published = PublishFilesReplacing(data, m_drive.Dos("CD000001.DAT"), remarks,
+                                                         m_drive.Dos("CD000001.CMT"));
+            InjectPublishFailureAfter(-1);
+            EXPECT_EQ(published, failAfter < 0) << failAfter;
+            EXPECT_EQ(_lclose(data), 0);
+            EXPECT_EQ(_lclose(remarks), 0);
+            if (!published) {
+                EXPECT_EQ(Names(), before) << failAfter;
+                EXPECT_EQ(m_drive.ReadFile("CD000001.DAT"), "old data");
+                if (hadRemarks) {
+                    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "old remarks");
+                }
+            }
+        }
+        EXPECT_EQ(Names(), (std::vector<std::string>{"CD000001.CMT", "CD000001.DAT"}));
+        EXPECT_EQ(m_drive.ReadFile("CD000001.DAT"), "new data");
+        EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "new remarks");
+        fs::remove(m_drive.Host("CD000001.CMT"));
+    }
+}
+
 TEST_P(UnpublishedFileTest, AMissingDirectoryOrDriveFails) {
     EXPECT_EQ(CreateUnpublishedFile(m_drive.Dos("NOWHERE")), HFILE_ERROR);
     EXPECT_EQ(CreateUnpublishedFile("Q:\\"), HFILE_ERROR);

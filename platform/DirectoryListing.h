@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/DosDateTime.h"
+
+namespace platform {
+
+// The entries of one host directory as a directory search hands them out.
+struct DirectoryListing {
+    struct Entry {
+        std::uint32_t NameOffset = 0, NameLength = 0; // the DOS form of the name in Names
+        std::uint64_t Size = 0;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        std::int64_t HostTime = 0; // the modification time, seconds since 1970 (UTC)
+        DosStamp Time = 0;         // HostTime as a local DOS stamp, once StampListing ran
+        std::uint8_t Attr = 0;
+    };
+    std::string Names;          // all names, one after the other
+    std::vector<Entry> Entries; // "." and ".." first, then the names sorted
+    std::size_t DotEntries = 0;
+
+    std::string_view NameOf(const Entry& entry) const {
+        return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);
+    }
+};
+
+// Reads the host directory hostDir (links not followed), or returns nullptr with errno set when
+// it cannot be read; dirStat receives the directory's own stat data. The entries' DOS stamps
+// are left for StampListing, so that the local time zone is consulted by the thread that hands
+// the listing out. Safe to call from any thread.
+std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat);
+
+// Turns the host times of the entries into local DOS stamps.
+void StampListing(DirectoryListing& listing);
+
+// A slow medium for benchmarks: every directory listing and every stat of an entry that the
+// directory search makes waits this many microseconds more (0: none, the default).
+void SetSearchLatencyMicroseconds(unsigned microseconds);
+
+// Waits the latency set above, if any.
+void SimulateSearchLatency();
+
+} // namespace platform
