@@ -41,6 +41,7 @@
 #include "catalog/MediumIndex.h"
 #include "catalog/MediumRescan.h"
 #include "catalog/MediumScan.h"
+#include "catalog/NameIndex.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosFile.h"
 #include "platform/DosPath.h"
@@ -424,14 +425,18 @@ void CopyFile(const std::string& from, const std::string& to) {
     if (!out) Fail("cannot write " + to);
 }
 
-SearchCatalog MakeSearchCatalog(const BenchTree& tree, const std::string& work, int copies) {
-    const std::string host = work + "/search-" + std::to_string(tree.Files);
+// A catalog of copies of tree's medium, each under a name of its own, with the flat listing of
+// their paths for grep; with last, its medium takes the place of the last copy.
+SearchCatalog MakeSearchCatalog(const BenchTree& tree, const std::string& work, int copies,
+                                const BenchTree* last = nullptr) {
+    const std::string host =
+        work + "/search-" + std::to_string(copies) + "x" + std::to_string(tree.Files);
     MakeDirectory(host);
     const std::string dos = DosDirOf(host);
     for (int i = 1; i <= copies; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/CD%06d.DAT", i);
-        CopyFile(tree.DataHost, host + name);
+        CopyFile(i == copies && last ? last->DataHost : tree.DataHost, host + name);
         TMediumHeader header;
         if (ReadMediumHeader(dos + (name + 1), header) != ResultCode::Ok) Fail("bad copy");
         char mediumName[32];
@@ -446,13 +451,17 @@ SearchCatalog MakeSearchCatalog(const BenchTree& tree, const std::string& work, 
     for (const auto& record : catalog.Media)
         catalog.Chosen.push_back(record.get());
 
-    std::string listing;
-    RunProcess({"find", tree.HostDir, "-mindepth", "1", "-printf", "%P\\n"}, Output::Pipe,
-               &listing);
+    const auto listingOf = [](const BenchTree& listed) {
+        std::string listing;
+        RunProcess({"find", listed.HostDir, "-mindepth", "1", "-printf", "%P\\n"}, Output::Pipe,
+                   &listing);
+        return listing;
+    };
+    const std::string listing = listingOf(tree);
     catalog.Listing = host + "/listing.txt";
     std::ofstream out(catalog.Listing, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < copies; ++i)
-        out << listing;
+    for (int i = 1; i <= copies; ++i)
+        out << (i == copies && last ? listingOf(*last) : listing);
     if (!out) Fail("cannot write " + catalog.Listing);
     return catalog;
 }
@@ -479,6 +488,45 @@ double TimeSearch(const SearchCatalog& catalog, const std::string& term, int run
 
 double TimeGrep(const SearchCatalog& catalog, const std::string& term, int runs) {
     return BestProcess(runs * 2, {"grep", "-F", "-i", "-c", term, catalog.Listing}, Output::Pipe);
+}
+
+// ---- the name index ----
+
+// What the name index costs at add and on disk, and what it saves a search across 100 media:
+// 99 copies of one medium and another medium, a rare term held by the other one only.
+void IndexFigures(const BenchTree& tree, const BenchTree& other, double add,
+                  const std::string& work) {
+    std::printf("Name index (CDnnnnnn.IDX)\n");
+    const double making = Best(5, [&] {
+        if (!RefreshNameIndex(tree.DataPath)) Fail("cannot index " + tree.DataPath);
+    });
+    Figure("add 100 000 files, with the name index", add, add - making, "the add less the index",
+           1.15);
+    Figure("name index of 100 000 entries",
+           double(HostFileSize(tree.CatalogHost + "/CD000001.IDX")),
+           double(HostFileSize(tree.DataHost)), "the data file", 0.5, FigureUnit::Bytes);
+    const SearchCatalog catalog = MakeSearchCatalog(tree, work, 100, &other);
+    std::uint64_t hits = 0;
+    const auto start = Clock::now();
+    TimeSearch(catalog, "files.bbs", 1, hits); // makes the indexes of the copies
+    Info("the first search across the 100 media, which makes their indexes: " +
+         std::to_string(Seconds(start)).substr(0, 5) + " s");
+    struct SearchTerm {
+        const char* Text;
+        const char* Label;
+        double Target;
+    };
+    // The index rules a medium out only by a trigram that none of its names holds: an absent
+    // term made of trigrams common in names ("no hit") is searched on every medium.
+    const SearchTerm terms[] = {
+        {"files.bbs", "rare term", 0.1}, {"qqxzq", "no hit", 1.0}, {"report", "frequent hit", 1.0}};
+    for (const SearchTerm& term : terms) {
+        const double ours = TimeSearch(catalog, term.Text, 3, hits);
+        const double grep = TimeGrep(catalog, term.Text, 3);
+        Figure(std::string("search 100 x 100 000 entries, ") + term.Label + " (" + Thousands(hits) +
+                   " hits)",
+               ours, grep, "grep -F -i -c", term.Target);
+    }
 }
 
 // ---- remarks ----
@@ -726,7 +774,7 @@ int main(int argc, char** argv) {
         const std::string guiSearch = ProgramDir() + "/volutrak-bench-gui-search";
         if (access(guiSearch.c_str(), X_OK) == 0) {
             std::string out;
-            RunProcess({guiSearch, work + "/search-100000", term.Text}, Output::Pipe, &out);
+            RunProcess({guiSearch, work + "/search-10x100000", term.Text}, Output::Pipe, &out);
             double core = 0, window = 0;
             if (std::sscanf(out.c_str(), "%lf %lf", &core, &window) != 2) Fail("bad GUI figure");
             Figure(std::string("  the same with the results window, ") + term.Label, window, core,
@@ -737,6 +785,7 @@ int main(int argc, char** argv) {
                ours100k, "half the size", 2.2);
     }
 
+    IndexFigures(t100k, described, add100k.Ours, work);
     RemarksFigures(work);
     return Summary();
 }

@@ -62,7 +62,8 @@ public:
         if (!platform::IsValidUtf8(text)) text = Converted(dirNo, fileNo, text);
         if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
             m_blocks.emplace_back().reserve(kRecordsPerBlock);
-        const TCommentRecord& record = m_blocks.back().emplace_back(dirNo, fileNo, text);
+        const TCommentRecord& record =
+            m_blocks.back().emplace_back(TCommentRecord{dirNo, fileNo, text});
         if (m_last && !KeyLess(*m_last, record)) m_ordered = false;
         m_last = &record;
         ++m_count;
@@ -254,6 +255,12 @@ std::string WithCrLf(std::string_view text) {
         out += text[i];
     }
     return out;
+}
+
+ResultCode TFileCommentList::LoadMediumRemarks(std::string_view remarksPath) {
+    const ResultCode result = LoadFromFile(remarksPath);
+    return result == ResultCode::CannotOpen && !platform::FileExists(remarksPath) ? ResultCode::Ok
+                                                                                  : result;
 }
 
 ResultCode TFileCommentList::LoadFromFile(std::string_view path) {

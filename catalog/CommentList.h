@@ -78,6 +78,11 @@ public:
     // are sorted (the last of a key wins).
     ResultCode LoadFromFile(std::string_view path);
 
+    // LoadFromFile for the remarks file of a medium: a medium without a remarks file has no
+    // remarks (0, the list is empty). A remarks file that is there but cannot be opened stays -2,
+    // so that no one saves an empty list over remarks that could not be read.
+    ResultCode LoadMediumRemarks(std::string_view remarksPath);
+
     // Writes the list as a remarks file: first into a file without a name in the same
     // directory, which is forced to the medium and then replaces the old file, so a failed save
     // leaves the old file as it was. Texts are cut to kMaxCommentText bytes on a character

@@ -144,12 +144,25 @@ bool NextFreeDataFile(std::string& dataPath) {
     return NewDataFileName(dir, numbering, dataPath) == ResultCode::Ok;
 }
 
-std::string RemarksPathOf(std::string_view dataPath) {
+namespace {
+
+// The path of the data file with its extension replaced (or added).
+std::string SiblingPathOf(std::string_view dataPath, std::string_view extension) {
     const std::size_t nameStart = dataPath.find_last_of('\\') + 1; // npos + 1 == 0
     const std::size_t dot = dataPath.find_last_of('.');
     const std::size_t stem =
         dot != std::string_view::npos && dot >= nameStart ? dot : dataPath.size();
-    return std::string(dataPath.substr(0, stem)) + ".CMT";
+    return std::string(dataPath.substr(0, stem)).append(extension);
+}
+
+} // namespace
+
+std::string RemarksPathOf(std::string_view dataPath) {
+    return SiblingPathOf(dataPath, ".CMT");
+}
+
+std::string NameIndexPathOf(std::string_view dataPath) {
+    return SiblingPathOf(dataPath, ".IDX");
 }
 
 bool IsWriteProtected(std::string_view catalogDir) {

@@ -101,6 +101,8 @@ bool NextFreeDataFile(std::string& dataPath);
 
 // The remarks file of a data file: the extension of the path's last component becomes ".CMT".
 std::string RemarksPathOf(std::string_view dataPath);
+// The same for the medium's name index (.IDX).
+std::string NameIndexPathOf(std::string_view dataPath);
 
 // True when nothing can be created in catalogDir, tested with a scratch file that no other
 // program sees and that goes again (several programs may test one catalog at once).

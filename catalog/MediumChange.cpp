@@ -18,6 +18,9 @@ ResultCode ChangeMediumHeader(std::string_view dataPath, const TMediumHeader& he
 
 std::string RemoveMediumFiles(std::string_view dataPath) {
     if (!platform::DeleteFile(dataPath)) return std::string(dataPath);
+    // The name index is a cache that no longer fits any data file: it goes whatever comes of it.
+    const std::string indexPath = NameIndexPathOf(dataPath);
+    if (platform::GetFileAttr(indexPath) != -1) platform::DeleteFile(indexPath);
     const std::string remarksPath = RemarksPathOf(dataPath);
     if (platform::GetFileAttr(remarksPath) != -1 && !platform::DeleteFile(remarksPath))
         return remarksPath;

@@ -1,4 +1,5 @@
 #include "catalog/MediumRescan.h"
+#include "catalog/NameIndex.h"
 
 #include <cctype>
 #include <cstring>
@@ -92,12 +93,6 @@ ResultCode ReadState(std::string_view dataPath, std::string_view remarksPath, TM
     return ReadMediumHeader(dataPath, state.Header);
 }
 
-// Loads the remarks of the medium; a medium without a remarks file has none.
-ResultCode LoadRemarks(std::string_view remarksPath, bool exists, TFileCommentList& remarks) {
-    const ResultCode result = remarks.LoadFromFile(remarksPath);
-    return result == ResultCode::CannotOpen && !exists ? ResultCode::Ok : result;
-}
-
 class TRescan {
 public:
     TRescan(TMediumScan& run, const TMediumRecord& medium, platform::IMessageTarget* window,
@@ -111,8 +106,7 @@ public:
         if (code != ResultCode::Ok) return code;
         TMediumIndex before;
         code = ReadMediumIndex(m_dataPath, before, TReadOptions{false, false});
-        if (code == ResultCode::Ok)
-            code = LoadRemarks(m_remarksPath, m_before.Remarks.Exists, m_remarks);
+        if (code == ResultCode::Ok) code = m_remarks.LoadMediumRemarks(m_remarksPath);
         if (code != ResultCode::Ok) return code;
 
         TMediumHeader header = m_before.Header;
@@ -165,6 +159,7 @@ private:
                 ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath)
                 : data.PublishReplacing(m_dataPath);
         if (!published) return ResultCode::CannotWrite;
+        RefreshNameIndex(m_dataPath);
         m_result.Header = header;
         return ResultCode::Ok;
     }

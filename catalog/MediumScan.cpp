@@ -10,11 +10,13 @@
 #include "catalog/DescriptionImport.h"
 #include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
+#include "catalog/NameIndex.h"
 #include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/EntryIdentity.h"
+#include "platform/UnpublishedFile.h"
 
 namespace {
 
@@ -233,13 +235,17 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
                                     std::string& dataPath) {
     try {
         const std::string dir = dataPath.substr(0, dataPath.find_last_of('\\') + 1);
+        platform::ClearDeadUnpublishedFiles(dir); // what crashed runs left in the catalog
         TBufferedFile data;
         if (const ResultCode result = WriteDataFile(header, window, dir, data);
             result != ResultCode::Ok)
             return result; // closing discards the file
         TBufferedFile remarks;
         DescriptionStep(window, dir, remarks);
-        return PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
+        const ResultCode published =
+            PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
+        if (published == ResultCode::Ok && data.Close()) RefreshNameIndex(dataPath);
+        return published;
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }

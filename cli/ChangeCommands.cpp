@@ -132,9 +132,7 @@ int RunRemark(TConsole& console, const CommandLine& line) {
 
     TFileCommentList remarks;
     const std::string remarksPath = RemarksPathOf(medium->Info->FileName);
-    // A medium without a remarks file simply has no remarks.
-    if (const ResultCode code = remarks.LoadFromFile(remarksPath);
-        code != ResultCode::Ok && code != ResultCode::CannotOpen)
+    if (const ResultCode code = remarks.LoadMediumRemarks(remarksPath); code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::ReadContents, code, remarksPath);
     if (!setting) {
         std::int32_t index = 0;

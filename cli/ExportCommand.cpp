@@ -129,9 +129,7 @@ int RunExport(TConsole& console, const CommandLine& line) {
     if (const int status = OpenNamedMedium(console, line, opened)) return status;
     TFileCommentList remarks;
     const std::string remarksPath = RemarksPathOf(opened.Medium->Info->FileName);
-    // A medium without a remarks file simply has no remarks.
-    if (const ResultCode code = remarks.LoadFromFile(remarksPath);
-        code != ResultCode::Ok && code != ResultCode::CannotOpen)
+    if (const ResultCode code = remarks.LoadMediumRemarks(remarksPath); code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::ReadContents, code, remarksPath);
     if (format == "csv")
         WriteCsv(console.Out(), opened, remarks);

@@ -21,9 +21,8 @@ int RunRemarks(TConsole& console, const CommandLine& line) {
 
     TFileCommentList remarks;
     const std::string remarksPath = RemarksPathOf(medium->Info->FileName);
-    const ResultCode code = remarks.LoadFromFile(remarksPath);
-    // A medium without a remarks file simply has no remarks.
-    if (code != ResultCode::Ok && code != ResultCode::CannotOpen)
+    const ResultCode code = remarks.LoadMediumRemarks(remarksPath);
+    if (code != ResultCode::Ok)
         return console.CatalogError(TCatalogOperation::ReadContents, code, remarksPath);
 
     const char drive = medium->Info->Drive;

@@ -12,6 +12,14 @@ function(volutrak_target_defaults target)
   endif()
 endfunction()
 
+# Fuzzing instruments every library for libFuzzer's coverage; the targets link libFuzzer itself.
+if(VOLUTRAK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VOLUTRAK_FUZZ needs clang (scripts/fuzz configures it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VOLUTRAK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

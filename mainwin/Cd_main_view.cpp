@@ -176,9 +176,8 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
         result = ReadMedium(dataPath, this, *m_dirList, TReadOptions{true, true});
         if (result == ResultCode::Ok) {
             const std::string remarksPath = RemarksPathOf(dataPath);
-            const ResultCode loaded = m_comments->LoadFromFile(remarksPath);
-            // A medium without remarks has no remarks file yet.
-            if (loaded != ResultCode::Ok && loaded != ResultCode::CannotOpen) {
+            const ResultCode loaded = m_comments->LoadMediumRemarks(remarksPath);
+            if (loaded != ResultCode::Ok) {
                 platform::MessageBeep(0);
                 result = loaded;
                 failedPath = remarksPath;

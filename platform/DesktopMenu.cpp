@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/DosPath.h"
+#include "platform/FileCallFault.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ std::string XdgDir(const char* variable, const char* fallback) {
 
 bool MakeDirectories(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
+        MkdirCall(path.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
     }
     return ::access(path.c_str(), W_OK | X_OK) == 0;
@@ -40,10 +41,10 @@ bool WriteHostFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".~" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::fsync(fd) == 0 && ok;
+    bool ok = WriteCall(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = FsyncCall(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = ok && RenameCall(temporary.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     return ok;
 }

@@ -1,8 +1,6 @@
 #include "platform/DosFile.h"
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include "platform/DosFind.h"
 #include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
+#include "platform/FileCallFault.h"
 #include "platform/HighDescriptor.h"
 #include "platform/HostEntry.h"
 #include "platform/UnpublishedFile.h"
@@ -18,9 +17,6 @@
 namespace platform {
 
 namespace {
-
-// Bytes _lwrite may still write before it fails as on a full disk; -1 means no limit.
-std::int64_t g_writeBudget = -1;
 
 int Fail(DosError error) {
     SetLastDosError(error);
@@ -78,28 +74,16 @@ HFILE CreateExclusive(std::string_view path) {
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
 }
 
-HFILE CreateTemporaryBeside(std::string_view path, std::string& temp) {
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::array<char, 8> suffix{};
-        std::snprintf(suffix.data(), suffix.size(), ".~%02d", attempt);
-        temp = std::string(path) + suffix.data();
-        const HFILE file = CreateExclusive(temp);
-        if (file != HFILE_ERROR || LastDosError() != kDosFileExists) return file;
-    }
-    return HFILE_ERROR;
-}
-
 bool ReplaceFile(std::string_view path, std::string_view bytes) {
-    std::string temporary;
-    const HFILE file = CreateTemporaryBeside(path, temporary);
+    const HFILE file = CreateUnpublishedFile(path.substr(0, path.find_last_of('\\') + 1));
     if (file == HFILE_ERROR) return false;
-    bool ok = _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-    ok = ok && FlushFile(file);
-    ok = _lclose(file) == 0 && ok;
-    ok = ok && RenameFile(temporary, path);
-    if (!ok) DeleteFile(temporary);
-    return ok;
+    const bool written =
+        _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    const bool published = written && PublishFileReplacing(file, path);
+    const DosError error = LastDosError();
+    _lclose(file); // discards the file unless it was published; its contents are on the medium
+    SetLastDosError(published ? kDosOk : error);
+    return published;
 }
 
 HFILE _lopen(std::string_view path, int mode) {
@@ -143,24 +127,16 @@ long _lread(HFILE file, void* buffer, std::size_t count) {
 }
 
 long _lwrite(HFILE file, const void* buffer, std::size_t count) {
-    std::size_t allowed = count;
-    if (g_writeBudget >= 0 && static_cast<std::uint64_t>(g_writeBudget) < count)
-        allowed = static_cast<std::size_t>(g_writeBudget);
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(file, in + done, allowed - done);
+    while (done < count) {
+        const ssize_t n = WriteCall(file, in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             SetLastDosError(n == 0 || errno == EIO ? kDosWriteFault : DosErrorFromErrno(errno));
             return -1;
         }
         done += static_cast<std::size_t>(n);
-    }
-    if (g_writeBudget >= 0) g_writeBudget -= static_cast<std::int64_t>(done);
-    if (done < count) {
-        SetLastDosError(kDosDiskFull);
-        return -1;
     }
     SetLastDosError(kDosOk);
     return static_cast<long>(count);
@@ -192,7 +168,7 @@ std::int64_t _llseek(HFILE file, std::int64_t offset, int origin) {
 }
 
 bool FlushFile(HFILE file) {
-    if (::fdatasync(file) != 0) {
+    if (FdatasyncCall(file) != 0) {
         FailErrno();
         return false;
     }
@@ -255,7 +231,8 @@ bool RenameFile(std::string_view from, std::string_view to) {
         const std::size_t slash = target->Host.rfind('/');
         target->Host = target->Host.substr(0, slash + 1) + HostNameOf(target->LastComponent);
     }
-    return ::rename(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed() : FalseWithErrno();
+    return RenameCall(source->Host.c_str(), target->Host.c_str()) == 0 ? Succeed()
+                                                                       : FalseWithErrno();
 }
 
 bool FileExists(std::string_view path) {
@@ -273,7 +250,7 @@ bool DirectoryExists(std::string_view path) {
 bool CreateDirectory(std::string_view path) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return false;
-    if (::mkdir(host->c_str(), 0755) == 0) return Succeed();
+    if (MkdirCall(host->c_str(), 0755) == 0) return Succeed();
     const int err = errno;
     struct stat st {};
     if (err == EEXIST && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Succeed();
@@ -330,10 +307,6 @@ bool SetFileDateTime(HFILE file, DosStamp stamp) {
     }
     const timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
     return ::futimens(file, times) == 0 ? Succeed() : FalseWithErrno();
-}
-
-void InjectWriteFailureAfter(std::int64_t bytes) {
-    g_writeBudget = bytes < 0 ? -1 : bytes;
 }
 
 } // namespace platform

@@ -24,12 +24,9 @@ HFILE _lcreat(std::string_view path, int attribute);
 // Creates a new file exclusively and without following a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW).
 // Fails with kDosFileExists when anything is there already.
 HFILE CreateExclusive(std::string_view path);
-// Creates a new file beside path under a name that no other run holds (path + ".~NN"),
-// exclusively, and gives that name in temp. For saves that rename the new file over path.
-HFILE CreateTemporaryBeside(std::string_view path, std::string& temp);
-// Writes bytes as the whole new contents of path: into a temporary file beside it, forced to
-// the medium and renamed over path, so that the old file stays as it was unless the new one is
-// complete. False when any step fails (the temporary file is then removed).
+// Writes bytes as the whole new contents of path: into an unpublished file beside it (see
+// UnpublishedFile.h), forced to the medium and renamed over path, so that the old file stays as
+// it was unless the new one is complete. False when any step fails; no file is left behind.
 bool ReplaceFile(std::string_view path, std::string_view bytes);
 // Opens an existing file. Never blocks on a pipe or an absent medium.
 HFILE _lopen(std::string_view path, int mode);
@@ -72,9 +69,5 @@ bool SetFileAttr(std::string_view path, int attributes);
 // Date and time of an open file as a DOS stamp; 0 when out of range, false on error.
 bool GetFileDateTime(HFILE file, DosStamp& stamp);
 bool SetFileDateTime(HFILE file, DosStamp stamp);
-
-// Test seam: after this many more bytes, every _lwrite fails as on a full disk (-1 switches it
-// off). Used by tests of the paths that must keep the old file when writing fails.
-void InjectWriteFailureAfter(std::int64_t bytes);
 
 } // namespace platform

@@ -25,4 +25,16 @@ bool GetEntryIdentity(std::string_view path, std::uint64_t& device, std::uint64_
     return true;
 }
 
+bool GetFileVersion(std::string_view path, FileVersion& version) {
+    const auto host = HostPathOf(path);
+    struct stat st {};
+    if (!host || stat(host->c_str(), &st) != 0) return false;
+    version.Device = static_cast<std::uint64_t>(st.st_dev);
+    version.Inode = static_cast<std::uint64_t>(st.st_ino);
+    version.Size = static_cast<std::uint64_t>(st.st_size);
+    version.ModifiedSeconds = st.st_mtim.tv_sec;
+    version.ModifiedNanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
 } // namespace platform

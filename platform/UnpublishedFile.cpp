@@ -3,18 +3,24 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/DosError.h"
 #include "platform/DosPathResolve.h"
+#include "platform/FileCallFault.h"
 #include "platform/HighDescriptor.h"
 #include "platform/HostPath.h"
 
@@ -74,6 +80,40 @@ std::string StandInName() {
     return name + ".TMP";
 }
 
+// Marks a file as never published yet, so that a stand-in can be told from an old file that an
+// exchange of names left under a stand-in name (which only a person may remove). Where the file
+// system keeps no such marks, no stand-in can be proven a leftover.
+constexpr const char* kUnpublishedMark = "user.volutrak.unpublished";
+
+// True for a name that StandInName makes.
+bool IsStandInName(std::string_view name) {
+    constexpr std::string_view kPrefix = "~VT", kSuffix = ".TMP";
+    constexpr std::size_t kDigits = 16;
+    if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix))
+        return false;
+    for (const char c : name.substr(kPrefix.size(), kDigits))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+// Removes the stand-in at path when it is proven dead: a regular file never published, that no
+// open file holds locked and that has not changed for a while (a run takes its lock right after
+// creating the name, so a fresh one may still be waiting for it).
+void ClearIfDead(const std::string& path, std::time_t now) {
+    constexpr std::time_t kSettled = 60;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_mtime + kSettled < now &&
+        ::fgetxattr(fd, kUnpublishedMark, nullptr, 0) >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
 // Unnamed files are published through their /proc entry.
 std::string ProcPathOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -82,7 +122,7 @@ std::string ProcPathOf(int fd) {
 bool SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FailErrno();
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = FsyncCall(fd) == 0;
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -106,19 +146,18 @@ std::optional<Target> TargetOf(std::string_view path) {
 // them, else a rename that refuses an existing name, else an exclusively created placeholder
 // that the rename then replaces.
 bool LinkExclusively(const std::string& standIn, const std::string& target) {
-    if (::link(standIn.c_str(), target.c_str()) == 0) {
+    if (LinkCall(standIn.c_str(), target.c_str()) == 0) {
         ::unlink(standIn.c_str());
         return true;
     }
     if (errno == EEXIST) return false;
-    if (::renameat2(AT_FDCWD, standIn.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (RenameCall(standIn.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     const int placeholder =
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (placeholder < 0) return false;
     ::close(placeholder);
-    if (::rename(standIn.c_str(), target.c_str()) == 0) return true;
+    if (RenameCall(standIn.c_str(), target.c_str()) == 0) return true;
     const int error = errno;
     ::unlink(target.c_str());
     errno = error;
@@ -151,8 +190,7 @@ std::optional<Staged> Stage(HFILE file, std::string_view path, bool mayStayUnnam
     // A rename replaces, so an unnamed file first gets a name of its own.
     for (;;) {
         staged.StandIn = JoinHostPath(staged.To.Dir, StandInName());
-        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, staged.StandIn.c_str(),
-                     AT_SYMLINK_FOLLOW) == 0)
+        if (LinkAtCall(ProcPathOf(file).c_str(), staged.StandIn.c_str(), AT_SYMLINK_FOLLOW) == 0)
             break;
         if (errno != EEXIST) {
             FailErrno();
@@ -172,28 +210,35 @@ bool Unstage(const Staged& staged) {
     return FailErrno();
 }
 
-// The file is published: closing it no longer discards it.
-bool Finish(const Staged& staged) {
+// The file is published: closing it no longer discards it. The directory that holds its name
+// is forced to the medium; a new name that cannot be made durable is taken back (it was made
+// here, exclusively), so that a failed publish leaves no file behind. A replaced file cannot be
+// brought back: its successor is complete.
+bool Finish(const Staged& staged, bool newName) {
     Forget(staged.File);
-    return SyncDirectory(staged.To.Dir);
+    ::fremovexattr(staged.File, kUnpublishedMark);
+    if (SyncDirectory(staged.To.Dir)) return true;
+    if (newName) {
+        const int error = errno;
+        ::unlink(staged.To.Path.c_str());
+        errno = error;
+    }
+    return false;
 }
 
 bool Publish(HFILE file, std::string_view path, bool replacing) {
     const std::optional<Staged> staged = Stage(file, path, !replacing);
     if (!staged) return false;
     if (staged->StandIn.empty()) {
-        if (::linkat(AT_FDCWD, ProcPathOf(file).c_str(), AT_FDCWD, staged->To.Path.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0)
+        if (LinkAtCall(ProcPathOf(file).c_str(), staged->To.Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return FailErrno();
-        return Finish(*staged);
+        return Finish(*staged, true);
     }
     const bool published = replacing
-                               ? ::rename(staged->StandIn.c_str(), staged->To.Path.c_str()) == 0
+                               ? RenameCall(staged->StandIn.c_str(), staged->To.Path.c_str()) == 0
                                : LinkExclusively(staged->StandIn, staged->To.Path);
-    return published ? Finish(*staged) : Unstage(*staged);
+    return published ? Finish(*staged, !replacing) : Unstage(*staged);
 }
-
-std::atomic<int> g_placeBudget{-1};
 
 // How a staged file took the place of its target.
 enum class Placed {
@@ -204,17 +249,12 @@ enum class Placed {
 };
 
 Placed PutInPlace(const Staged& staged) {
-    if (g_placeBudget == 0) {
-        errno = EIO;
-        return Placed::Failed;
-    }
-    if (g_placeBudget > 0) --g_placeBudget;
     const char* from = staged.StandIn.c_str();
     const char* to = staged.To.Path.c_str();
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) return Placed::Exchanged;
+    if (RenameCall(from, to, RENAME_EXCHANGE) == 0) return Placed::Exchanged;
     const int error = errno;
     if (error != ENOENT && error != EINVAL && error != ENOSYS) return Placed::Failed;
-    if (::rename(from, to) != 0) return Placed::Failed;
+    if (RenameCall(from, to) != 0) return Placed::Failed;
     return error == ENOENT ? Placed::Added : Placed::Replaced;
 }
 
@@ -223,9 +263,9 @@ void TakeBack(const Staged& staged, Placed placed) {
     const char* standIn = staged.StandIn.c_str();
     const char* target = staged.To.Path.c_str();
     if (placed == Placed::Exchanged)
-        ::renameat2(AT_FDCWD, standIn, AT_FDCWD, target, RENAME_EXCHANGE);
+        RenameCall(standIn, target, RENAME_EXCHANGE);
     else if (placed == Placed::Added)
-        ::rename(target, standIn);
+        RenameCall(target, standIn);
 }
 
 } // namespace
@@ -254,6 +294,10 @@ HFILE CreateUnpublishedFile(std::string_view dir) {
         SetLastDosError(DosErrorFromErrno(errno));
         return HFILE_ERROR;
     }
+    // Held while the file is open, also by a stand-in name the file gets later: a stand-in
+    // that nobody holds locked belongs to a run that ended without closing it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fsetxattr(fd, kUnpublishedMark, "", 0, 0);
     try {
         const std::lock_guard lock(g_mutex);
         Files()[fd] = standIn;
@@ -300,14 +344,10 @@ bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second
     // The old files, under the stand-in names now, go once both new ones are in place.
     for (const auto& [staged, placed] : {std::pair{&*a, placedA}, std::pair{&*b, placedB}})
         if (placed == Placed::Exchanged) ::unlink(staged->StandIn.c_str());
-    const bool synced = Finish(*a);
-    if (!Finish(*b) || !synced) return false;
+    const bool synced = Finish(*a, false);
+    if (!Finish(*b, false) || !synced) return false;
     SetLastDosError(kDosOk);
     return true;
-}
-
-void InjectPublishFailureAfter(int count) {
-    g_placeBudget = count < 0 ? -1 : count;
 }
 
 void ForgetUnpublishedFile(HFILE file) noexcept {
@@ -316,6 +356,22 @@ void ForgetUnpublishedFile(HFILE file) noexcept {
     if (found == Files().end()) return;
     if (!found->second.empty()) ::unlink(found->second.c_str());
     Files().erase(found);
+}
+
+void ClearDeadUnpublishedFiles(std::string_view dir) noexcept {
+    try {
+        const std::optional<ResolvedDosPath> resolved = ResolveDosPath(dir, true);
+        if (!resolved) return;
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(resolved->Host.c_str()),
+                                                          ::closedir);
+        if (!listing) return;
+        const std::time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(listing.get()))
+            if (IsStandInName(entry->d_name))
+                ClearIfDead(JoinHostPath(resolved->Host, entry->d_name), now);
+    } catch (const std::bad_alloc&) {
+        // Clearing is a courtesy; what is left stays for the next run.
+    }
 }
 
 void AllowUnnamedFiles(bool allowed) {

@@ -33,12 +33,14 @@ bool PublishFileReplacing(HFILE file, std::string_view path);
 bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second,
                            std::string_view secondPath);
 
-// Test seam: after this many more files are put in place by PublishFilesReplacing, the next
-// fails as on an I/O error (-1 switches it off).
-void InjectPublishFailureAfter(int count);
-
 // Closing an unpublished file removes its stand-in name (called by _lclose).
 void ForgetUnpublishedFile(HFILE file) noexcept;
+
+// Removes the stand-in names in dir that runs left behind when they ended without closing
+// their unpublished files (a crash), where that is proven: the file was never published (an
+// old file that a crash left under a stand-in name stays), nobody holds it open and it has not
+// changed for a minute. Names of other programs and live files are never touched.
+void ClearDeadUnpublishedFiles(std::string_view dir) noexcept;
 
 // Test seam: false makes CreateUnpublishedFile take the named form even where unnamed files
 // exist, so that both forms are tested.

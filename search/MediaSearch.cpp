@@ -10,6 +10,8 @@
 #include "catalog/CommentList.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
+#include "catalog/NameIndex.h"
+#include "platform/EntryIdentity.h"
 #include "platform/Messages.h"
 #include "search/HitPaths.h"
 #include "search/SearchWalks.h"
@@ -23,6 +25,8 @@ enum class WalkEnd { Done, Stopped };
 struct TSearchLists {
     TMediumIndex Index;
     std::unique_ptr<TFileCommentList> Remarks;
+    TNameIndex Names;          // of the medium being searched, in a name search
+    bool NamesCurrent = false; // Names was loaded, current and intact
 
     void Clear() {
         Index.Clear();
@@ -39,13 +43,30 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
     if (code != ResultCode::Ok) failed = dataPath;
     if (!lists.Remarks) return code;
     const std::string remarksPath = RemarksPathOf(dataPath);
-    const ResultCode remarks = lists.Remarks->LoadFromFile(remarksPath);
-    // A medium need not have remarks.
-    if (code == ResultCode::Ok && remarks != ResultCode::Ok && remarks != ResultCode::CannotOpen) {
+    const ResultCode remarks = lists.Remarks->LoadMediumRemarks(remarksPath);
+    if (code == ResultCode::Ok && remarks != ResultCode::Ok) {
         code = remarks;
         failed = remarksPath;
     }
     return code;
+}
+
+// False when the medium's name index, current and intact, tells that no name of it holds the
+// term; a missing or outdated index tells nothing.
+bool MayHoldName(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists) {
+    lists.NamesCurrent = lists.Names.Load(medium.Info->FileName);
+    return !lists.NamesCurrent || lists.Names.MayHold(params.SearchText);
+}
+
+// Makes the name index of a medium just read whole, unless it is current or the data file changed
+// while it was read; an index that cannot be written is not missed.
+void KeepNameIndex(const TMediumRecord& medium, const platform::FileVersion& read,
+                   TSearchLists& lists) {
+    const std::string& dataPath = medium.Info->FileName;
+    platform::FileVersion now;
+    if (lists.NamesCurrent || !platform::GetFileVersion(dataPath, now) || !(now == read)) return;
+    lists.Names.Build(lists.Index);
+    lists.Names.Save(dataPath, read);
 }
 
 // Walks one medium that has been read, from its first directory or remark to its last hit.
@@ -104,8 +125,13 @@ TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
         if (medium == nullptr || !medium->Info) continue;
         WalkEnd end = WalkEnd::Done;
         try {
+            if (!params.SearchRemarks && !MayHoldName(*medium, params, *lists)) continue;
             std::string failed;
+            platform::FileVersion read;
+            const bool versioned = platform::GetFileVersion(medium->Info->FileName, read);
             const ResultCode code = ReadIntoLists(*medium, *lists, failed);
+            if (!params.SearchRemarks && code == ResultCode::Ok && versioned)
+                KeepNameIndex(*medium, read, *lists);
             if (lists->Index.DirCount() > 0 || (lists->Remarks && lists->Remarks->Count() > 0)) {
                 results.BeginMedium(*medium);
                 end = WalkMedium(*medium, walkParams, *lists, results, outcome);

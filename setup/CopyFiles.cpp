@@ -13,6 +13,7 @@
 #include "platform/EntryIdentity.h"
 #include "platform/LzExpand.h"
 #include "platform/Messages.h"
+#include "platform/UnpublishedFile.h"
 #include "platform/vcl/MessageBox.h"
 #include "setup/SetupState.h"
 #include "setup/TPercentDlg.h"
@@ -131,8 +132,8 @@ CopyResult CopyOneFile(const std::string& source, std::string destination, Setup
             return kDestinationUnwritable;
     }
 
-    std::string temporary;
-    FileHandle to(CreateTemporaryBeside(destination, temporary));
+    // Written where nobody sees it and put in the destination's place only when complete.
+    FileHandle to(CreateUnpublishedFile(destination.substr(0, destination.find_last_of('\\') + 1)));
     if (!to.Valid()) return kDestinationUnwritable;
     CopyResult result = kDestinationUnwritable;
     if (std::unique_ptr<LzReader> reader = LzReader::Init(from.Get()); !reader) {
@@ -150,14 +151,12 @@ CopyResult CopyOneFile(const std::string& source, std::string destination, Setup
         case BlockOutcome::Complete:
             // Only a complete copy gets the source's stamp and takes the destination's place.
             if (CopyPermissionBits(from.Get(), to.Get()) && SetFileDateTime(to.Get(), stamp) &&
-                FlushFile(to.Get()) && to.Close() && RenameFile(temporary, destination))
+                PublishFileReplacing(to.Get(), destination))
                 return kCopied;
             break;
         }
     }
-    to.Close();
-    DeleteFile(temporary);
-    return result;
+    return result; // closing the copy discards it
 }
 
 bool CopyAll(const TPCharCollection& list, SetupState& state, QPointer<TPercentDlg> progress,

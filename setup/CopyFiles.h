@@ -22,8 +22,8 @@ bool CopyAll(const TPCharCollection& list, SetupState& state, QPointer<TPercentD
 // CopyOneFile: copies source to destination, expanding a compressed source (name ending in
 // "_") and giving the destination the expanded name's last character. An existing destination
 // is left alone when it is the source itself or a 3D-control library, else replaced only after
-// question 1009. The copy is written beside the destination and renamed into place when
-// complete, with the source's date, time and permission bits; a failed or cancelled copy leaves
-// the destination as it was.
+// question 1009. The copy is written unnamed beside the destination (see UnpublishedFile.h)
+// and put in its place when complete, with the source's date, time and permission bits; a
+// failed, cancelled or interrupted copy leaves the destination as it was and nothing else.
 CopyResult CopyOneFile(const std::string& source, std::string destination, SetupState& state,
                        const QPointer<TPercentDlg>& progress);

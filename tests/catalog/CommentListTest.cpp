@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -109,6 +110,23 @@ TEST_F(CommentFileTest, SaveWritesTheFormatAndLoadReadsItBack) {
     EXPECT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
     EXPECT_FALSE(loaded.Modified());
     EXPECT_EQ(Contents(loaded), Contents(list));
+}
+
+// A medium's remarks: none without a remarks file; a remarks file that is there but cannot be
+// opened (here a FIFO, which the loader never opens) is an error, so nobody saves over it.
+TEST_F(CommentFileTest, MediumRemarksAreEmptyOnlyWithoutARemarksFile) {
+    TFileCommentList remarks;
+    remarks.SetComment(1, -1, "left from before");
+    EXPECT_EQ(remarks.LoadMediumRemarks(Path()), ResultCode::Ok);
+    EXPECT_EQ(remarks.Count(), 0);
+
+    m_drive.WriteFile("CD000001.CMT", kHeader + RemarkRecordBytes(1, -1, "Wurzel"));
+    EXPECT_EQ(remarks.LoadMediumRemarks(Path()), ResultCode::Ok);
+    EXPECT_EQ(Contents(remarks), (std::vector<KeyText>{{1, -1, "Wurzel"}}));
+
+    std::filesystem::remove(m_drive.Host("CD000001.CMT"));
+    ASSERT_EQ(::mkfifo(m_drive.Host("CD000001.CMT").c_str(), 0644), 0);
+    EXPECT_EQ(remarks.LoadMediumRemarks(Path()), ResultCode::CannotOpen);
 }
 
 TEST_F(CommentFileTest, TextsBeyond31991BytesAreCutOnACharacterBoundary) {

@@ -15,6 +15,7 @@
 #include "catalog/LostRemarksFile.h"
 #include "catalog/MediumIndex.h"
 #include "catalog/MediumScan.h"
+#include "catalog/NameIndex.h"
 #include "catalog/RemarkCarryOver.h"
 #include "platform/Messages.h"
 #include "tests/support/RecordingTarget.h"
@@ -158,6 +159,12 @@ TEST_F(MediumRescanTest, RemarksStayOnTheirPathsAndTheTreeIsThatOfAFreshAdd) {
     EXPECT_EQ(updated, added);
     EXPECT_EQ(result.Header.DirCount, fresh->DirCount);
     EXPECT_EQ(result.Header.DirCount, 2);
+    // The name index is that of the new tree.
+    TNameIndex index;
+    ASSERT_TRUE(index.Load(dataPath));
+    EXPECT_TRUE(index.MayHold("added.txt"));
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.IDX").substr(64),
+              m_catalog.ReadFile("CD000002.IDX").substr(64));
 
     // A second run with nothing changed loses nothing and appends nothing.
     ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);

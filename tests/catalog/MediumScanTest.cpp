@@ -66,6 +66,13 @@ protected:
         return names;
     }
 
+    // The same without the name index, which is left out when memory runs out.
+    std::vector<std::string> StoredFiles() const {
+        std::vector<std::string> names = CatalogFiles();
+        std::erase_if(names, [](const std::string& name) { return name.ends_with(".IDX"); });
+        return names;
+    }
+
     // The data file read back with names as stored.
     void ReadBack(TOutlineDirList& dirs) const {
         dirs.Add(nullptr);
@@ -112,7 +119,7 @@ TEST_F(MediumScanTest, OneRootFileGivesOneRecordAndProgressZeroThenHundred) {
 
     EXPECT_EQ(m_window.LParamsOf(WM_WRITEPROGRESS), (std::vector<platform::LPARAM>{0, 100}));
     EXPECT_EQ(m_window.CountOf(WM_DIRFOUND), 0);
-    EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+    EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.DAT", "CD000001.IDX"}));
     EXPECT_EQ(m_run.ScanList(), nullptr);
 }
 
@@ -232,8 +239,8 @@ TEST_F(MediumScanTest, TakenNumbersAreSkippedAndNothingThereIsTouched) {
     EXPECT_EQ(m_stored, m_catalog.Dos("CD000003.DAT"));
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT"), "old");
     EXPECT_EQ(m_catalog.ReadFile("CD000002.CMT"), "VT stale remarks");
-    EXPECT_EQ(CatalogFiles(),
-              (std::vector<std::string>{"CD000001.DAT", "CD000002.CMT", "CD000003.DAT"}));
+    EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.DAT", "CD000002.CMT",
+                                                        "CD000003.DAT", "CD000003.IDX"}));
 }
 
 TEST_F(MediumScanTest, NoNumberLeftOrNoDirectoryGivesMinus1AndNamesTheFile) {
@@ -268,7 +275,8 @@ TEST_F(MediumScanTest, AnotherRunsFilesAreNeverTouched) {
 
     ASSERT_EQ(Run(), ResultCode::Ok);
 
-    EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.DAT", "CD000001.DAT.TMP"}));
+    EXPECT_EQ(CatalogFiles(),
+              (std::vector<std::string>{"CD000001.DAT", "CD000001.DAT.TMP", "CD000001.IDX"}));
     EXPECT_EQ(m_catalog.ReadFile("CD000001.DAT.TMP"), "being written");
 }
 
@@ -431,14 +439,14 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
         EXPECT_EQ(FilesOf(*dirs.Dir(1)), rootFiles);
         EXPECT_EQ(dirs.Dir(3)->Name, "deeper");
         if (run.ImportResult() == ResultCode::Ok) {
-            EXPECT_EQ(CatalogFiles(), (std::vector<std::string>{"CD000001.CMT", "CD000001.DAT"}));
+            EXPECT_EQ(StoredFiles(), (std::vector<std::string>{"CD000001.CMT", "CD000001.DAT"}));
             TFileCommentList remarks;
             EXPECT_EQ(remarks.LoadFromFile(m_catalog.Dos("CD000001.CMT")), ResultCode::Ok);
             EXPECT_EQ(remarks.Count(), 2);
         } else {
             EXPECT_EQ(run.ImportResult(), ResultCode::NoMemory);
             ++failedImports;
-            EXPECT_EQ(CatalogFiles(), std::vector<std::string>{"CD000001.DAT"});
+            EXPECT_EQ(StoredFiles(), std::vector<std::string>{"CD000001.DAT"});
         }
         for (const std::string& name : CatalogFiles())
             fs::remove(m_catalog.Host(name));

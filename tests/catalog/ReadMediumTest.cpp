@@ -431,13 +431,15 @@ TEST_F(ReadMediumTest, ChangedHeadersKeepTheEntriesAndTheirRecordSize) {
     EXPECT_FALSE(drive.Exists("CD000007.DAT"));
 }
 
-TEST_F(ReadMediumTest, RemovingAMediumTakesItsDataAndRemarksFiles) {
+TEST_F(ReadMediumTest, RemovingAMediumTakesItsDataRemarksAndIndexFiles) {
     drive.WriteFile("CD000006.DAT", DataFileHeader(0));
     drive.WriteFile("CD000006.CMT", "VT");
+    drive.WriteFile("CD000006.IDX", "VTIX");
     drive.WriteFile("CD000007.DAT", DataFileHeader(0));
     EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000006.DAT")), "");
     EXPECT_FALSE(drive.Exists("CD000006.DAT"));
     EXPECT_FALSE(drive.Exists("CD000006.CMT"));
+    EXPECT_FALSE(drive.Exists("CD000006.IDX"));
     EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000007.DAT")), ""); // no remarks file
     EXPECT_EQ(RemoveMediumFiles(drive.Dos("CD000007.DAT")), drive.Dos("CD000007.DAT"));
 }

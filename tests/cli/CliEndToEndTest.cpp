@@ -156,7 +156,7 @@ TEST_F(CliTest, AddsStartedTogetherKeepEveryMedium) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, stored);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_catalog.HostDir()), fs::directory_iterator()),
-              static_cast<std::ptrdiff_t>(2 * stored.size()));
+              static_cast<std::ptrdiff_t>(3 * stored.size())); // data, remarks, name index
 }
 
 TEST_F(CliTest, DescriptionsAreTakenOverOnlyWhenAsked) {

@@ -210,6 +210,23 @@ TEST_F(CliTest, RenameSetAndRemarkChangeOnlyWhatTheyName) {
                            "\"g:\\nirgends.txt\".\nHilfe: volutrak-cli --help\n");
 }
 
+// A remarks file that is there but cannot be opened is reported, never replaced by a file that
+// holds only the new remark (a FIFO stands in for it: no loader opens one).
+TEST_F(CliTest, RemarkKeepsARemarksFileItCannotOpen) {
+    AddBoth();
+    const std::string remarksFile = m_catalog.Host("CD000001.CMT");
+    ASSERT_TRUE(m_catalog.Exists("CD000001.CMT"));
+    ASSERT_EQ(::unlink(remarksFile.c_str()), 0);
+    ASSERT_EQ(::mkfifo(remarksFile.c_str(), 0644), 0);
+
+    const CliResult set = Cli({"remark", "Erster", "e:\\README.TXT", "neu"});
+    EXPECT_EQ(set.Status, 3) << set.Err;
+    struct stat info {};
+    ASSERT_EQ(::lstat(remarksFile.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Cli({"remarks", "Erster"}).Status, 3);
+}
+
 // Every command that changes the catalog: an unknown medium is a usage error, a catalog held by
 // the window program or one that cannot be written a catalog error, and nothing changes.
 TEST_F(CliTest, ChangesRefuseUnknownMediaLockedAndReadOnlyCatalogs) {

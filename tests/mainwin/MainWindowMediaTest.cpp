@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediaList.h"
@@ -19,6 +20,7 @@
 #include "platform/DosFile.h"
 #include "platform/vcl/TGauge.h"
 #include "tests/mainwin/MainWindowFixture.h"
+#include "tests/support/WriteFailure.h"
 #include "tests/support_gui/MessageAnswerer.h"
 
 namespace mainwintest {
@@ -180,13 +182,12 @@ TEST_F(MediumCommandTest, RemarksThatCannotBeSavedAreReportedAfterTheMediumIsSto
     Start();
     // While the question is open the disk fills up: the data file is written already, the
     // remarks file cannot be.
-    bool first = true;
-    m_recorder.OnMessage([&first](const TMessageRequest&) {
-        if (first) platform::InjectWriteFailureAfter(0);
-        first = false;
+    std::optional<testsupport::WriteFailureAfter> diskFull;
+    m_recorder.OnMessage([&diskFull](const TMessageRequest&) {
+        if (!diskFull) diskFull.emplace(0);
     });
     Add({'e', QStringLiteral("neu"), QString()});
-    platform::InjectWriteFailureAfter(-1);
+    diskFull.reset();
     ASSERT_EQ(m_recorder.Messages().size(), 2u);
     EXPECT_EQ(m_recorder.Messages()[1].Text,
               QStringLiteral("Die Datei\r\n\"") +

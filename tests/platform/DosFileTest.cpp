@@ -10,9 +10,12 @@
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
+#include "platform/FileCallFault.h"
+#include "platform/UnpublishedFile.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/WriteFailure.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -21,11 +24,6 @@ using testsupport::ScopedTimeZone;
 using testsupport::UnprivilegedOutcome;
 
 namespace {
-
-// Switches the write-failure seam off again whatever the test did.
-struct WriteFailureGuard {
-    ~WriteFailureGuard() { InjectWriteFailureAfter(-1); }
-};
 
 class DosFileTest : public testing::Test {
 protected:
@@ -174,26 +172,81 @@ TEST_F(DosFileTest, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
 }
 
 TEST_F(DosFileTest, InjectedWriteFailureWritesUpToTheLimitThenFails) {
-    WriteFailureGuard guard;
     const HFILE file = _lcreat("F:\\FULL.DAT", 0);
     ASSERT_NE(file, HFILE_ERROR);
-    InjectWriteFailureAfter(10);
-    EXPECT_EQ(_lwrite(file, "123456", 6), 6);
-    EXPECT_EQ(_lwrite(file, "abcdef", 6), -1); // four of these bytes still fit
-    EXPECT_EQ(LastDosError(), kDosDiskFull);
-    EXPECT_EQ(_lwrite(file, "z", 1), -1);
-    EXPECT_EQ(_lwrite(file, "", 0), 0);
-    InjectWriteFailureAfter(-1);
+    {
+        const testsupport::WriteFailureAfter diskFull(10);
+        EXPECT_EQ(_lwrite(file, "123456", 6), 6);
+        EXPECT_EQ(_lwrite(file, "abcdef", 6), -1); // four of these bytes still fit
+        EXPECT_EQ(LastDosError(), kDosDiskFull);
+        EXPECT_EQ(_lwrite(file, "z", 1), -1);
+        EXPECT_EQ(_lwrite(file, "", 0), 0);
+    }
     EXPECT_EQ(_lwrite(file, "!", 1), 1);
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(m_drive.ReadFile("FULL.DAT"), "123456abcd!");
 
     const HFILE second = _lcreat("F:\\ZERO.DAT", 0);
     ASSERT_NE(second, HFILE_ERROR);
-    InjectWriteFailureAfter(0);
-    EXPECT_EQ(_lwrite(second, "x", 1), -1);
+    {
+        const testsupport::WriteFailureAfter diskFull(0);
+        EXPECT_EQ(_lwrite(second, "x", 1), -1);
+    }
     EXPECT_EQ(_lclose(second), 0);
     EXPECT_EQ(m_drive.ReadFile("ZERO.DAT"), "");
+}
+
+// Each call the seam can fail leaves the disk as it was and reports the error's DOS meaning.
+TEST_F(DosFileTest, InjectedFailuresOfEveryCallKeepTheDiskAsItWas) {
+    struct Case {
+        FileCall Call;
+        int Error;
+        DosError Expected;
+    };
+    const Case cases[] = {
+        {FileCall::Write, EIO, kDosWriteFault},        {FileCall::Write, EACCES, kDosAccessDenied},
+        {FileCall::Sync, EIO, kDosReadFault},          {FileCall::Rename, ENOSPC, kDosDiskFull},
+        {FileCall::MakeDir, EACCES, kDosAccessDenied}, {FileCall::Link, ENOSPC, kDosDiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(FileCallName(c.Call)) + " " + std::to_string(c.Error));
+        m_drive.WriteFile("OLD.TXT", "old");
+        const HFILE file = _lcreat("F:\\NEW.TXT", 0);
+        ASSERT_NE(file, HFILE_ERROR);
+        const HFILE unpublished = CreateUnpublishedFile("F:\\");
+        ASSERT_NE(unpublished, HFILE_ERROR);
+        bool failed = false;
+        {
+            const ScopedFileCallHook hook(
+                [&](FileCall call, std::size_t&) { return call == c.Call ? c.Error : 0; });
+            switch (c.Call) {
+            case FileCall::Write:
+                failed = _lwrite(file, "x", 1) == -1;
+                break;
+            case FileCall::Sync:
+                failed = !FlushFile(file);
+                break;
+            case FileCall::Rename:
+                failed = !RenameFile("F:\\NEW.TXT", "F:\\OLD.TXT");
+                break;
+            case FileCall::MakeDir:
+                failed = !CreateDirectory("F:\\SUB");
+                break;
+            case FileCall::Link:
+                failed = !PublishFile(unpublished, "F:\\LINKED.TXT");
+                break;
+            }
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(LastDosError(), c.Expected);
+        }
+        EXPECT_EQ(_lclose(unpublished), 0);
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_EQ(m_drive.ReadFile("OLD.TXT"), "old");
+        EXPECT_EQ(m_drive.ReadFile("NEW.TXT"), "");
+        EXPECT_FALSE(m_drive.Exists("SUB"));
+        EXPECT_FALSE(m_drive.Exists("LINKED.TXT"));
+        fs::remove(m_drive.Host("NEW.TXT"));
+    }
 }
 
 TEST_F(DosFileTest, DeletesRenamesAndCreatesDirectories) {

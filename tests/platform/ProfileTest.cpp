@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DosFile.h"
+#include "tests/support/FileCallFaults.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/Unprivileged.h"
 #include "tests/support/WriteFailure.h"
@@ -342,6 +343,32 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileUntouched) {
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(m_drive.ReadFile("VOLUTRAK.INI"),
               "[Inits]\r\nWIN_X=2\r\n; a comment worth keeping\r\n\r\n[Fonts]\r\nNAME_L=Arial\r\n");
+}
+
+// Whichever call of the save fails, the save reports it and the old file stays; only the
+// directory's sync comes after the new file took the old one's place.
+TEST_F(ProfileFileTest, EveryFailingCallOfASaveKeepsTheOldFile) {
+    const std::string old = "[Inits]\r\nWIN_X=1\r\n; a comment worth keeping\r\n";
+    const std::string changed = "[Inits]\r\nWIN_X=2\r\n; a comment worth keeping\r\n";
+    m_drive.WriteFile("VOLUTRAK.INI", old);
+    bool saved = false;
+    const auto save = [&] {
+        TIniFile ini(m_path);
+        ini.WriteInteger("Inits", "WIN_X", 2);
+        saved = ini.UpdateFile();
+    };
+    const int calls = testsupport::CountFileCalls(save);
+    ASSERT_TRUE(saved);
+    m_drive.WriteFile("VOLUTRAK.INI", old);
+    testsupport::ForEachFailingFileCall(
+        calls, save, [&](const testsupport::FileCallFailure& failure) {
+            EXPECT_FALSE(saved);
+            const bool last =
+                failure.N == failure.Calls && failure.Call == platform::FileCall::Sync;
+            EXPECT_EQ(m_drive.ReadFile("VOLUTRAK.INI"), last ? changed : old);
+            EXPECT_EQ(Names(), (std::vector<std::string>{"VOLUTRAK.INI"}));
+            m_drive.WriteFile("VOLUTRAK.INI", old);
+        });
 }
 
 TEST_F(ProfileFileTest, FileThatCannotBeReadIsFailedAndNeverReplaced) {

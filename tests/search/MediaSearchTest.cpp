@@ -11,6 +11,7 @@
 #include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumHeader.h"
+#include "catalog/NameIndex.h"
 #include "platform/Messages.h"
 #include "tests/support/TempDrive.h"
 
@@ -55,6 +56,7 @@ struct Row {
 
 class RecordingResults : public ISearchResults {
 public:
+    void BeginMedium(const TMediumRecord&) override { ++begun; }
     bool AddResult(std::string_view mediumName, std::string_view path, std::int32_t dirNo,
                    std::int32_t fileNo, std::int32_t textPos) override {
         if (rows.size() == refuseAfter) return false;
@@ -65,6 +67,7 @@ public:
     bool Closed() const override { return closed; }
 
     std::vector<Row> rows;
+    int begun = 0; // media walked
     std::size_t refuseAfter = SIZE_MAX;
     bool abort = false;
     bool closed = false;
@@ -237,6 +240,89 @@ TEST_F(MediaSearch, NamesAndRemarksThatAreNotUtf8AreSearchedConverted) {
     Run(params);
     EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alt", "d:\\müll.txt", 1, 0, 0},
                                                 {"Alt", "d:\\müll.doc", 1, 1, 0}}));
+}
+
+TEST_F(MediaSearch, TheNameIndexChangesNoResultInAnyMode) {
+    AddMedium("Alt", 'd',
+              {{0, "\\", {"M\x81LL.TXT", "\xC3\x84rger.txt", "readme.1st", "Read_me.txt"}},
+               {1, "GR\x99SSE", {"A"}},
+               {1,
+                "\xC3\x9C"
+                "bung",
+                {"\xC3\xA4rgerlich", "gro\xDF"}}});
+    AddMedium(
+        "Neu", 'e',
+        {{0, "\\", {"EDIT.COM", "M\xC3\x9CLLER", "x-\xC3\xA4rger y"}}, {1, "DOS", {"README"}}});
+    struct Case {
+        const char* Term;
+        bool Dirs, Files, Word;
+    };
+    const Case cases[] = {
+        {"müll", true, true, false},      {"MÜLL", true, true, false},
+        {"ärger", true, true, false},     {"ÄRGER", false, true, true},
+        {"rger", true, true, true},       {"grösse", true, false, false},
+        {"übung", true, true, false},     {"readme", true, true, true},
+        {"read", true, true, false},      {"me", true, true, false},
+        {"ß", true, true, false},         {"groß", false, true, true},
+        {"edit.com", false, true, false}, {".1st", true, true, false},
+        {"xyz", true, true, false},
+    };
+    const std::string indexes[] = {m_drive.Host("CD000001.IDX"), m_drive.Host("CD000002.IDX")};
+    std::size_t hits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Term);
+        TSearchParams params = Names(c.Term);
+        params.SearchDirs = c.Dirs;
+        params.SearchFiles = c.Files;
+        params.WholeWord = c.Word;
+        for (const std::string& index : indexes)
+            std::remove(index.c_str());
+        m_results.rows.clear();
+        Run(params); // reads every medium, and makes their indexes
+        const std::vector<Row> unindexed = m_results.rows;
+        for (const std::string& index : indexes)
+            ASSERT_TRUE(m_drive.Exists(index.substr(index.rfind('/') + 1)));
+        m_results.rows.clear();
+        Run(params);
+        EXPECT_EQ(m_results.rows, unindexed);
+        hits += unindexed.size();
+    }
+    EXPECT_GE(hits, 20u);
+    // A term no name holds: with current indexes no medium is read.
+    m_results.begun = 0;
+    Run(Names("zzqqxx"));
+    EXPECT_EQ(m_results.begun, 0);
+    for (const std::string& index : indexes)
+        std::remove(index.c_str());
+    Run(Names("zzqqxx"));
+    EXPECT_EQ(m_results.begun, 2);
+}
+
+TEST_F(MediaSearch, ADamagedOrOutdatedNameIndexIsMadeAgain) {
+    const TMediumRecord& medium = AddMedium("Alt", 'd', {{0, "\\", {"ALPHA.TXT", "BETA.TXT"}}});
+    const std::vector<Row> alpha = {{"Alt", "d:\\alpha.txt", 1, 0, -1}};
+    Run(Names("alpha"));
+    ASSERT_EQ(m_results.rows, alpha);
+    const std::string made = m_drive.ReadFile("CD000001.IDX");
+    ASSERT_GT(made.size(), 64u);
+    std::string flipped = made;
+    flipped.back() = static_cast<char>(~flipped.back());
+    for (const std::string& damaged : {flipped, made.substr(0, 70), std::string("VTIX")}) {
+        m_drive.WriteFile("CD000001.IDX", damaged);
+        m_results.rows.clear();
+        Run(Names("alpha"));
+        EXPECT_EQ(m_results.rows, alpha);
+        EXPECT_EQ(m_drive.ReadFile("CD000001.IDX"), made);
+    }
+    // The medium removed and its number taken by another one: the old index must not rule the
+    // new names out.
+    m_drive.WriteFile("CD000001.DAT", DataFileBytes('d', "Alt", {{0, "\\", {"GAMMA.TXT"}}}));
+    m_results.rows.clear();
+    Run(Names("gamma"));
+    EXPECT_EQ(m_results.rows, (std::vector<Row>{{"Alt", "d:\\gamma.txt", 1, 0, -1}}));
+    TNameIndex index;
+    EXPECT_TRUE(index.Load(medium.Info->FileName));
+    EXPECT_FALSE(index.MayHold("alpha"));
 }
 
 TEST_F(MediaSearch, AbortTakesEffectWhenTheMediumBeingSearchedIsFinished) {

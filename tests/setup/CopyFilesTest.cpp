@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "setup/TPercentBar.h"
 #include "setup/TPercentDlg.h"
 #include "tests/setup/SetupFixture.h"
+#include "tests/support/FileCallFaults.h"
 
 namespace {
 
@@ -202,6 +204,70 @@ TEST_F(CopyFilesTest, ReadOnlyDestinationWithJaIsReportedAndKept) {
     EXPECT_TRUE(m_c.Exists(Target("VOLUTRAK.HLP")));
     EXPECT_FALSE(m_c.Exists(Target("LIESMICH.TXT")));
     EXPECT_EQ(NamesIn(m_c.Host("VOLUTRAK")).size(), 3u);
+}
+
+// Whichever file call of the copy fails, the file being copied keeps its old contents (unless
+// only the sync of its directory failed), the others hold their old or their new contents
+// whole, nothing temporary stays behind, and the error names the file.
+TEST_F(CopyFilesTest, EveryFailingCallKeepsTheFileBeingCopiedAsItWas) {
+    WriteShippedDisk();
+    m_c.WriteFile("WINDOWS/SYSTEM/CTL3DV2.DLL", "vorhanden"); // never copied
+    const std::vector<std::string> names = {"LIESMICH.TXT", "VOLUTRAK.EXE", "VOLUTRAK.HLP",
+                                            "VOLUTRAK.INI"};
+    const auto putBack = [&] {
+        for (const std::string& name : names)
+            m_c.WriteFile(Target(name), "alt " + name);
+    };
+    putBack();
+    const SetupState before = m_state; // each run starts from the same state
+    const int calls = testsupport::CountFileCalls([&] {
+        const MessageBoxRecorder messages;
+        SetupState state = before;
+        EXPECT_EQ(InstallFiles(state, nullptr), InstallFilesResult::Copied);
+    });
+    putBack();
+    std::optional<MessageBoxRecorder> messages;
+    InstallFilesResult result = InstallFilesResult::Copied;
+    const auto install = [&] {
+        messages.emplace();
+        SetupState state = before;
+        result = InstallFiles(state, nullptr);
+    };
+    testsupport::ForEachFailingFileCall(
+        calls, install, [&](const testsupport::FileCallFailure& failure) {
+            EXPECT_EQ(NamesIn(m_c.Host("VOLUTRAK")), names);
+            EXPECT_EQ(NamesIn(m_c.Host("WINDOWS/SYSTEM")), std::vector<std::string>{"CTL3DV2.DLL"});
+            if (failure.Call == platform::FileCall::MakeDir) {
+                // The Windows directories exist already; only their creation was asked for.
+                EXPECT_EQ(result, InstallFilesResult::Copied);
+                for (const std::string& name : names)
+                    EXPECT_EQ(m_c.ReadFile(Target(name)), m_disk.ReadFile(Disk(name))) << name;
+                putBack();
+                return;
+            }
+            EXPECT_EQ(result, InstallFilesResult::CopyFailed);
+            ASSERT_FALSE(messages->Messages().empty());
+            const platform::MessageBoxRequest& error = messages->Messages().back();
+            EXPECT_EQ(error.Caption, QStringLiteral("Fehler:"));
+            const QStringList lines = error.Text.split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 4);
+            EXPECT_EQ(lines[2], QStringLiteral("kann nicht erzeugt / überschrieben"));
+            bool named = false;
+            for (const std::string& name : names) {
+                const std::string now = m_c.ReadFile(Target(name));
+                if (lines[1] == QString::fromStdString("C:\\VOLUTRAK\\" + name)) {
+                    named = true;
+                    // Only the directory's sync comes after the copy took the old file's place.
+                    EXPECT_EQ(now, failure.SyncAfterRename() ? m_disk.ReadFile(Disk(name))
+                                                             : "alt " + name)
+                        << name << " was being copied";
+                } else {
+                    EXPECT_TRUE(now == "alt " + name || now == m_disk.ReadFile(Disk(name))) << name;
+                }
+            }
+            EXPECT_TRUE(named) << "the error names a file of the installation";
+            putBack();
+        });
 }
 
 TEST_F(CopyFilesTest, ThreeDControlLibraryIsNeverReplacedNorAskedAbout) {

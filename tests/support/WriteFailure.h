@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
-#include "platform/DosFile.h"
+#include "platform/FileCallFault.h"
 
 namespace testsupport {
 
@@ -10,10 +12,20 @@ namespace testsupport {
 // full disk, for the lifetime of the object; then writes succeed again.
 class WriteFailureAfter {
 public:
-    explicit WriteFailureAfter(std::int64_t bytes) { platform::InjectWriteFailureAfter(bytes); }
-    ~WriteFailureAfter() { platform::InjectWriteFailureAfter(-1); }
-    WriteFailureAfter(const WriteFailureAfter&) = delete;
-    WriteFailureAfter& operator=(const WriteFailureAfter&) = delete;
+    explicit WriteFailureAfter(std::int64_t bytes)
+        : m_hook([budget = bytes](platform::FileCall call, std::size_t& count) mutable {
+              if (call != platform::FileCall::Write) return 0;
+              if (static_cast<std::uint64_t>(budget) >= count) {
+                  budget -= static_cast<std::int64_t>(count);
+                  return 0;
+              }
+              count = static_cast<std::size_t>(budget);
+              budget = 0;
+              return ENOSPC;
+          }) {}
+
+private:
+    platform::ScopedFileCallHook m_hook;
 };
 
 } // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/EntryIdentity.h"
+
+class TMediumIndex;
+
+// The name index of a medium, CDnnnnnn.IDX beside its data file: the set of the three-byte
+// sequences (trigrams) of its directory and file names as a search compares them without case
+// (a-z as A-Z, ä ö ü as Ä Ö Ü), hashed into a bit table. It only ever tells that a medium holds
+// no name containing a term; a medium that may hold one is searched as before. The file is a
+// cache: it records the version of the data file it was made from and counts only while the
+// data file is unchanged, so a missing, damaged or outdated index (a medium renamed, scanned
+// anew, removed and its number taken again) is simply made again.
+class TNameIndex {
+public:
+    // The index of the names of a medium read by ReadMediumIndex with the default options (the
+    // names a search across media compares).
+    void Build(const TMediumIndex& medium);
+    // False only when no name of the medium contains term (without case); true for terms
+    // shorter than three bytes.
+    bool MayHold(std::string_view term) const;
+
+    // Reads the index beside dataPath; false when it is missing, damaged or was not made from
+    // the data file as it is now (the index is then empty).
+    bool Load(std::string_view dataPath);
+    // Writes the index beside dataPath as made from the data file in the version given: into a
+    // file no one else sees, forced to disk, put in place of any older index.
+    bool Save(std::string_view dataPath, const platform::FileVersion& dataVersion) const;
+
+private:
+    unsigned m_bitsLog2 = 0; // 0: empty, holds nothing
+    std::vector<std::uint64_t> m_bits;
+};
+
+// Makes the index of a data file anew from the file (after it was written or changed); false
+// when the data file cannot be read whole or changed meanwhile, or the index cannot be written.
+// A stale index stays harmless either way.
+bool RefreshNameIndex(std::string_view dataPath);
