@@ -738,8 +738,15 @@ int main(int argc, char** argv) {
     if (access(guiBench.c_str(), X_OK) == 0) {
         std::string out;
         RunProcess({guiBench, t1m.DataHost}, Output::Pipe, &out);
-        Figure("read 1 000 000 entries into the window's tree", std::strtod(out.c_str(), nullptr),
-               cat1m, "cat", 15.0);
+        char* rest = nullptr;
+        const double open = std::strtod(out.c_str(), &rest);
+        Figure("open 1 000 000 entries in the window's tree, painted", open, read1m, "reading them",
+               2.0);
+        // Opening runs in one piece, so it is also the longest time without a repaint.
+        Figure("longest time without repaint, window opens 1 000 000 entries", open, 0.1, "100 ms",
+               1.0);
+        Figure("expand the whole tree, scroll to its end and back", std::strtod(rest, nullptr), 1.0,
+               "1 s", 1.0);
     }
     const double read100k = TimeRead(t100k, 10);
     const double read200k = TimeRead(t200k, 10);

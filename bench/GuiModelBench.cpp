@@ -2,7 +2,8 @@
 //
 // Reads a data file into a TOutlineDirList and hands it to the window's tree (a shown TOutline,
 // offscreen), as opening a medium does, up to the tree's first layout and paint; prints the best
-// time of three runs in seconds. Any failure exits with 2, which the driver does not take for a
+// time of three runs in seconds; then the time to expand the whole tree and scroll it to its end
+// and back, painted. Any failure exits with 2, which the driver does not take for a
 // time.
 
 #include <QApplication>
@@ -76,7 +77,25 @@ int main(int argc, char** argv) {
         }
         best = std::min(best, seconds);
     }
+    // The tree filled once more, then expanded whole and scrolled to its end and back, painted
+    // at each end.
     FreeOutlineFiles(tree);
-    std::printf("%.6f\n", best);
+    outline.Clear();
+    TOutlineDirList dirs;
+    dirs.Add(nullptr);
+    if (ReadMedium(path, nullptr, dirs) != ResultCode::Ok) return 2;
+    dirs.FillOutline(tree);
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    outline.FullExpand();
+    QApplication::processEvents();
+    outline.scrollToBottom();
+    QApplication::processEvents();
+    outline.scrollToTop();
+    QApplication::processEvents();
+    const double expandScroll =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FreeOutlineFiles(tree);
+    std::printf("%.6f %.6f\n", best, expandScroll);
     return 0;
 }

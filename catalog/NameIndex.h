@@ -26,7 +26,8 @@ public:
     bool MayHold(std::string_view term) const;
 
     // Reads the index beside dataPath; false when it is missing, damaged or was not made from
-    // the data file as it is now (the index is then empty).
+    // the data file as it is now (the index is then empty). May throw std::bad_alloc, like Build
+    // and Save.
     bool Load(std::string_view dataPath);
     // Writes the index beside dataPath as made from the data file in the version given: into a
     // file no one else sees, forced to disk, put in place of any older index.

@@ -54,8 +54,13 @@ ResultCode ReadIntoLists(const TMediumRecord& medium, TSearchLists& lists, std::
 // False when the medium's name index, current and intact, tells that no name of it holds the
 // term; a missing or outdated index tells nothing.
 bool MayHoldName(const TMediumRecord& medium, const TSearchParams& params, TSearchLists& lists) {
-    lists.NamesCurrent = lists.Names.Load(medium.Info->FileName);
-    return !lists.NamesCurrent || lists.Names.MayHold(params.SearchText);
+    try {
+        lists.NamesCurrent = lists.Names.Load(medium.Info->FileName);
+        return !lists.NamesCurrent || lists.Names.MayHold(params.SearchText);
+    } catch (const std::bad_alloc&) {
+        lists.NamesCurrent = false;
+        return true;
+    }
 }
 
 // Makes the name index of a medium just read whole, unless it is current or the data file changed
@@ -65,8 +70,12 @@ void KeepNameIndex(const TMediumRecord& medium, const platform::FileVersion& rea
     const std::string& dataPath = medium.Info->FileName;
     platform::FileVersion now;
     if (lists.NamesCurrent || !platform::GetFileVersion(dataPath, now) || !(now == read)) return;
-    lists.Names.Build(lists.Index);
-    lists.Names.Save(dataPath, read);
+    try {
+        lists.Names.Build(lists.Index);
+        lists.Names.Save(dataPath, read);
+    } catch (const std::bad_alloc&) {
+        // Made by a later search.
+    }
 }
 
 // Walks one medium that has been read, from its first directory or remark to its last hit.
