@@ -21,12 +21,15 @@
 #include "mainwin/dialogs/MessageDialog.h"
 #include "media/MediumTexts.h"
 #include "platform/Charset.h"
+#include "platform/vcl/TListBox.h"
 
 namespace {
 
 constexpr int kClientWidth = 370;
 constexpr int kClientHeight = 296;
 constexpr int kTermChars = static_cast<int>(TSearchParams::kMaxSearchText);
+// Long medium names can be scrolled into view up to this width.
+constexpr int kListExtent = 280;
 
 TMediumRecord* MediumOf(const QListWidgetItem* item) {
     return static_cast<TMediumRecord*>(item->data(Qt::UserRole).value<void*>());
@@ -120,8 +123,12 @@ void TDlgSearchCDs::CreateControls() {
     auto* dstLabel = new QLabel(QStringLiteral("&zu durchsuchende D.:"), media);
     srcLabel->setObjectName(QStringLiteral("SrcLabel"));
     dstLabel->setObjectName(QStringLiteral("DstLabel"));
-    SrcList = new QListWidget(media);
-    DstList = new QListWidget(media);
+    auto* srcList = new vcl::TListBox(media);
+    auto* dstList = new vcl::TListBox(media);
+    srcList->SetHorizontalExtent(kListExtent);
+    dstList->SetHorizontalExtent(kListExtent);
+    SrcList = srcList;
+    DstList = dstList;
     SrcList->setObjectName(QStringLiteral("SrcList"));
     DstList->setObjectName(QStringLiteral("DstList"));
     srcLabel->setBuddy(SrcList);
@@ -129,7 +136,6 @@ void TDlgSearchCDs::CreateControls() {
     for (QListWidget* list : {SrcList, DstList}) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setSortingEnabled(true);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         list->installEventFilter(this);
     }
     IncludeBtn = MoveButton("IncludeBtn", "›", media);

@@ -33,11 +33,10 @@ e2e_type "$dialog" 'zweite Zeile'
 e2e_shot add_medium_dialog.png
 e2e_keys "$dialog" Tab Return
 
-# The import question comes over the progress dialog, which has the same caption.
-e2e_wait_for 30 sh -c '[ "$(xdotool search --onlyvisible --name "^Verzeichnisse einlesen$" | wc -l)" -ge 2 ]' ||
-    e2e_fail "the import question did not appear"
+# The import question comes over the progress dialog, which has the same caption; the question
+# is modal, the progress dialog is not.
+question=$(e2e_wait_modal '^Verzeichnisse einlesen$' 30) || e2e_fail "the import question did not appear"
 e2e_shot add_medium_question.png
-question=$(xdotool getactivewindow)
 e2e_keys "$question" Return
 e2e_wait_window_gone '^Verzeichnisse einlesen$' 30
 e2e_shot add_medium_done.png

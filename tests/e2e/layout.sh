@@ -26,6 +26,13 @@ set_ini SIZE_L 10
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 height_of() { geometry "$1" | cut -dx -f2; }
+# Succeeds when the geometry of the window stays the same for 0.3 s.
+geometry_holds() {
+    local first
+    first=$(xdotool getwindowgeometry "$1")
+    sleep 0.3
+    [ "$first" = "$(xdotool getwindowgeometry "$1")" ]
+}
 
 # Presses button 1 at X1,Y1 of the window, moves in steps to X2,Y2 and releases there.
 drag() {
@@ -109,7 +116,7 @@ splityr=$(($(ini SplitYR) - 20))
 
 # Alt at the smallest size neither moves nor resizes the window.
 xdotool windowsize --sync "$wid" 100 100
-sleep 0.5
+e2e_wait_for 10 geometry_holds "$wid" || e2e_fail "the window did not settle at its smallest size"
 before=$(xdotool getwindowgeometry "$wid")
 e2e_keys "$wid" alt
 sleep 0.5

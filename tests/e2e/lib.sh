@@ -19,6 +19,7 @@ mkdir -p "$E2E_SHOTS"
 
 E2E_PIDS=()
 E2E_PROGRAM_PID=""
+E2E_WM_PID=""
 
 e2e_cleanup() {
     local pid
@@ -32,6 +33,10 @@ trap e2e_cleanup EXIT
 
 e2e_fail() {
     echo "e2e: $*" >&2
+    if [ -n "${E2E_WM_PID:-}" ] && ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+        echo "e2e: the window manager is no longer running; its output:" >&2
+        tail -n 20 "$E2E_WORK/openbox.log" >&2 || true
+    fi
     [ -n "${DISPLAY:-}" ] && e2e_shot "failure-$(basename "$0" .sh).png" || true
     if [ -f "$E2E_WORK/program.log" ]; then
         echo "--- program output ---" >&2
@@ -52,19 +57,42 @@ e2e_wait_for() {
     done
 }
 
+# Succeeds when the window manager started last has announced itself on the root window
+# (xprop succeeds whether the property is there or not).
+e2e_wm_running() {
+    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]] &&
+        kill -0 "$E2E_WM_PID" 2>/dev/null
+}
+
+# Succeeds when that window manager is running or has given up.
+e2e_wm_settled() {
+    e2e_wm_running || ! kill -0 "$E2E_WM_PID" 2>/dev/null
+}
+
 e2e_start_x() {
-    local fdfile="$E2E_WORK/display"
+    local fdfile="$E2E_WORK/display" attempt
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
+    # No reset when the last client goes: a reset drops the keyboard layout, and a client that
+    # connects during one can be refused.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" \
+        >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 20 test -s "$fdfile" || e2e_fail "the X server did not start"
     export DISPLAY=":$(head -n 1 "$fdfile")"
-    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "the window manager did not start"
     # A German keyboard, as the program's users have: umlauts and ß are keys of their own, so
     # xdotool types them without remapping a spare key (a race that can garble a busy client).
-    setxkbmap -layout de || e2e_fail "the German keyboard layout could not be set"
+    # Set before the window manager starts, so that it never meets a change of the keymap.
+    e2e_wait_for 20 setxkbmap -layout de || e2e_fail "the German keyboard layout could not be set"
+    # The window manager may fail to connect to a busy server; it gets three tries.
+    for attempt in 1 2 3; do
+        openbox --sm-disable >>"$E2E_WORK/openbox.log" 2>&1 &
+        E2E_WM_PID=$!
+        E2E_PIDS+=($!)
+        e2e_wait_for 20 e2e_wm_settled || e2e_fail "the window manager did not start"
+        e2e_wm_running && break
+        [ "$attempt" -lt 3 ] ||
+            e2e_fail "the window manager did not start: $(tail -n 5 "$E2E_WORK/openbox.log")"
+    done
 }
 
 # Copies the built catalog program into DIR, which becomes its program directory
@@ -117,6 +145,47 @@ e2e_wait_window() {
         sleep 0.1
     done
     echo "$id"
+}
+
+# Prints the id of the first visible modal window (a message box or dialog shown with exec)
+# whose name matches TITLE_REGEX; for telling a question from a window of the same name.
+e2e_wait_modal() {
+    local regex=$1 seconds=${2:-60} id=""
+    local tries=$((seconds * 10))
+    while :; do
+        for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null); do
+            [[ "$(xprop -id "$id" _NET_WM_STATE 2>/dev/null)" == *_NET_WM_STATE_MODAL* ]] && break 2
+        done
+        id=""
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || e2e_fail "no modal window named /$regex/ appeared"
+        sleep 0.1
+    done
+    echo "$id"
+}
+
+# Waits until the window manager has made WID the active window (within SECONDS), as it does
+# when the program moves the focus to another of its windows.
+e2e_wait_active() {
+    local wid=$1 seconds=${2:-20}
+    e2e_wait_for "$seconds" sh -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
+        e2e_fail "window $wid did not become active (active: $(xdotool getactivewindow 2>&1))"
+}
+
+# Sends KEYS to WID until CHECK (a shell command) succeeds: for input whose effect depends on
+# a state the program sets a little later (a command enabled by its state timer, a button
+# enabled when a search has ended). Each round waits up to a second for CHECK, for at most
+# SECONDS rounds. The keys must do no harm when repeated.
+e2e_keys_until() {
+    local seconds=$1 check=$2 wid=$3
+    shift 3
+    local rounds=$seconds
+    while :; do
+        e2e_keys "$wid" "$@"
+        e2e_wait_for 1 sh -c "$check" && return 0
+        rounds=$((rounds - 1))
+        [ "$rounds" -gt 0 ] || return 1
+    done
 }
 
 # Succeeds when no visible window matches TITLE_REGEX any more (within SECONDS).

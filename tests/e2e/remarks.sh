@@ -51,6 +51,15 @@ expect_clipboard() {
     done
 }
 
+# Selects all and copies (Ctrl+A, Ctrl+C) until the clipboard holds exactly TEXT (a printf
+# format): both commands follow the focus by the command state timer.
+copy_all() {
+    E2E_EXPECTED=$(printf "$1")
+    export E2E_EXPECTED
+    e2e_keys_until 10 '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$E2E_EXPECTED" ]' \
+        "$wid" ctrl+a ctrl+c || expect_clipboard "$1"
+}
+
 stop() {
     e2e_keys "$wid" alt+F4
     e2e_wait_program_exit || e2e_fail "the program ended with status $?"
@@ -69,9 +78,7 @@ e2e_shot remarks-typed.png
 
 # Copy in the file list: all rows, TAB between cells, CR LF between rows, nothing after.
 e2e_keys "$wid" shift+Tab
-sleep 1 # the command state timer enables "Alles markieren" for the file list
-e2e_keys "$wid" ctrl+a ctrl+c
-expect_clipboard 'edit.com\t1234    \t01.05.1996 \t14:03:22\r\nzero.txt\t0    \t01.05.1996 \t00:00:00'
+copy_all 'edit.com\t1234    \t01.05.1996 \t14:03:22\r\nzero.txt\t0    \t01.05.1996 \t00:00:00'
 e2e_keys "$wid" ctrl+Home alt+b p
 expect_clipboard 'e:\\dos\\edit.com'
 stop
@@ -89,9 +96,7 @@ found=$("$prog/volutrak-cli" -C "$prog" search "größe" --remarks) || e2e_fail 
 start
 e2e_keys "$wid" Down
 e2e_click "$wid" 60 "$pane_y"
-sleep 1
-e2e_keys "$wid" ctrl+a ctrl+c
-expect_clipboard 'Programme für DOS - ÄÖÜ äöüß\nZweite Zeile'
+copy_all 'Programme für DOS - ÄÖÜ äöüß\nZweite Zeile'
 e2e_shot remarks-restarted.png
 
 # The catalog directory becomes read-only: leaving the medium reports the failed save and

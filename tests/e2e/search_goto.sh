@@ -28,9 +28,9 @@ results=$(e2e_wait_window 'Suchergebnisse')
 e2e_wait_window_gone '^Datenträger durchsuchen$'
 e2e_shot search_goto-results.png
 
-# The first row, then "Gehe zu".
-e2e_keys "$results" Home alt+g
-e2e_wait_window '^V&T Volutrak:  \[beta\]$' >/dev/null
+# The first row, then "Gehe zu", which is enabled once the search has ended.
+e2e_keys_until 60 "xdotool search --onlyvisible --name '^V&T Volutrak:  \[beta\]$'" \
+    "$results" Home alt+g || e2e_fail "\"Gehe zu\" did not show the hit's medium beta"
 e2e_shot search_goto-hit.png
 
 e2e_keys "$main" alt+b p
@@ -39,7 +39,7 @@ e2e_wait_for 10 sh -c 'xclip -o -selection clipboard | grep -qx "f:.texte.jahres
 
 # Alt+F6 takes the focus to the results window, where "Schließen" closes it.
 e2e_keys "$main" alt+F6
-sleep 0.5
+e2e_wait_active "$results"
 xdotool key --clearmodifiers alt+l
 e2e_wait_window_gone 'Suchergebnisse'
 

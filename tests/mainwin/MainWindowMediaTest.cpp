@@ -14,6 +14,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediaList.h"
+#include "mainwin/HelpViewer.h"
 #include "media/Dlg_add.h"
 #include "media/Dlg_dir.h"
 #include "platform/DosFile.h"
@@ -301,6 +302,34 @@ TEST_F(MediumCommandTest, NameOfAnotherMediumInOtherCaseIsRefusedAndTheDialogSta
               QStringLiteral("Díe Bezeichnung\r\n\"ALPHA\"\r\nwurde bereits für einen "
                              "anderen\r\nDatenträger vergeben!"));
     EXPECT_EQ(m_recorder.Messages()[0].Caption, QStringLiteral("Datenträger hinzufügen"));
+    EXPECT_EQ(m_form->MediaList().size(), 1u);
+}
+
+TEST_F(MediumCommandTest, TheHelpButtonOpensTheHelpOfAddingOrOfChanging) {
+    m_drive.WriteFile("VOLUTRAK.HLP", "<html><body><a name=\"t130\"></a><p>130</p>"
+                                      "<a name=\"t150\"></a><p>150</p></body></html>");
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    Start();
+    auto* help = m_form->findChild<THelpViewer*>();
+    ASSERT_NE(help, nullptr);
+    for (const char* command : {"ItemAddFile", "ItemChgFile"}) {
+        std::uint32_t shown = 0;
+        bool stayedOpen = false;
+        testsupport::WhenModalAppears([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TDlgAddDrive*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->ButtonHelp, Qt::LeftButton);
+            shown = help->isVisible() ? help->CurrentContext() : 0;
+            stayedOpen = dialog->isVisible();
+            help->WinHelp(HELP_QUIT);
+            QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
+        });
+        SelectMedium("alpha");
+        Action(command)->trigger();
+        EXPECT_EQ(shown, std::string(command) == "ItemAddFile" ? 130u : 150u) << command;
+        EXPECT_TRUE(stayedOpen) << command;
+    }
+    EXPECT_TRUE(m_recorder.Messages().empty());
     EXPECT_EQ(m_form->MediaList().size(), 1u);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "catalog/CommentList.h"
+#include "mainwin/HelpViewer.h"
 #include "search/Dlg_sres.h"
 #include "tests/mainwin/MainWindowFixture.h"
 #include "tests/support_gui/MessageAnswerer.h"
@@ -288,6 +289,35 @@ TEST_F(MainWindowSearchTest, AllMediaByDefaultAndGotoOpensTheHitsMedium) {
     QTest::mouseDClick(ResultsGrid()->viewport(), Qt::LeftButton, {}, cell.center());
     ExpectHit(2, 1, Grid());
     EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainWindowSearchTest, TheHelpButtonOpensTheHelpOfTheSearchChosen) {
+    m_drive.WriteFile("VOLUTRAK.HLP", "<html><body><a name=\"t310\"></a><p>310</p>"
+                                      "<a name=\"t330\"></a><p>330</p></body></html>");
+    WriteMedium("CD000001.DAT", DocsMedium("alpha"));
+    Start();
+    auto* help = m_form->findChild<THelpViewer*>();
+    ASSERT_NE(help, nullptr);
+    // From the overview across media, then on the open medium.
+    const std::pair<const char*, std::uint32_t> cases[] = {{"ItemSearchAll", 330},
+                                                           {"ItemSearchOne", 310}};
+    for (const auto& [command, context] : cases) {
+        std::uint32_t shown = 0;
+        bool stayedOpen = false;
+        testsupport::WhenModalAppears([&](QWidget* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("ButtonHelp"))->click();
+            shown = help->isVisible() ? help->CurrentContext() : 0;
+            stayedOpen = dialog->isVisible();
+            help->WinHelp(HELP_QUIT);
+            dialog->findChild<QPushButton*>(QStringLiteral("ButtonCancel"))->click();
+        });
+        if (std::string(command) == "ItemSearchOne") OpenByMenu(1);
+        Action(command)->trigger();
+        EXPECT_EQ(shown, context) << command;
+        EXPECT_TRUE(stayedOpen) << command;
+    }
+    EXPECT_EQ(Results(), nullptr);
     EXPECT_TRUE(Messages().empty());
 }
 

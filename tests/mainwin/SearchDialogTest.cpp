@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -175,6 +176,23 @@ TEST_F(SearchDialogTest, WildcardsWarnOnEveryOkOfANameSearch) {
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(m_params.SearchRemarks);
     EXPECT_EQ(m_params.SearchText, "*.TXT");
+}
+
+// Long medium names can be scrolled into view: both lists scroll across 280 pixels, however
+// long or short their names are.
+TEST_F(SearchDialogTest, MediaListsScrollAcrossAFixedExtent) {
+    m_available = {Medium("Sammlung der Ausgaben des Jahres", "K:\\CD000001.DAT")};
+    m_toSearch = {Medium("kurz", "K:\\CD000002.DAT")};
+    Open(true);
+    Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(1);
+    QTest::qWait(1);
+    for (const char* name : {"SrcList", "DstList"}) {
+        QListWidget* list = List(name);
+        const int client = list->viewport()->width();
+        ASSERT_LT(client, 280) << name;
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 280 - client) << name;
+        EXPECT_TRUE(list->horizontalScrollBar()->isVisible()) << name;
+    }
 }
 
 TEST_F(SearchDialogTest, BackspaceMovesTheSelectedMediaAndKeepsThePlace) {
