@@ -55,6 +55,28 @@ done
 grep -q '<Filename>volutrak-volutrak-1.desktop</Filename>' \
     "$XDG_CONFIG_HOME/menus/applications-merged/volutrak-volutrak.menu" ||
     e2e_fail "the merged menu does not list the item"
+# A menu that follows the XDG menu specification (python3-xdg's parser over a main menu that
+# takes the default directories and merge files) shows the group with the program's item.
+mkdir -p "$E2E_WORK/xdg/menus"
+cat >"$E2E_WORK/xdg/menus/applications.menu" <<'MENU'
+<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN"
+ "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">
+<Menu>
+  <Name>Applications</Name>
+  <DefaultAppDirs/>
+  <DefaultDirectoryDirs/>
+  <DefaultMergeDirs/>
+</Menu>
+MENU
+shown=$(XDG_CONFIG_DIRS="$E2E_WORK/xdg" XDG_DATA_DIRS=/usr/share env -u XDG_MENU_PREFIX \
+    /usr/bin/python3 - <<'PY'
+import xdg.Menu
+for menu in xdg.Menu.parse().Submenus:
+    for entry in menu.MenuEntries:
+        print(menu.getName(), entry.DesktopEntry.getName(), sep="\t")
+PY
+)
+[ "$shown" = "$(printf 'Volutrak\tV&T Volutrak')" ] || e2e_fail "the desktop menu shows: $shown"
 grep -q 'VOLUTRAK.GRP' "$XDG_DATA_HOME/volutrak/drive_c/WINDOWS/PROGMAN.INI" ||
     e2e_fail "PROGMAN.INI does not list the group"
 
