@@ -564,8 +564,9 @@ double TimeRemarks(const std::string& host, int runs) {
 }
 
 // The bytes of a host file written to a new file beside target in 256 KiB pieces and renamed
-// over target, with plain system calls: what a save of those bytes costs at the least here,
-// forced to disk before the rename (durably) or not.
+// over target, with plain system calls: what a save of those bytes costs at the least here.
+// Durably, it takes the steps a save must take: the data forced to disk before the rename, and
+// the directory forced after it, so that the new name survives a crash too.
 double WriteAndReplace(const std::string& bytes, const std::string& target, bool durably) {
     constexpr std::size_t kPiece = 256 * 1024;
     const std::string temporary = target + ".TMP";
@@ -580,6 +581,11 @@ double WriteAndReplace(const std::string& bytes, const std::string& target, bool
     if ((durably && fdatasync(fd) != 0) || close(fd) != 0 ||
         rename(temporary.c_str(), target.c_str()) != 0)
         Fail("cannot replace " + target);
+    if (durably) {
+        const std::string dir = target.substr(0, target.rfind('/'));
+        const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirFd < 0 || fsync(dirFd) != 0 || close(dirFd) != 0) Fail("cannot sync " + dir);
+    }
     return Seconds(start);
 }
 
@@ -587,22 +593,28 @@ void RemarksFigures(const std::string& work) {
     std::printf("Loading and saving remarks\n");
     const std::string remarks100k = MakeRemarksFile(work, 100000);
     const std::string remarks200k = MakeRemarksFile(work, 200000);
-    const double ours100k = TimeRemarks(remarks100k, 7);
     const double cat100k = BestProcessBesideStart(20, {"cat", remarks100k}, Output::DevNull);
     // The floor of a durable save: the same bytes written, forced to disk and renamed over a
-    // file with plain system calls, in this run.
+    // file, the directory forced after, with plain system calls, in this run. Its runs take
+    // turns with ours, so that both meet the same write-back of the disk.
     std::ifstream in(remarks100k, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    double durable = 1e300, plain = 1e300;
+    double ours100k = 1e300, load = 1e300, durable = 1e300, plain = 1e300;
     for (int i = 0; i < 7; ++i) {
+        ours100k = std::min(ours100k, TimeRemarks(remarks100k, 1));
+        load = std::min(load, Best(1, [&] {
+            TFileCommentList remarks;
+            if (remarks.LoadFromFile(platform::DosPathOf(remarks100k)) != ResultCode::Ok)
+                Fail("cannot load " + remarks100k);
+        }));
         durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
         plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
     }
     Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
            ours100k, durable, "durable-write floor", 1.5);
     Info("that is " + std::to_string(ours100k / cat100k).substr(0, 5) +
-         " x cat; the floor without fdatasync: " + std::to_string(plain * 1000).substr(0, 5) +
-         " ms");
+         " x cat; the load alone: " + std::to_string(load * 1000).substr(0, 5) +
+         " ms; the floor without fdatasync: " + std::to_string(plain * 1000).substr(0, 5) + " ms");
     const double ours200k = TimeRemarks(remarks200k, 7);
     Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
 }
