@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/DosFind.h"
 #include "platform/DosPathResolve.h"
 
@@ -316,8 +318,15 @@ void ReadAhead::Work(unsigned helper) {
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
     struct stat dirStat {};
     if (!walking || WalkThreads() == 1) return ReadDirectory(hostDir, dirStat);
-    static ReadAhead readAhead;
-    return readAhead.List(hostDir);
+    // The pool of the process that made it: a forked child inherits its state, perhaps with the
+    // lock held by a thread the child does not have, and lists on its own thread instead.
+    struct Pool {
+        pid_t Owner = ::getpid();
+        ReadAhead Threads;
+    };
+    static Pool pool;
+    if (pool.Owner != ::getpid()) return ReadDirectory(hostDir, dirStat);
+    return pool.Threads.List(hostDir);
 }
 
 } // namespace platform

@@ -55,7 +55,7 @@ done
 grep -q '<Filename>volutrak-volutrak-1.desktop</Filename>' \
     "$XDG_CONFIG_HOME/menus/applications-merged/volutrak-volutrak.menu" ||
     e2e_fail "the merged menu does not list the item"
-# A menu that follows the XDG menu specification (python3-xdg's parser over a main menu that
+# A menu reader of the freedesktop menu standard (python3-xdg's parser over a main menu that
 # takes the default directories and merge files) shows the group with the program's item.
 mkdir -p "$E2E_WORK/xdg/menus"
 cat >"$E2E_WORK/xdg/menus/applications.menu" <<'MENU'
