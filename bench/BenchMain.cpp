@@ -603,10 +603,11 @@ void RemarksFigures(const std::string& work) {
     for (int i = 0; i < 7; ++i) {
         ours100k = std::min(ours100k, TimeRemarks(remarks100k, 1));
         load = std::min(load, Best(1, [&] {
-            TFileCommentList remarks;
-            if (remarks.LoadFromFile(platform::DosPathOf(remarks100k)) != ResultCode::Ok)
-                Fail("cannot load " + remarks100k);
-        }));
+                            TFileCommentList remarks;
+                            if (remarks.LoadFromFile(platform::DosPathOf(remarks100k)) !=
+                                ResultCode::Ok)
+                                Fail("cannot load " + remarks100k);
+                        }));
         durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
         plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
     }
