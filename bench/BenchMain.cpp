@@ -563,6 +563,14 @@ double TimeRemarks(const std::string& host, int runs) {
     });
 }
 
+double TimeLoad(const std::string& host) {
+    const std::string dos = platform::DosPathOf(host);
+    return Best(1, [&] {
+        TFileCommentList remarks;
+        if (remarks.LoadFromFile(dos) != ResultCode::Ok) Fail("cannot load " + host);
+    });
+}
+
 // The bytes of a host file written to a new file beside target in 256 KiB pieces and renamed
 // over target, with plain system calls: what a save of those bytes costs at the least here.
 // Durably, it takes the steps a save must take: the data forced to disk before the rename, and
@@ -602,12 +610,7 @@ void RemarksFigures(const std::string& work) {
     double ours100k = 1e300, load = 1e300, durable = 1e300, plain = 1e300;
     for (int i = 0; i < 7; ++i) {
         ours100k = std::min(ours100k, TimeRemarks(remarks100k, 1));
-        load = std::min(load, Best(1, [&] {
-                            TFileCommentList remarks;
-                            if (remarks.LoadFromFile(platform::DosPathOf(remarks100k)) !=
-                                ResultCode::Ok)
-                                Fail("cannot load " + remarks100k);
-                        }));
+        load = std::min(load, TimeLoad(remarks100k));
         durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
         plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
     }
