@@ -12,6 +12,7 @@
 
 #include "platform/DosPath.h"
 #include "platform/FileCallFault.h"
+#include "platform/HostPath.h"
 
 namespace platform {
 
@@ -26,14 +27,6 @@ std::string HomeDir() {
 std::string XdgDir(const char* variable, const char* fallback) {
     if (const char* dir = std::getenv(variable); dir && dir[0] == '/') return dir;
     return HomeDir() + fallback;
-}
-
-bool MakeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        MkdirCall(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos) break;
-    }
-    return ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 // Writes a host file whole through a temporary file and a rename.
@@ -95,9 +88,9 @@ DesktopMenuDirs CurrentDesktopMenuDirs() {
 }
 
 bool PrepareDesktopMenu(const DesktopMenuDirs& dirs) {
-    const bool applications = MakeDirectories(dirs.Applications);
-    const bool directories = MakeDirectories(dirs.Directories);
-    const bool menus = MakeDirectories(dirs.MergedMenus);
+    const bool applications = MakeHostDirectories(dirs.Applications);
+    const bool directories = MakeHostDirectories(dirs.Directories);
+    const bool menus = MakeHostDirectories(dirs.MergedMenus);
     return applications && directories && menus;
 }
 

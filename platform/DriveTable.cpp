@@ -65,13 +65,6 @@ std::string DefaultDataDir() {
     return std::string(home) + "/.local/share/volutrak";
 }
 
-void MakeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos) break;
-    }
-}
-
 // The mappings read so far and the warnings about items that cannot be used.
 struct Mappings {
     std::map<char, std::string> Dirs;
@@ -183,7 +176,7 @@ DriveTable DriveTable::Build(const DriveSources& sources) {
     std::map<char, Drive> drives;
     const std::string driveC = table.m_dataDir + "/drive_c";
     if (!mappings.count('C')) {
-        MakeDirectories(driveC);
+        MakeHostDirectories(driveC);
         drives['C'] = MakeDrive('C', driveC, false, mounts, sources.SysfsRoot);
     }
     if (!mappings.count('Z')) drives['Z'] = MakeDrive('Z', "/", false, mounts, sources.SysfsRoot);

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
+
+#include "platform/FileCallFault.h"
 
 namespace platform {
 
@@ -50,6 +53,14 @@ std::string JoinHostPath(std::string_view dir, std::string_view name) {
     if (out.empty() || out.back() != '/') out += '/';
     out += name;
     return out;
+}
+
+bool MakeHostDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        MkdirCall(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos) break;
+    }
+    return ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace platform

@@ -21,4 +21,8 @@ bool IsHostPathPrefix(std::string_view dir, std::string_view path);
 // dir + "/" + name, without doubling the slash of "/".
 std::string JoinHostPath(std::string_view dir, std::string_view name);
 
+// Creates the absolute directory path with its missing parents (mode 0755); true when it is
+// there afterwards and the caller may enter it and write in it.
+bool MakeHostDirectories(const std::string& path);
+
 } // namespace platform
