@@ -169,6 +169,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 0);
     const std::int32_t count = m_scanList->Count();
     const std::uint8_t fixedPart = FixedPartFor(m_largestSize);
+    try {
+        m_names = std::make_unique<TNameIndexBuilder>();
+    } catch (const std::bad_alloc&) {
+        m_names.reset(); // the index is made from the file instead
+    }
     // Records are encoded one after the other into a block that goes to the file when full.
     std::uint8_t block[64 * kMaxEntryRecord];
     std::size_t used = 0;
@@ -183,6 +188,7 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
             used += EncodeEntryRecord(fields, fixedPart, block + used);
+            if (m_names) m_names->AddStoredName(fields.Name);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
@@ -224,6 +230,9 @@ ResultCode TMediumScan::WriteDataFile(TMediumHeader& header, platform::IMessageT
     ResultCode result = WriteHeader({}, data.Handle(), header);
     if (result == ResultCode::Ok) result = WriteEntries(window, data);
     if (result == ResultCode::Ok && !data.Flush()) result = ResultCode::CannotWrite;
+    // No one else writes the file until it is published: this is the version it is published in.
+    if (result == ResultCode::Ok && !platform::GetFileVersion(data.Handle(), m_dataVersion))
+        m_names.reset();
     // The data file goes to the disk while the remarks are made.
     if (result == ResultCode::Ok) platform::StartFlushFile(data.Handle());
     return result;
@@ -244,10 +253,23 @@ ResultCode TMediumScan::StoreMedium(TMediumHeader& header, platform::IMessageTar
         DescriptionStep(window, dir, remarks);
         const ResultCode published =
             PublishMedium(data, remarks.IsOpen() ? &remarks : nullptr, dataPath);
-        if (published == ResultCode::Ok && data.Close()) RefreshNameIndex(dataPath);
+        if (published == ResultCode::Ok && data.Close()) SaveNameIndex(dataPath);
         return published;
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
+    }
+}
+
+bool TMediumScan::SaveNameIndex(std::string_view dataPath) {
+    if (!m_names) return RefreshNameIndex(dataPath);
+    try {
+        TNameIndex index;
+        index.Build(*m_names);
+        m_names.reset();
+        return index.Save(dataPath, m_dataVersion);
+    } catch (const std::bad_alloc&) {
+        m_names.reset();
+        return false;
     }
 }
 

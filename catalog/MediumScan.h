@@ -8,6 +8,7 @@
 
 #include "catalog/LongList.h"
 #include "catalog/MediumHeader.h"
+#include "catalog/NameIndex.h"
 #include "catalog/ResultCode.h"
 #include "catalog/ScanEntryStore.h"
 #include "platform/DosFind.h"
@@ -48,6 +49,10 @@ public:
     ResultCode WriteDataFile(TMediumHeader& header, platform::IMessageTarget* window,
                              std::string_view dir, TBufferedFile& data);
 
+    // Writes the name index of the data file that WriteDataFile wrote, published since at
+    // dataPath and closed, from the names written (from the file when they were not kept).
+    bool SaveNameIndex(std::string_view dataPath);
+
     // The description step's remarks: looks for description files in the scan list, asks the
     // window with WM_ASKIMPORT and imports them into remarks (emptied by the caller). True when
     // remarks were imported; ImportResult tells what went wrong otherwise (-7 cancelled, -5).
@@ -60,8 +65,8 @@ public:
     bool ScanDir(platform::IMessageTarget* window, std::string_view dirPath);
 
     // Writes the scan list as entry records to file, sending WM_WRITEPROGRESS (0 first, then
-    // every tenth entry, 100 at the end). -8 when the list is missing or empty, -4 when a
-    // write failed.
+    // every tenth entry, 100 at the end), and keeps their names for SaveNameIndex. -8 when the list
+    // is missing or empty, -4 when a write failed.
     ResultCode WriteEntries(platform::IMessageTarget* window, TBufferedFile& file);
 
     // The entries found, in walk order, each a TFileEntry with its path; nil outside a run.
@@ -137,5 +142,7 @@ private:
     std::vector<TIdentity> m_walkPath;
     std::vector<TSubdir> m_subdirs;
     std::string m_subdirNames;
-    platform::TSearchRec m_search; // the search of the directory being listed
+    platform::TSearchRec m_search;              // the search of the directory being listed
+    std::unique_ptr<TNameIndexBuilder> m_names; // the names WriteEntries wrote
+    platform::FileVersion m_dataVersion;        // of the file WriteDataFile wrote
 };

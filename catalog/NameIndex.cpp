@@ -7,8 +7,10 @@
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
+#include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
+#include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/LittleEndian.h"
@@ -23,31 +25,32 @@ constexpr std::size_t kHeaderSize = 64;
 constexpr unsigned kMinBitsLog2 = 9;
 constexpr unsigned kMaxBitsLog2 = 27; // 16 MiB: more trigrams than there are (2^24)
 
-// Appends name folded as the search folds without case. ä ö ü are the two-byte sequences
-// C3 A4, C3 B6, C3 BC wherever they occur (C3 always begins a character), and folding keeps
-// every other byte, so a term found in a name is a byte substring of the folded name.
-void AppendFolded(std::string_view name, std::string& out) {
+// Calls visit with each three-byte sequence of name folded as the search folds without case.
+// ä ö ü are the two-byte sequences C3 A4, C3 B6, C3 BC wherever they occur (C3 always begins a
+// character), and folding keeps every other byte, so a term found in a name is a byte
+// substring of the folded name.
+template <class Visit> void ForEachFoldedTrigram(std::string_view name, Visit&& visit) {
+    std::uint32_t last = 0; // the folded bytes so far, the latest in the low byte
+    std::size_t folded = 0;
+    const auto put = [&](unsigned char c) {
+        last = (last << 8 | c) & 0xFFFFFF;
+        if (++folded >= 3) visit(last);
+    };
     for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
+        const auto c = static_cast<unsigned char>(name[i]);
         if (c >= 'a' && c <= 'z') {
-            c = static_cast<unsigned char>(c - 0x20);
-        } else if (c == 0xC3 && i + 1 < name.size()) {
+            put(static_cast<unsigned char>(c - 0x20));
+            continue;
+        }
+        put(c);
+        if (c == 0xC3 && i + 1 < name.size()) {
             const auto next = static_cast<unsigned char>(name[i + 1]);
             if (next == 0xA4 || next == 0xB6 || next == 0xBC) {
-                out += static_cast<char>(c);
-                out += static_cast<char>(next - 0x20);
+                put(static_cast<unsigned char>(next - 0x20));
                 ++i;
-                continue;
             }
         }
-        out += static_cast<char>(c);
     }
-}
-
-std::uint32_t TrigramAt(const char* bytes) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
-           static_cast<unsigned char>(bytes[2]);
 }
 
 std::uint32_t SlotOf(std::uint32_t trigram, unsigned bitsLog2) {
@@ -93,20 +96,36 @@ platform::FileVersion GetVersion(const std::uint8_t* at) {
 
 } // namespace
 
+TNameIndexBuilder::TNameIndexBuilder() : m_present(std::size_t{1} << 18) {}
+
+void TNameIndexBuilder::AddShownName(std::string_view name) {
+    ForEachFoldedTrigram(name, [this](std::uint32_t trigram) { SetBit(m_present, trigram); });
+}
+
+void TNameIndexBuilder::AddStoredName(std::string_view name) {
+    // Folding takes a-z as A-Z, so lower case changes nothing in a name of ASCII characters.
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        AddShownName(name);
+        return;
+    }
+    char shown[platform::ShownNameRoom(kMaxRecordName)];
+    const std::string_view stored = name.substr(0, kMaxRecordName);
+    AddShownName(std::string_view(shown, platform::ShownNameInto(stored, true, shown)));
+}
+
 void TNameIndex::Build(const TMediumIndex& medium) {
-    // Which of the 2^24 trigrams occur, exactly; then as many table bits as eight per trigram.
-    std::vector<std::uint64_t> present(std::size_t{1} << 18);
-    std::string folded;
-    const auto note = [&](std::string_view name) {
-        folded.clear();
-        AppendFolded(name, folded);
-        for (std::size_t i = 0; i + 3 <= folded.size(); ++i)
-            SetBit(present, TrigramAt(folded.data() + i));
-    };
+    TNameIndexBuilder names;
     for (std::int32_t dir = 1; dir <= medium.DirCount(); ++dir)
-        note(medium.DirName(dir));
+        names.AddShownName(medium.DirName(dir));
     for (std::int32_t file = 0; file < medium.Files().Count(); ++file)
-        note(medium.Files().Name(file));
+        names.AddShownName(medium.Files().Name(file));
+    Build(names);
+}
+
+void TNameIndex::Build(const TNameIndexBuilder& names) {
+    // Which of the 2^24 trigrams occur, exactly; then as many table bits as eight per trigram.
+    const std::vector<std::uint64_t>& present = names.m_present;
     std::uint64_t count = 0;
     for (const std::uint64_t word : present)
         count += static_cast<std::uint64_t>(std::popcount(word));
@@ -122,13 +141,12 @@ void TNameIndex::Build(const TMediumIndex& medium) {
 }
 
 bool TNameIndex::MayHold(std::string_view term) const {
-    std::string folded;
-    AppendFolded(term, folded);
-    if (folded.size() < 3) return true;
-    if (m_bitsLog2 == 0) return false;
-    for (std::size_t i = 0; i + 3 <= folded.size(); ++i)
-        if (!HasBit(m_bits, SlotOf(TrigramAt(folded.data() + i), m_bitsLog2))) return false;
-    return true;
+    bool any = false, all = true;
+    ForEachFoldedTrigram(term, [&](std::uint32_t trigram) {
+        any = true;
+        all = all && m_bitsLog2 != 0 && HasBit(m_bits, SlotOf(trigram, m_bitsLog2));
+    });
+    return !any || all;
 }
 
 bool TNameIndex::Load(std::string_view dataPath) {

@@ -9,6 +9,20 @@
 
 class TMediumIndex;
 
+// The trigrams of a medium's names, gathered name by name for a TNameIndex.
+class TNameIndexBuilder {
+public:
+    TNameIndexBuilder(); // may throw std::bad_alloc
+    // A name as a search across media compares it (ReadMediumIndex with the default options).
+    void AddShownName(std::string_view name);
+    // A name as an entry record of the data file stores it.
+    void AddStoredName(std::string_view name);
+
+private:
+    friend class TNameIndex;
+    std::vector<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
+};
+
 // The name index of a medium, CDnnnnnn.IDX beside its data file: the set of the three-byte
 // sequences (trigrams) of its directory and file names as a search compares them without case
 // (a-z as A-Z, ä ö ü as Ä Ö Ü), hashed into a bit table. It only ever tells that a medium holds
@@ -21,6 +35,8 @@ public:
     // The index of the names of a medium read by ReadMediumIndex with the default options (the
     // names a search across media compares).
     void Build(const TMediumIndex& medium);
+    // The index of the names gathered, the same as Build from the data file they were written to.
+    void Build(const TNameIndexBuilder& names);
     // False only when no name of the medium contains term (without case); true for terms
     // shorter than three bytes.
     bool MayHold(std::string_view term) const;

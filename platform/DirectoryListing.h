@@ -31,11 +31,33 @@ struct DirectoryListing {
     }
 };
 
-// Reads the host directory hostDir (links not followed), or returns nullptr with errno set when
-// it cannot be read; dirStat receives the directory's own stat data. The entries' DOS stamps
-// are left for StampListing, so that the local time zone is consulted by the thread that hands
-// the listing out. Safe to call from any thread.
+// A host directory opened for reading, closed with the object.
+class OpenDirectory {
+public:
+    // The directory at hostPath, or nullptr with errno set.
+    static std::shared_ptr<const OpenDirectory> Open(const std::string& hostPath);
+    // The subdirectory name of parent, a link not followed, or nullptr with errno set.
+    static std::shared_ptr<const OpenDirectory> OpenIn(const OpenDirectory& parent,
+                                                       const std::string& name);
+    // How many are open in the process.
+    static std::size_t OpenCount();
+
+    explicit OpenDirectory(int fd);
+    ~OpenDirectory();
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads the host directory hostDir, or the directory dir, its entries' links not followed, or
+// returns nullptr with errno set when it cannot be read; dirStat receives the directory's own
+// stat data. The entries' DOS stamps are left for StampListing, so that the local time zone is
+// consulted by the thread that hands the listing out. Safe to call from any thread.
 std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat);
+std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct stat& dirStat);
 
 // Turns the host times of the entries into local DOS stamps.
 void StampListing(DirectoryListing& listing);

@@ -87,18 +87,20 @@ SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
             FirstBytes(UpperWord(name.data() + 8), length > 8 ? length - 8 : 0), index};
 }
 
-// An open descriptor, closed however the reading ends (an allocation may fail on the way).
-class DirectoryFd {
-public:
-    explicit DirectoryFd(int fd) : m_fd(fd) {}
-    ~DirectoryFd() { ::close(m_fd); }
-    DirectoryFd(const DirectoryFd&) = delete;
-    DirectoryFd& operator=(const DirectoryFd&) = delete;
-    int Get() const { return m_fd; }
+std::atomic<std::size_t> g_openDirectories{0};
 
-private:
-    int m_fd;
-};
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+// The open directory of a descriptor that open returned (nullptr, errno kept, when it failed).
+std::shared_ptr<const OpenDirectory> AdoptDirectory(int fd) {
+    if (fd < 0) return nullptr;
+    try {
+        return std::make_shared<const OpenDirectory>(fd);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        throw;
+    }
+}
 
 // Room for the raw entries of one getdents64 call, kept per thread between listings.
 constexpr std::size_t kDirentBufferSize = 32 * 1024;
@@ -133,7 +135,7 @@ std::size_t RawEntryLength(const char* record) {
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
 // getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
 // directory more, and a walk lists many small directories.
-std::shared_ptr<DirectoryListing> ReadListing(const DirectoryFd& fd, const struct stat& dirStat) {
+std::shared_ptr<DirectoryListing> ReadListing(int fd, const struct stat& dirStat) {
     char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
@@ -147,7 +149,7 @@ std::shared_ptr<DirectoryListing> ReadListing(const DirectoryFd& fd, const struc
     struct stat st {};
     SimulateSearchLatency();
     for (;;) {
-        const ssize_t got = ::getdents64(fd.Get(), buffer, kDirentBufferSize);
+        const ssize_t got = ::getdents64(fd, buffer, kDirentBufferSize);
         if (got <= 0) break;
         for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);
              pos += RawEntryLength(buffer + pos)) {
@@ -162,7 +164,7 @@ std::shared_ptr<DirectoryListing> ReadListing(const DirectoryFd& fd, const struc
                 continue;
             }
             SimulateSearchLatency();
-            if (::fstatat(fd.Get(), entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (::fstatat(fd, entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             FillEntry(found.emplace_back(), names, entry.Name, st);
         }
     }
@@ -236,12 +238,38 @@ int Finish(int error) {
 
 } // namespace
 
+OpenDirectory::OpenDirectory(int fd) : m_fd(fd) {
+    ++g_openDirectories;
+}
+
+OpenDirectory::~OpenDirectory() {
+    ::close(m_fd);
+    --g_openDirectories;
+}
+
+std::size_t OpenDirectory::OpenCount() {
+    return g_openDirectories.load(std::memory_order_relaxed);
+}
+
+std::shared_ptr<const OpenDirectory> OpenDirectory::Open(const std::string& hostPath) {
+    return AdoptDirectory(::open(hostPath.c_str(), kOpenFlags));
+}
+
+std::shared_ptr<const OpenDirectory> OpenDirectory::OpenIn(const OpenDirectory& parent,
+                                                           const std::string& name) {
+    return AdoptDirectory(::openat(parent.Fd(), name.c_str(), kOpenFlags | O_NOFOLLOW));
+}
+
 std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat) {
-    const int opened = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) return nullptr;
-    const DirectoryFd fd(opened);
-    if (::fstat(fd.Get(), &dirStat) != 0) return nullptr;
-    return ReadListing(fd, dirStat);
+    const int fd = ::open(hostDir.c_str(), kOpenFlags);
+    if (fd < 0) return nullptr;
+    const OpenDirectory dir(fd);
+    return ReadDirectory(dir, dirStat);
+}
+
+std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct stat& dirStat) {
+    if (::fstat(dir.Fd(), &dirStat) != 0) return nullptr;
+    return ReadListing(dir.Fd(), dirStat);
 }
 
 void StampListing(DirectoryListing& listing) {

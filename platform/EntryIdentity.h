@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/DosFile.h"
+
 namespace platform {
 
 // The host identity of what a DOS path names ("E:" or "E:\" for a drive's root), a link
@@ -22,5 +24,7 @@ struct FileVersion {
 
 // The version of the file a DOS path names, a link followed; false when it cannot be examined.
 bool GetFileVersion(std::string_view path, FileVersion& version);
+// The version of an open file.
+bool GetFileVersion(HFILE file, FileVersion& version);
 
 } // namespace platform

@@ -19,7 +19,6 @@ LargeBlock::LargeBlock(std::size_t size) {
     if (aligned > start) ::munmap(mapped, aligned - start);
     ::munmap(reinterpret_cast<void*>(aligned + m_size), start + kUnit - aligned);
     m_data = reinterpret_cast<char*>(aligned);
-    ::madvise(m_data, m_size, MADV_HUGEPAGE); // only a wish: without huge pages all still works
 }
 
 LargeBlock::~LargeBlock() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,16 @@ namespace {
 constexpr unsigned kMaxThreads = 4;
 constexpr std::size_t kMaxAhead = 256;
 constexpr std::size_t kMaxAheadEntries = 131'072;
+// Once the listings read ahead reach a limit, reading ahead resumes only when a quarter of them
+// has been handed out, so that the threads read in batches instead of waking for every listing.
+constexpr std::size_t kResumeAhead = kMaxAhead * 3 / 4;
+constexpr std::size_t kResumeAheadEntries = kMaxAheadEntries * 3 / 4;
+// Directories read ahead stay open, for the freshness check and to open their subdirectories
+// in; beyond this many open directories in the process they are closed after reading.
+constexpr std::size_t kMaxOpenDirectories = 192;
+// What a walk read ahead is dropped when it has asked for nothing this long.
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration kIdleRelease = std::chrono::seconds(1);
 
 // Where a directory comes in a depth-first walk from the walk's first directory: the indexes of
 // the subdirectories taken on the way. Walk order is the lexicographic order of positions.
@@ -55,19 +66,51 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool IsUnchanged(const std::string& hostDir, const struct stat& was) {
-    SimulateSearchLatency();
-    struct stat now {};
-    return ::stat(hostDir.c_str(), &now) == 0 && now.st_dev == was.st_dev &&
-           now.st_ino == was.st_ino && SameTime(now.st_mtim, was.st_mtim) &&
-           SameTime(now.st_ctim, was.st_ctim);
+bool SameState(const struct stat& now, const struct stat& was) {
+    return now.st_dev == was.st_dev && now.st_ino == was.st_ino &&
+           SameTime(now.st_mtim, was.st_mtim) && SameTime(now.st_ctim, was.st_ctim);
 }
 
-std::string ChildPath(const std::string& hostDir, std::string_view dosName) {
-    std::string path = hostDir;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += HostNameOf(dosName);
-    return path;
+// Whether the directory read ahead is as it was when read. Kept open, the directory itself is
+// asked: whatever changes its entries, or moves it elsewhere, changes its modification or
+// change time, and a removed one has no links left. Else its path is looked up again.
+bool IsUnchanged(const std::string& hostDir, const OpenDirectory* dir, const struct stat& was) {
+    struct stat now {};
+    if (dir) return ::fstat(dir->Fd(), &now) == 0 && now.st_nlink != 0 && SameState(now, was);
+    SimulateSearchLatency();
+    return ::stat(hostDir.c_str(), &now) == 0 && SameState(now, was);
+}
+
+// One directory read: its listing, the stat data it had then and, while descriptors are to
+// spare, the directory kept open.
+struct Read {
+    std::shared_ptr<DirectoryListing> Listing;
+    std::shared_ptr<const OpenDirectory> Dir;
+    struct stat DirStat {};
+};
+
+// Reads the directory name of parent, or at hostDir when there is no parent.
+Read ReadAt(const std::string& hostDir, const OpenDirectory* parent, const std::string& name) {
+    Read read;
+    std::shared_ptr<const OpenDirectory> dir =
+        parent ? OpenDirectory::OpenIn(*parent, name) : OpenDirectory::Open(hostDir);
+    if (!dir) return read;
+    read.Listing = ReadDirectory(*dir, read.DirStat);
+    if (read.Listing && OpenDirectory::OpenCount() <= kMaxOpenDirectories)
+        read.Dir = std::move(dir);
+    return read;
+}
+
+// Takes the lock, trying for a moment first: it is only ever held briefly, and a thread that
+// sleeps until it is free costs more than the moment it would have waited.
+void Acquire(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < 200; ++i) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    Acquire(lock);
 }
 
 class ReadAhead {
@@ -102,25 +145,36 @@ private:
     struct Node {
         Position At;
         State Is = State::Queued;
-        std::shared_ptr<DirectoryListing> Listing;
-        struct stat DirStat {};
+        // Queued: the directory it lies in (nullptr: opened by its path) and its name there.
+        std::shared_ptr<const OpenDirectory> Parent;
+        std::string Name;
+        // Ready: what was read.
+        Read Done;
+    };
+    struct Child {
+        std::string Path, Name;
+        Position At;
     };
 
     void Work(unsigned helper);
-    bool MayRead(unsigned helper) const {
-        return !m_queue.empty() && helper < m_threadsWanted && m_reading + m_ready < kMaxAhead &&
-               m_readyEntries < kMaxAheadEntries;
+    bool HasRoom() const {
+        return m_reading + m_ready < kMaxAhead && m_readyEntries < kMaxAheadEntries;
     }
+    bool MayRead(unsigned helper) const {
+        return !m_queue.empty() && helper < m_threadsWanted && !m_full && HasRoom();
+    }
+    void ReadFirstQueued(std::unique_lock<std::mutex>& lock);
     std::shared_ptr<DirectoryListing> ReadHere(std::unique_lock<std::mutex>& lock,
-                                               const std::string& hostDir, const Position& at);
-    struct Child {
-        std::string Path;
-        Position At;
-    };
+                                               const std::string& hostDir, const Position& at,
+                                               const OpenDirectory* parent,
+                                               const std::string& name);
     static std::vector<Child> ChildrenOf(const std::string& hostDir, const Position& at,
                                          const DirectoryListing& listing);
-    void Queue(std::vector<Child>& children);
+    void Queue(std::vector<Child>& children, const std::shared_ptr<const OpenDirectory>& parent);
+    void HandedOut(std::size_t entries);
+    void Forget();
     void Restart();
+    void ReleaseIdle(std::unique_lock<std::mutex>& lock);
     void Wake(std::size_t work);
 
     std::mutex m_mutex;
@@ -128,73 +182,89 @@ private:
     std::condition_variable m_done; // a listing read ahead is ready or failed
     std::unordered_map<std::string, Node> m_nodes;
     std::map<Position, std::string> m_queue; // the nodes still to read, in walk order
+    // The directory of the listing handed out last, and those to be closed by the threads.
+    std::shared_ptr<const OpenDirectory> m_checked;
+    std::vector<std::shared_ptr<const OpenDirectory>> m_toClose;
     std::size_t m_reading = 0, m_ready = 0, m_readyEntries = 0;
+    bool m_full = false;       // a limit was reached: reading waits for kResumeAhead
     std::size_t m_idle = 0;    // threads of the pool waiting for work
     std::size_t m_waiting = 0; // callers waiting for a listing being read
     std::uint64_t m_generation = 0;
+    Clock::time_point m_lastAsked;            // the last listing the walk asked for
     std::atomic<unsigned> m_threadsWanted{1}; // read without the lock by ReadHere
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
 
 std::shared_ptr<DirectoryListing> ReadAhead::List(const std::string& hostDir) {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    Acquire(lock);
+    m_lastAsked = Clock::now();
     for (;;) {
         const auto found = m_nodes.find(hostDir);
         if (found == m_nodes.end()) {
             Restart();
-            return ReadHere(lock, hostDir, {});
+            return ReadHere(lock, hostDir, {}, nullptr, {});
         }
         Node& node = found->second;
         switch (node.Is) {
         case State::Reading:
-            ++m_waiting;
-            m_done.wait(lock);
-            --m_waiting;
+            // Rather than wait, the caller reads what comes next itself.
+            if (!m_queue.empty() && HasRoom()) {
+                ReadFirstQueued(lock);
+            } else {
+                ++m_waiting;
+                m_done.wait(lock);
+                --m_waiting;
+            }
             continue;
         case State::Queued: {
             const Position at = std::move(node.At);
+            const std::shared_ptr<const OpenDirectory> parent = std::move(node.Parent);
+            const std::string name = std::move(node.Name);
             m_queue.erase(at);
             m_nodes.erase(found);
-            return ReadHere(lock, hostDir, at);
+            return ReadHere(lock, hostDir, at, parent.get(), name);
         }
         case State::Failed: {
-            // Read once more, so that the caller sees the error of its own read.
+            // Read once more by its path, so that the caller sees the error of its own read.
             const Position at = std::move(node.At);
             m_nodes.erase(found);
-            return ReadHere(lock, hostDir, at);
+            return ReadHere(lock, hostDir, at, nullptr, {});
         }
         case State::Ready: {
-            std::shared_ptr<DirectoryListing> listing = std::move(node.Listing);
-            const struct stat was = node.DirStat;
-            --m_ready;
-            m_readyEntries -= listing->Entries.size();
+            const Read done = std::move(node.Done);
             m_nodes.erase(found);
-            Wake(1);
+            HandedOut(done.Listing->Entries.size());
+            // Closing a directory takes a while: the threads do it, once it has been checked.
+            if (m_checked) m_toClose.push_back(std::move(m_checked));
+            m_checked = done.Dir;
             lock.unlock();
-            if (IsUnchanged(hostDir, was)) return listing;
+            if (IsUnchanged(hostDir, done.Dir.get(), done.DirStat)) return done.Listing;
             // Changed since: what was foreseen below it may be wrong as well.
-            lock.lock();
+            Acquire(lock);
             Restart();
-            return ReadHere(lock, hostDir, {});
+            return ReadHere(lock, hostDir, {}, nullptr, {});
         }
         }
     }
 }
 
-std::shared_ptr<DirectoryListing> ReadAhead::ReadHere(std::unique_lock<std::mutex>& lock,
-                                                      const std::string& hostDir,
-                                                      const Position& at) {
+// Reads a directory on the caller's thread: relative to its parent when it has one, falling
+// back to its path, so that the caller meets what a read of the path meets.
+std::shared_ptr<DirectoryListing>
+ReadAhead::ReadHere(std::unique_lock<std::mutex>& lock, const std::string& hostDir,
+                    const Position& at, const OpenDirectory* parent, const std::string& name) {
     lock.unlock();
-    struct stat dirStat {};
-    std::shared_ptr<DirectoryListing> listing = ReadDirectory(hostDir, dirStat);
-    if (listing && m_threadsWanted > 1) {
-        std::vector<Child> children = ChildrenOf(hostDir, at, *listing);
-        lock.lock();
-        Queue(children);
+    Read read = ReadAt(hostDir, parent, name);
+    if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {});
+    if (read.Listing && m_threadsWanted > 1) {
+        std::vector<Child> children = ChildrenOf(hostDir, at, *read.Listing);
+        Acquire(lock);
+        Queue(children, read.Dir);
         lock.unlock();
     }
-    return listing;
+    return std::move(read.Listing);
 }
 
 // The subdirectories of a listed directory that lie on its file system, in walk order. What
@@ -209,7 +279,11 @@ std::vector<ReadAhead::Child> ReadAhead::ChildrenOf(const std::string& hostDir, 
             const DirectoryListing::Entry& entry = listing.Entries[i];
             if (!(entry.Attr & faDirectory) || entry.Device != device) continue;
             Child& child = children.emplace_back();
-            child.Path = ChildPath(hostDir, listing.NameOf(entry));
+            child.Name = HostNameOf(listing.NameOf(entry));
+            child.Path.reserve(hostDir.size() + 1 + child.Name.size());
+            child.Path = hostDir;
+            if (child.Path.empty() || child.Path.back() != '/') child.Path += '/';
+            child.Path += child.Name;
             child.At.reserve(at.size() + 1);
             child.At = at;
             child.At.push_back(static_cast<std::uint32_t>(i));
@@ -220,8 +294,9 @@ std::vector<ReadAhead::Child> ReadAhead::ChildrenOf(const std::string& hostDir, 
     return children;
 }
 
-// Queues the directories that are not known yet.
-void ReadAhead::Queue(std::vector<Child>& children) {
+// Queues the directories that are not known yet, to be opened in parent where it is kept open.
+void ReadAhead::Queue(std::vector<Child>& children,
+                      const std::shared_ptr<const OpenDirectory>& parent) {
     std::size_t queued = 0;
     try {
         for (Child& child : children) {
@@ -229,6 +304,10 @@ void ReadAhead::Queue(std::vector<Child>& children) {
             if (!added) continue;
             try {
                 node->second.At = child.At;
+                if (parent) {
+                    node->second.Parent = parent;
+                    node->second.Name = std::move(child.Name);
+                }
                 m_queue.emplace(std::move(child.At), node->first);
                 ++queued;
             } catch (const std::bad_alloc&) {
@@ -241,8 +320,70 @@ void ReadAhead::Queue(std::vector<Child>& children) {
     Wake(queued);
 }
 
+// Takes the first directory of the queue and reads it, the lock released meanwhile; what was
+// read waits for the walk.
+void ReadAhead::ReadFirstQueued(std::unique_lock<std::mutex>& lock) {
+    const auto first = m_queue.begin();
+    const std::string hostDir = std::move(first->second);
+    Node& node = m_nodes.at(hostDir);
+    Position at;
+    try {
+        at = first->first;
+    } catch (const std::bad_alloc&) {
+        // Left to the walk, which reads it itself.
+        m_queue.erase(first);
+        m_nodes.erase(hostDir);
+        return;
+    }
+    m_queue.erase(first);
+    node.Is = State::Reading;
+    std::shared_ptr<const OpenDirectory> parent = std::move(node.Parent);
+    const std::string name = std::move(node.Name);
+    const std::uint64_t generation = m_generation;
+    ++m_reading;
+    std::vector<std::shared_ptr<const OpenDirectory>> closing;
+    closing.swap(m_toClose);
+    lock.unlock();
+    closing.clear();
+    Read read;
+    std::vector<Child> children;
+    try {
+        read = ReadAt(hostDir, parent.get(), name);
+        if (read.Listing) children = ChildrenOf(hostDir, at, *read.Listing);
+    } catch (const std::bad_alloc&) {
+        read = {}; // the walk reads it itself
+    }
+    parent.reset(); // closed here, should it be the last reference
+    Acquire(lock);
+    --m_reading;
+    const auto found = m_nodes.find(hostDir);
+    if (generation == m_generation && found != m_nodes.end()) {
+        Node& done = found->second;
+        done.Is = read.Listing ? State::Ready : State::Failed;
+        if (read.Listing) {
+            ++m_ready;
+            m_readyEntries += read.Listing->Entries.size();
+            if (!HasRoom()) m_full = true;
+            Queue(children, read.Dir);
+            done.Done = std::move(read);
+        }
+    }
+    if (m_waiting > 0) m_done.notify_all();
+}
+
+// Accounts for a listing handed out; reading ahead resumes once enough of them were.
+void ReadAhead::HandedOut(std::size_t entries) {
+    --m_ready;
+    m_readyEntries -= entries;
+    if (m_full && m_reading + m_ready <= kResumeAhead && m_readyEntries <= kResumeAheadEntries) {
+        m_full = false;
+        Wake(m_queue.size());
+    }
+}
+
 // Wakes as many idle threads as there is new work for (all when only some of them may read).
 void ReadAhead::Wake(std::size_t work) {
+    if (m_idle == 0 || work == 0 || m_full) return;
     if (m_threadsWanted <= m_threads.size()) {
         m_work.notify_all();
         return;
@@ -252,65 +393,52 @@ void ReadAhead::Wake(std::size_t work) {
 }
 
 // Forgets every listing read or foreseen; reads still running are discarded when they end.
-void ReadAhead::Restart() {
+void ReadAhead::Forget() {
     ++m_generation;
     m_nodes.clear();
     m_queue.clear();
     m_ready = 0;
     m_readyEntries = 0;
-    m_threadsWanted = WalkThreads();
+    m_full = false;
     m_done.notify_all();
 }
 
+// Starts foreseeing a walk anew, with the number of threads asked for now.
+void ReadAhead::Restart() {
+    Forget();
+    m_threadsWanted = WalkThreads();
+}
+
 void ReadAhead::Work(unsigned helper) {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    Acquire(lock);
     for (;;) {
         ++m_idle;
-        m_work.wait(lock, [&] { return m_stop || MayRead(helper); });
+        const auto mayRead = [&] { return m_stop || MayRead(helper); };
+        if (m_nodes.empty() && !m_checked)
+            m_work.wait(lock, mayRead);
+        else if (!m_work.wait_for(lock, kIdleRelease, mayRead) && helper == 1)
+            ReleaseIdle(lock);
         --m_idle;
         if (m_stop) return;
-        const auto first = m_queue.begin();
-        Position at;
-        const std::string hostDir = std::move(first->second);
-        const Position& queuedAt = first->first;
-        try {
-            at = queuedAt;
-        } catch (const std::bad_alloc&) {
-            // Left to the walk, which reads it itself.
-            m_queue.erase(first);
-            m_nodes.erase(hostDir);
-            continue;
-        }
-        m_queue.erase(first);
-        m_nodes.at(hostDir).Is = State::Reading;
-        const std::uint64_t generation = m_generation;
-        ++m_reading;
-        lock.unlock();
-        struct stat dirStat {};
-        std::shared_ptr<DirectoryListing> listing;
-        std::vector<Child> children;
-        try {
-            listing = ReadDirectory(hostDir, dirStat);
-            if (listing) children = ChildrenOf(hostDir, at, *listing);
-        } catch (const std::bad_alloc&) {
-            listing = nullptr; // the walk reads it itself
-        }
-        lock.lock();
-        --m_reading;
-        const auto found = m_nodes.find(hostDir);
-        if (generation == m_generation && found != m_nodes.end()) {
-            Node& node = found->second;
-            node.Is = listing ? State::Ready : State::Failed;
-            if (listing) {
-                ++m_ready;
-                m_readyEntries += listing->Entries.size();
-                node.DirStat = dirStat;
-                node.Listing = std::move(listing);
-                Queue(children);
-            }
-        }
-        if (m_waiting > 0) m_done.notify_all();
+        if (MayRead(helper)) ReadFirstQueued(lock);
     }
+}
+
+// Drops what a walk that ended or paused left read ahead, and closes its directories (which
+// would keep a medium from being unmounted); a walk that goes on reads its next listings itself.
+void ReadAhead::ReleaseIdle(std::unique_lock<std::mutex>& lock) {
+    if (m_reading > 0 || Clock::now() - m_lastAsked < kIdleRelease) return;
+    std::unordered_map<std::string, Node> nodes;
+    nodes.swap(m_nodes);
+    std::vector<std::shared_ptr<const OpenDirectory>> closing;
+    closing.swap(m_toClose);
+    closing.push_back(std::move(m_checked));
+    Forget();
+    lock.unlock();
+    nodes.clear();
+    closing.clear();
+    Acquire(lock);
 }
 
 } // namespace

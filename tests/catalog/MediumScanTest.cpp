@@ -17,6 +17,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
+#include "catalog/NameIndex.h"
 #include "platform/DosFile.h"
 #include "platform/LittleEndian.h"
 #include "platform/Messages.h"
@@ -331,6 +332,32 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
         ASSERT_GT(files.back().size(), 256u + 2400u * 11);
         EXPECT_EQ(files.back(), files.front());
     }
+}
+
+// The index an add makes from the names it writes is the one made from its data file: names
+// in every case, umlauts, other letters, code page 850 and names cut to the record's length.
+TEST_F(MediumScanTest, TheNameIndexOfAnAddIsTheOneMadeFromItsDataFile) {
+    testsupport::GenerateTree(m_medium.HostDir(), 30, 300, 5);
+    const std::string names[] = {"\xC3\x84rger.TXT",
+                                 "Gro\xC3\x9Fstadt",
+                                 "\xC3\x89tude",
+                                 "m\xC3\xBCnze",
+                                 "\x8ESSEN",
+                                 "Kleines \xC3\xB6l",
+                                 std::string(250, 'x') + "\\\\\\"};
+    for (const std::string& name : names)
+        m_medium.WriteFile("names/" + name, "n");
+    ASSERT_EQ(Run(), ResultCode::Ok);
+    const std::string made = m_catalog.ReadFile("CD000001.IDX");
+    ASSERT_EQ(::unlink(m_catalog.Host("CD000001.IDX").c_str()), 0);
+    ASSERT_TRUE(RefreshNameIndex(DataPath()));
+    EXPECT_EQ(m_catalog.ReadFile("CD000001.IDX"), made);
+    TNameIndex index;
+    ASSERT_TRUE(index.Load(DataPath()));
+    for (const char* term :
+         {"\xC3\xA4RGER", "\xC3\xA9tude", "M\xC3\x9CNZE", "xxxxx", "KLEINES \xC3\x96L"})
+        EXPECT_TRUE(index.MayHold(term)) << term;
+    EXPECT_FALSE(index.MayHold("#~#"));
 }
 
 TEST_F(MediumScanTest, AFileBeyond31BitsMakesEveryRecordWide) {

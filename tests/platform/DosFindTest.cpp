@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/DirectoryListing.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
@@ -392,6 +395,33 @@ TEST_F(DosFindTest, ListingsOfAWalkShowWhatChangedAfterTheirParentWasListed) {
               (std::vector<std::string>{".", "..", "inner", "new.txt", "x.txt"}));
     TSearchRec rec;
     EXPECT_EQ(FindFirst("G:\\Gone\\*.*", faDirectory, rec), kDosPathNotFound);
+}
+
+// A directory read ahead describes what is at its path when the walk gets there: moved away,
+// it is not taken for the one that took its place, nor found where it no longer is.
+TEST_F(DosFindTest, ListingsOfAWalkFollowDirectoriesMovedAfterTheirParentWasListed) {
+    m_drive.WriteFile("Old/old.txt", "o");
+    m_drive.WriteFile("New/new.txt", "n");
+    EXPECT_EQ(Names("G:\\*.*", faDirectory).size(), 11u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // read ahead by now, mostly
+    fs::rename(m_drive.Host("Old"), m_drive.Host("Gone"));
+    fs::rename(m_drive.Host("New"), m_drive.Host("Old"));
+    EXPECT_EQ(Names("G:\\Old\\*.*", faDirectory), (std::vector<std::string>{".", "..", "new.txt"}));
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst("G:\\New\\*.*", faDirectory, rec), kDosPathNotFound);
+}
+
+// What a walk read ahead is dropped soon after the walk ends: its directories are closed and
+// the medium can be unmounted.
+TEST_F(DosFindTest, DirectoriesReadAheadAreClosedWhenTheWalkEnds) {
+    for (int i = 0; i < 20; ++i)
+        m_drive.MakeDir("Many/Sub" + std::to_string(i) + "/Deeper");
+    EXPECT_EQ(Names("G:\\Many\\*.*", faDirectory).size(), 22u);
+    EXPECT_EQ(Names("G:\\Many\\Sub0\\*.*", faDirectory).size(), 3u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (OpenDirectory::OpenCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(OpenDirectory::OpenCount(), 0u);
 }
 
 // A drive on tmpfs (no label of its own) whose mount entry names an ISO image.
