@@ -101,6 +101,8 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
         else if (!IsDotEntry(rec.Name))
             AddSubdir(rec);
     }
+    // Its subdirectories are opened in it.
+    const std::shared_ptr<const void> keepOpen = platform::KeepSearchDirectory(rec);
     platform::FindClose(rec);
     if (ok) platform::ProcessMessages();
 

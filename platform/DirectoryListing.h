@@ -25,6 +25,8 @@ struct DirectoryListing {
     std::string Names;          // all names, one after the other
     std::vector<Entry> Entries; // "." and ".." first, then the names sorted
     std::size_t DotEntries = 0;
+    // The directory kept open, in a walk on the caller's thread, for its subdirectories.
+    std::shared_ptr<const class OpenDirectory> Dir;
 
     std::string_view NameOf(const Entry& entry) const {
         return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);

@@ -170,13 +170,14 @@ std::shared_ptr<DirectoryListing> ReadListing(int fd, const struct stat& dirStat
     }
 
     auto listing = std::make_shared<DirectoryListing>();
-    listing->Names.swap(names);
-    const std::size_t namesLength = listing->Names.size();
-    listing->Names.append(16, '\0'); // what MakeSortKey may read beyond the last name
+    const std::size_t namesLength = names.size();
+    names.append(16, '\0'); // what MakeSortKey may read beyond the last name
     order.clear();
     for (std::uint32_t i = 0; i < found.size(); ++i)
-        order.push_back(MakeSortKey(listing->NameOf(found[i]), i));
-    listing->Names.resize(namesLength);
+        order.push_back(MakeSortKey(
+            std::string_view(names).substr(found[i].NameOffset, found[i].NameLength), i));
+    // The scratch space keeps its room for the next listing.
+    listing->Names.assign(names, 0, namesLength);
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.High != b.High) return a.High < b.High;
         if (a.Low != b.Low) return a.Low < b.Low;
@@ -371,6 +372,11 @@ int FindNext(TSearchRec& rec) {
         return Finish(kDosOk);
     }
     return Finish(kDosNoMoreFiles);
+}
+
+std::shared_ptr<const void> KeepSearchDirectory(const TSearchRec& rec) {
+    if (!rec.m_listing) return nullptr;
+    return rec.m_listing->Dir;
 }
 
 void FindClose(TSearchRec& rec) {

@@ -52,6 +52,9 @@ struct TSearchRec {
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
+// What keeps the directory of a search of all entries open after FindClose, so that the
+// searches of its subdirectories open them in it rather than by their paths, until released.
+std::shared_ptr<const void> KeepSearchDirectory(const TSearchRec& rec);
 
 // DOS wildcard matching of one name, case-insensitive: '*' any run of characters, '?' one
 // character other than '.', trailing '?' of a part may match nothing ("FILE????.TXT" matches

@@ -181,7 +181,11 @@ private:
     std::condition_variable m_work; // a listing may be read ahead, or the pool stops
     std::condition_variable m_done; // a listing read ahead is ready or failed
     std::unordered_map<std::string, Node> m_nodes;
-    std::map<Position, std::string> m_queue; // the nodes still to read, in walk order
+    // The nodes still to read, in walk order, by the position they hold.
+    struct ByPosition {
+        bool operator()(const Position* a, const Position* b) const { return *a < *b; }
+    };
+    std::map<const Position*, std::pair<const std::string, Node>*, ByPosition> m_queue;
     // The directory of the listing handed out last, and those to be closed by the threads.
     std::shared_ptr<const OpenDirectory> m_checked;
     std::vector<std::shared_ptr<const OpenDirectory>> m_toClose;
@@ -219,28 +223,26 @@ std::shared_ptr<DirectoryListing> ReadAhead::List(const std::string& hostDir) {
             }
             continue;
         case State::Queued: {
-            const Position at = std::move(node.At);
-            const std::shared_ptr<const OpenDirectory> parent = std::move(node.Parent);
-            const std::string name = std::move(node.Name);
-            m_queue.erase(at);
-            m_nodes.erase(found);
-            return ReadHere(lock, hostDir, at, parent.get(), name);
+            m_queue.erase(&node.At);
+            // Freed once the lock is released, like every node taken.
+            const auto taken = m_nodes.extract(found);
+            const Node& queued = taken.mapped();
+            return ReadHere(lock, hostDir, queued.At, queued.Parent.get(), queued.Name);
         }
         case State::Failed: {
             // Read once more by its path, so that the caller sees the error of its own read.
-            const Position at = std::move(node.At);
-            m_nodes.erase(found);
-            return ReadHere(lock, hostDir, at, nullptr, {});
+            const auto taken = m_nodes.extract(found);
+            return ReadHere(lock, hostDir, taken.mapped().At, nullptr, {});
         }
         case State::Ready: {
-            const Read done = std::move(node.Done);
-            m_nodes.erase(found);
+            auto taken = m_nodes.extract(found);
+            Read& done = taken.mapped().Done;
             HandedOut(done.Listing->Entries.size());
             // Closing a directory takes a while: the threads do it, once it has been checked.
             if (m_checked) m_toClose.push_back(std::move(m_checked));
             m_checked = done.Dir;
             lock.unlock();
-            if (IsUnchanged(hostDir, done.Dir.get(), done.DirStat)) return done.Listing;
+            if (IsUnchanged(hostDir, done.Dir.get(), done.DirStat)) return std::move(done.Listing);
             // Changed since: what was foreseen below it may be wrong as well.
             Acquire(lock);
             Restart();
@@ -303,12 +305,12 @@ void ReadAhead::Queue(std::vector<Child>& children,
             const auto [node, added] = m_nodes.try_emplace(std::move(child.Path));
             if (!added) continue;
             try {
-                node->second.At = child.At;
+                node->second.At = std::move(child.At);
                 if (parent) {
                     node->second.Parent = parent;
                     node->second.Name = std::move(child.Name);
                 }
-                m_queue.emplace(std::move(child.At), node->first);
+                m_queue.emplace(&node->second.At, &*node);
                 ++queued;
             } catch (const std::bad_alloc&) {
                 m_nodes.erase(node);
@@ -324,25 +326,25 @@ void ReadAhead::Queue(std::vector<Child>& children,
 // read waits for the walk.
 void ReadAhead::ReadFirstQueued(std::unique_lock<std::mutex>& lock) {
     const auto first = m_queue.begin();
-    const std::string hostDir = std::move(first->second);
-    Node& node = m_nodes.at(hostDir);
-    Position at;
+    Node& node = first->second->second;
+    std::string hostDir;
     try {
-        at = first->first;
+        hostDir = first->second->first;
     } catch (const std::bad_alloc&) {
         // Left to the walk, which reads it itself.
         m_queue.erase(first);
-        m_nodes.erase(hostDir);
+        node.Is = State::Failed;
         return;
     }
     m_queue.erase(first);
     node.Is = State::Reading;
+    Position at = std::move(node.At);
     std::shared_ptr<const OpenDirectory> parent = std::move(node.Parent);
     const std::string name = std::move(node.Name);
     const std::uint64_t generation = m_generation;
     ++m_reading;
     std::vector<std::shared_ptr<const OpenDirectory>> closing;
-    closing.swap(m_toClose);
+    if (!m_toClose.empty()) closing.swap(m_toClose);
     lock.unlock();
     closing.clear();
     Read read;
@@ -360,6 +362,7 @@ void ReadAhead::ReadFirstQueued(std::unique_lock<std::mutex>& lock) {
     if (generation == m_generation && found != m_nodes.end()) {
         Node& done = found->second;
         done.Is = read.Listing ? State::Ready : State::Failed;
+        done.At = std::move(at);
         if (read.Listing) {
             ++m_ready;
             m_readyEntries += read.Listing->Entries.size();
@@ -441,11 +444,42 @@ void ReadAhead::ReleaseIdle(std::unique_lock<std::mutex>& lock) {
     Acquire(lock);
 }
 
+// Whether hostDir lies below dir.
+bool IsBelow(const std::string& hostDir, const std::string& dir) {
+    return hostDir.size() > dir.size() && hostDir.starts_with(dir) &&
+           (dir.ends_with('/') || hostDir[dir.size()] == '/');
+}
+
+// A listing of a walk on the caller's thread alone, opened in its parent when a search still
+// keeps that open (KeepSearchDirectory), else by its path; kept open itself for its own
+// subdirectories while descriptors are to spare.
+std::shared_ptr<DirectoryListing> ReadWalked(const std::string& hostDir) {
+    // The directories listed on the way down to hostDir, innermost last.
+    thread_local std::vector<std::pair<std::string, std::weak_ptr<const OpenDirectory>>> path;
+    while (!path.empty() && !IsBelow(hostDir, path.back().first))
+        path.pop_back();
+    std::shared_ptr<const OpenDirectory> parent =
+        path.empty() ? nullptr : path.back().second.lock();
+    std::string name;
+    if (parent) {
+        name =
+            hostDir.substr(path.back().first.size() + (path.back().first.ends_with('/') ? 0 : 1));
+        if (name.find('/') != std::string::npos) parent.reset();
+    }
+    Read read = ReadAt(hostDir, parent.get(), name);
+    if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {});
+    if (!read.Listing) return nullptr;
+    read.Listing->Dir = read.Dir;
+    if (read.Dir) path.emplace_back(hostDir, read.Dir);
+    return std::move(read.Listing);
+}
+
 } // namespace
 
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
     struct stat dirStat {};
-    if (!walking || WalkThreads() == 1) return ReadDirectory(hostDir, dirStat);
+    if (!walking) return ReadDirectory(hostDir, dirStat);
+    if (WalkThreads() == 1) return ReadWalked(hostDir);
     // The pool of the process that made it: a forked child inherits its state, perhaps with the
     // lock held by a thread the child does not have, and lists on its own thread instead.
     struct Pool {
