@@ -51,6 +51,10 @@ public:
     // Inserts item at index (index == Count appends). False when the index is out of range;
     // std::bad_alloc (TListFull at the ceilings) when it cannot be stored. Unchanged then.
     bool InsertItem(std::int32_t index, void* item);
+    // InsertItem(Count, item) for each of count items in turn, with the blocks filled by copying:
+    // the blocks come out as those appends make them. std::bad_alloc (TListFull at the ceilings)
+    // passes to the caller with the items before the failing one appended.
+    void AppendItems(void* const* items, std::int32_t count);
     // Removes the item at index; false when the index is out of range. An emptied block is
     // dropped unless it is the only one.
     bool RemoveItem(std::int32_t index) noexcept;
@@ -109,6 +113,10 @@ public:
 
     // Insert(Count, item); the new index, or -1 when Status is not 0 afterwards.
     virtual std::int32_t Add(void* item);
+    // Adds count items in turn, without a call per item (see TBigCollection::AppendItems).
+    void AddItems(void* const* items, std::int32_t count) {
+        m_collection.AppendItems(items, count);
+    }
     // index outside 0..Count: Status -2, nothing inserted. std::bad_alloc (TListFull at the
     // ceilings) passes to the caller with the list unchanged.
     virtual void Insert(std::int32_t index, void* item);
