@@ -16,6 +16,7 @@ namespace {
 constexpr char kMagic[2] = {'V', 'T'};
 constexpr std::size_t kRecordsPerBlock = 4096;
 constexpr std::size_t kSaveBufferSize = 256 * 1024;
+constexpr std::size_t kReadPiece = 256 * 1024;
 
 void DisposeCommentRecord(void* item) {
     auto* record = static_cast<TCommentRecord*>(item);
@@ -64,10 +65,9 @@ public:
         if (!valid) text = Converted(dirNo, fileNo, text);
         if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
             m_blocks.emplace_back().reserve(kRecordsPerBlock);
-        const TCommentRecord record{dirNo, fileNo, text};
-        if (!m_records.empty() && !KeyLess(m_last, record)) m_ordered = false;
-        m_last = record;
-        m_records.push_back(&m_blocks.back().emplace_back(record));
+        if (m_last && CompareKeys(*m_last, dirNo, fileNo) >= 0) m_ordered = false;
+        m_last = &m_blocks.back().emplace_back(TCommentRecord{dirNo, fileNo, text});
+        m_records.push_back(m_last);
     }
 
     // The records as TCommentRecord pointers, in file order.
@@ -92,7 +92,7 @@ private:
     TRecordBlocks& m_blocks;
     TTextBlocks& m_texts;
     std::vector<void*> m_records;
-    TCommentRecord m_last; // a copy of the record appended last
+    TCommentRecord* m_last = nullptr;
     bool m_ordered = true;
 };
 
@@ -136,23 +136,28 @@ ResultCode ReadRecords(platform::HFILE file, std::size_t blockSize, TTextBlocks&
         texts.push_back(std::make_unique_for_overwrite<char[]>(capacity + 1));
         char* block = texts.back().get();
         if (carriedSize > 0) std::memcpy(block, carried, carriedSize);
-        const long got = platform::_lread(file, block + carriedSize, capacity - carriedSize);
-        if (got < 0) return ResultCode::CannotRead;
-        unread -= std::min(unread, static_cast<std::uint64_t>(got));
-        const std::size_t size = carriedSize + static_cast<std::size_t>(got);
+        std::size_t size = carriedSize;
         std::size_t pos = 0;
-        if (header) {
-            if (size < kCommentFileHeaderSize) return ResultCode::CannotRead;
-            if (std::memcmp(block, kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
-            pos = kCommentFileHeaderSize;
-            header = false;
+        bool ended = false; // a read short of its piece met the end of the file
+        while (size < capacity && !ended) {
+            const std::size_t piece = std::min(kReadPiece, capacity - size);
+            const long got = platform::_lread(file, block + size, piece);
+            if (got < 0) return ResultCode::CannotRead;
+            unread -= std::min(unread, static_cast<std::uint64_t>(got));
+            size += static_cast<std::size_t>(got);
+            ended = static_cast<std::size_t>(got) < piece;
+            if (header) {
+                if (size < kCommentFileHeaderSize) return ResultCode::CannotRead;
+                if (std::memcmp(block, kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
+                pos = kCommentFileHeaderSize;
+                header = false;
+            }
+            pos = ParseRecords(block, size, pos, records);
+            // No end of record within the longest record's length.
+            if (size - pos >= kMaxCommentRecord) return ResultCode::CannotRead;
         }
-        pos = ParseRecords(block, size, pos, records);
-        // No end of record within the longest record's length.
-        if (size - pos >= kMaxCommentRecord) return ResultCode::CannotRead;
-        // A block that is not full holds the end of the file: what is left there is a record
-        // cut short, which is dropped.
-        if (size < capacity) return ResultCode::Ok;
+        // What is left at the end of the file is a record cut short, which is dropped.
+        if (ended) return ResultCode::Ok;
         carried = block + pos;
         carriedSize = size - pos;
     }
@@ -299,12 +304,12 @@ bool TFileCommentList::WriteTo(TBufferedFile& file) const {
         if (spanBegin != spanEnd) file.Write(spanBegin, spanEnd - spanBegin);
         spanBegin = spanEnd = nullptr;
     };
-    for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
-        const TCommentRecord& record = *Comment(i);
+    Collection().ForEachItem([&](const void* item) {
+        const auto& record = *static_cast<const TCommentRecord*>(item);
         if (record.OwnStorage) {
             writeSpan();
             WriteRecord(file, record);
-            continue;
+            return;
         }
         const char* bytes = record.Text.data() - kCommentRecordKeySize;
         if (bytes != spanEnd) {
@@ -312,7 +317,7 @@ bool TFileCommentList::WriteTo(TBufferedFile& file) const {
             spanBegin = bytes;
         }
         spanEnd = record.Text.data() + record.Text.size() + 1;
-    }
+    });
     writeSpan();
     return file.Flush();
 }

@@ -46,6 +46,12 @@ public:
 
     // The item at index, nil when the index is out of range.
     void* GetItem(std::int32_t index) const;
+    // Calls visit(item) for every item from index 0 upward, block by block.
+    template <class Visit> void ForEachItem(Visit&& visit) const {
+        for (std::int32_t b = 0; b < m_blockCount; ++b)
+            for (std::int32_t i = 0; i < m_blocks[b].Count; ++i)
+                visit(m_blocks[b].Items[i]);
+    }
     // Stores item at index without range check (the caller has just found the index).
     void PutItem(std::int32_t index, void* item);
     // Inserts item at index (index == Count appends). False when the index is out of range;

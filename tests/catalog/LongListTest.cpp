@@ -72,6 +72,9 @@ public:
             if (m_list.At(static_cast<std::int32_t>(i)) != m_items[i])
                 mismatch = static_cast<std::int64_t>(i);
         ASSERT_EQ(mismatch, -1) << "first index holding a wrong item";
+        std::vector<void*> visited;
+        m_list.Collection().ForEachItem([&](void* item) { visited.push_back(item); });
+        ASSERT_EQ(visited, m_items) << "the items visited in order";
     }
 
     void CheckStructure() const {
