@@ -215,7 +215,7 @@ std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char))
 // The number of bytes before the first byte of the word that is >= 0x80 or, with kZeroToo,
 // zero; 8 when there is none. The borrows of the subtraction reach only bytes above the first
 // zero byte, so the lowest marked byte is always right.
-template <bool kZeroToo> unsigned ToFirstSpecialByte(std::uint64_t word) {
+template <bool kZeroToo> unsigned ToFirstMarkedByte(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x8080808080808080;
     std::uint64_t marks = word;
@@ -236,7 +236,7 @@ template <bool kStopAtZero> std::size_t ScanUtf8(std::string_view text, bool& va
         if (size - pos >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, in + pos, 8);
-            const unsigned skipped = ToFirstSpecialByte<kStopAtZero>(word);
+            const unsigned skipped = ToFirstMarkedByte<kStopAtZero>(word);
             pos += skipped;
             if (skipped == 8) continue;
         }

@@ -95,21 +95,22 @@ public:
     }
 
     std::vector<std::int32_t> BlockCounts() const {
-        std::vector<std::int32_t> counts;
-        const TBigCollection& c = m_list.Collection();
-        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
-            counts.push_back(c.BlockItemCount(b));
-        return counts;
+        return PerBlock(&TBigCollection::BlockItemCount);
     }
     std::vector<std::int32_t> BlockCapacities() const {
-        std::vector<std::int32_t> capacities;
-        const TBigCollection& c = m_list.Collection();
-        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
-            capacities.push_back(c.BlockCapacity(b));
-        return capacities;
+        return PerBlock(&TBigCollection::BlockCapacity);
     }
 
 private:
+    std::vector<std::int32_t> PerBlock(std::int32_t (TBigCollection::*of)(std::int32_t)
+                                           const) const {
+        std::vector<std::int32_t> values;
+        const TBigCollection& c = m_list.Collection();
+        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
+            values.push_back((c.*of)(b));
+        return values;
+    }
+
     TLongList m_list;
     std::vector<void*> m_items;
 };
