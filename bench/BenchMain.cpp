@@ -745,8 +745,12 @@ int main(int argc, char** argv) {
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");
-    const double read1m = TimeRead(t1m, 7);
-    const double cat1m = BestProcess(15, {"cat", t1m.DataHost}, Output::DevNull);
+    // Ours and cat take turns, so that a change of the machine's load meets both.
+    double read1m = 1e300, cat1m = 1e300;
+    for (int i = 0; i < 10; ++i) {
+        read1m = std::min(read1m, TimeRead(t1m, 1));
+        cat1m = std::min(cat1m, BestProcess(2, {"cat", t1m.DataHost}, Output::DevNull));
+    }
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
            cat1m, "cat", 15.0);
     // With the GUI built: the same data file opened in the main window, against reading it in
