@@ -57,8 +57,7 @@ TBigCollection::Location TBigCollection::FindBlock(std::int32_t index) const {
     return {block, index - first};
 }
 
-void* TBigCollection::GetItem(std::int32_t index) const {
-    if (index < 0 || index >= m_count) return nullptr;
+void* TBigCollection::ItemElsewhere(std::int32_t index) const {
     const Location at = FindBlock(index);
     return m_blocks[at.Block].Items[at.Offset];
 }

@@ -44,8 +44,14 @@ public:
     std::int32_t BlockItemCount(std::int32_t block) const { return m_blocks[block].Count; }
     std::int32_t BlockCapacity(std::int32_t block) const { return m_blocks[block].Capacity; }
 
-    // The item at index, nil when the index is out of range.
-    void* GetItem(std::int32_t index) const;
+    // The item at index, nil when the index is out of range. An index in the block found last
+    // is looked up here, without a call.
+    void* GetItem(std::int32_t index) const {
+        if (index < 0 || index >= m_count) return nullptr;
+        const Block& cached = m_blocks[m_cachedBlock];
+        const std::int32_t offset = index - m_cachedFirstIndex;
+        return offset >= 0 && offset < cached.Count ? cached.Items[offset] : ItemElsewhere(index);
+    }
     // Calls visit(item) for every item from index 0 upward, block by block.
     template <class Visit> void ForEachItem(Visit&& visit) const {
         for (std::int32_t b = 0; b < m_blockCount; ++b)
@@ -81,6 +87,8 @@ private:
     // Block and offset of 0 <= index < Count. Starts from the block found last, so walks over
     // consecutive indexes cost nothing per block.
     Location FindBlock(std::int32_t index) const;
+    // GetItem for a valid index outside the block found last.
+    void* ItemElsewhere(std::int32_t index) const;
     void RememberBlock(std::int32_t block, std::int32_t firstIndex) const;
 
     TCollectionLimits m_limits;
