@@ -15,6 +15,7 @@
 #include "platform/FileCallFault.h"
 #include "platform/FilePair.h"
 #include "platform/UnpublishedFile.h"
+#include "tests/platform/UnpublishedFileFixture.h"
 #include "tests/support/FileCallFaults.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TempDrive.h"
@@ -28,19 +29,8 @@ constexpr const char* kData = "CD000001.DAT";
 constexpr const char* kRemarks = "CD000001.CMT";
 constexpr const char* kRecord = "CD000001.JNL";
 
-// Runs every test with unnamed files and with the named stand-ins of file systems without them.
-class FilePairTest : public testing::TestWithParam<bool> {
+class FilePairTest : public testsupport::UnpublishedFileFixture {
 protected:
-    FilePairTest() { AllowUnnamedFiles(GetParam()); }
-    ~FilePairTest() override { AllowUnnamedFiles(true); }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_drive.HostDir()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // The names of the pair alone.
     std::vector<std::string> PairNames(bool withRemarks) const {
         return withRemarks ? std::vector<std::string>{kRemarks, kData}
@@ -105,7 +95,6 @@ protected:
         ClearDeadUnpublishedFiles(m_drive.Dos());
     }
 
-    testsupport::TempDrive m_drive{'P'};
     bool m_hadRemarks = true;
     DosError m_error = kDosOk;
 };
@@ -261,9 +250,6 @@ TEST(FilePairRecordTest, ARecordReadsBackAsThePairItWasWrittenFrom) {
     EXPECT_EQ(PairRecordPathOf("/cat.d/NONAME"), "/cat.d/NONAME.JNL");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FilePairTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& form) {
-                             return form.param ? "Unnamed" : "NamedStandIn";
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, FilePairTest, testing::Values(true, false), FilePairTest::FormName);
 
 } // namespace

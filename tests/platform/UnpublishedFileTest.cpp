@@ -16,6 +16,7 @@
 
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
+#include "tests/platform/UnpublishedFileFixture.h"
 #include "tests/support/FileCallFaults.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TempDrive.h"
@@ -30,19 +31,8 @@ std::string ReadHostFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs every test with unnamed files and with the named stand-ins of file systems without them.
-class UnpublishedFileTest : public testing::TestWithParam<bool> {
+class UnpublishedFileTest : public testsupport::UnpublishedFileFixture {
 protected:
-    UnpublishedFileTest() { AllowUnnamedFiles(GetParam()); }
-    ~UnpublishedFileTest() override { AllowUnnamedFiles(true); }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_drive.HostDir()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     HFILE Written(std::string_view contents) const {
         const HFILE file = CreateUnpublishedFile(m_drive.Dos());
         EXPECT_NE(file, HFILE_ERROR);
@@ -50,8 +40,6 @@ protected:
                   static_cast<long>(contents.size()));
         return file;
     }
-
-    testsupport::TempDrive m_drive{'P'};
 };
 
 TEST_P(UnpublishedFileTest, APublishedFileHasItsNameAndNothingElseIsLeft) {
@@ -188,8 +176,6 @@ TEST(ClearDeadUnpublishedFilesTest, ClearsOnlyStandInsProvenDead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnpublishedFileTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& form) {
-                             return form.param ? "Unnamed" : "NamedStandIn";
-                         });
+                         UnpublishedFileTest::FormName);
 
 } // namespace
