@@ -32,6 +32,7 @@ struct TRescanResult {
 // that are lost are first appended to the .LOS file. Codes: those of
 // reading the data file and the remarks file, of the walk (-5, -7) and of writing (-1, -4, -8 the
 // drive holds nothing); -4 also when another program changed or removed the medium meanwhile. Every
-// code but 0 leaves the medium's files as they were.
+// code but 0 leaves the medium's files as they were, but for -4 after both new files took their
+// places and only forcing the directory to the disk failed.
 ResultCode RescanMedium(TMediumScan& run, const TMediumRecord& medium, char drive,
                         platform::IMessageTarget* window, TRescanResult& result);

@@ -73,12 +73,13 @@ bool ParseMember(std::string_view text, std::size_t& pos, PairMember& member) {
     return true;
 }
 
-// A member's files by their host paths, and what its target holds now.
+// The host paths of a member's two names.
 struct Paths {
     std::string Target;
     std::string StandIn;
 };
 
+// What a member's target holds now.
 enum class Holds { New, Old, Other };
 
 Holds TargetHolds(const PairMember& member, const Paths& paths) {
@@ -91,8 +92,8 @@ bool StandInHolds(const std::string& standIn, const std::optional<HostFileId>& i
     return id && HostFileIdOf(standIn) == id;
 }
 
-// Puts the new file in place of the old one; the old one goes under the stand-in name where
-// the file system can exchange names, else it is replaced at once.
+// Puts the new file in place of the old one (or under a name that was free): the old one goes
+// under the stand-in name where the file system can exchange names, else it is replaced at once.
 bool Place(const Paths& paths, bool hadOld) {
     const char* from = paths.StandIn.c_str();
     const char* to = paths.Target.c_str();
