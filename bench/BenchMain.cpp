@@ -745,24 +745,30 @@ int main(int argc, char** argv) {
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");
-    const double read1m = TimeRead(t1m, 7);
-    const double cat1m = BestProcess(15, {"cat", t1m.DataHost}, Output::DevNull);
+    // Ours and cat take turns, so that a change of the machine's load meets both.
+    double read1m = 1e300, cat1m = 1e300;
+    for (int i = 0; i < 10; ++i) {
+        read1m = std::min(read1m, TimeRead(t1m, 1));
+        cat1m = std::min(cat1m, BestProcess(2, {"cat", t1m.DataHost}, Output::DevNull));
+    }
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
            cat1m, "cat", 15.0);
-    // With the GUI built: the same data file into the window's tree (read + FillOutline).
+    // With the GUI built: the same data file opened in the main window, against reading it in
+    // the same process, runs taking turns.
     const std::string guiBench = ProgramDir() + "/volutrak-bench-gui";
     if (access(guiBench.c_str(), X_OK) == 0) {
         std::string out;
         RunProcess({guiBench, t1m.DataHost}, Output::Pipe, &out);
-        char* rest = nullptr;
-        const double open = std::strtod(out.c_str(), &rest);
-        Figure("open 1 000 000 entries in the window's tree, painted", open, read1m, "reading them",
-               2.0);
-        // Opening runs in one piece, so it is also the longest time without a repaint.
-        Figure("longest time without repaint, window opens 1 000 000 entries", open, 0.1, "100 ms",
+        double read = 0, open = 0, gap = 0, expandScroll = 0;
+        if (std::sscanf(out.c_str(), "%lf %lf %lf %lf", &read, &open, &gap, &expandScroll) != 4)
+            Fail("bad GUI figure");
+        Figure("open 1 000 000 entries in the window, tree and files painted", open, read,
+               "reading them", 2.0);
+        Figure("longest time without repaint, window opens 1 000 000 entries", gap, 0.1, "100 ms",
                1.0);
-        Figure("expand the whole tree, scroll to its end and back", std::strtod(rest, nullptr), 1.0,
-               "1 s", 1.0);
+        Figure("expand the whole tree, scroll to its end and back", expandScroll, 1.0, "1 s", 1.0);
+        Info("the read in the window's process: " + std::to_string(read * 1000).substr(0, 5) +
+             " ms, in this one: " + std::to_string(read1m * 1000).substr(0, 5) + " ms");
     }
     const double read100k = TimeRead(t100k, 10);
     const double read200k = TimeRead(t200k, 10);
