@@ -42,8 +42,8 @@ public:
     bool IsOpen() const { return m_file != platform::HFILE_ERROR; }
     platform::HFILE Handle() const { return m_file; }
 
-    // Appends bytes to the buffer, writing it out whenever it is full. False once any write
-    // has failed.
+    // Appends bytes to the buffer, writing it out whenever it is full; at least a buffer's worth
+    // is written directly after what the buffer holds. False once any write has failed.
     bool Write(const void* data, std::size_t count);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Writes out what the buffer holds.

@@ -147,6 +147,24 @@ bool TBigCollection::InsertItem(std::int32_t index, void* item) {
     return true;
 }
 
+void TBigCollection::AppendItems(void* const* items, std::int32_t count) {
+    while (count > 0) {
+        Block& last = m_blocks[m_blockCount - 1];
+        const std::int32_t room = std::min(count, last.Capacity - last.Count);
+        if (room == 0) { // a full block: a new one, or a larger one, as an insertion makes it
+            InsertItem(m_count, *items++);
+            --count;
+            continue;
+        }
+        std::memcpy(last.Items.get() + last.Count, items,
+                    static_cast<std::size_t>(room) * sizeof(void*));
+        last.Count += room;
+        m_count += room;
+        items += room;
+        count -= room;
+    }
+}
+
 bool TBigCollection::RemoveItem(std::int32_t index) noexcept {
     if (index < 0 || index >= m_count) return false;
     const Location at = FindBlock(index);

@@ -382,6 +382,43 @@ TEST_F(MainWindowTest, WhileAMediumOpensTheWindowRepaintsAndRefusesCommandsAndCl
     EXPECT_EQ(Beeps(), 8u);
 }
 
+TEST_F(MainWindowTest, AMediumReadBetweenRepaintsOpensWhole) {
+    // Enough directories that the read may let the window repaint more than once; whenever it
+    // does, another open and closing the window are refused.
+    constexpr int kDirs = 5000;
+    std::vector<testsupport::DataFileEntry> entries;
+    for (int i = 0; i < kDirs; ++i) {
+        entries.push_back(DirEntry(1, "D" + std::to_string(i)));
+        entries.push_back(
+            FileEntry(2, "F" + std::to_string(i) + ".TXT", i, PackedStamp(2001, 2, 3, 4, 5, 6)));
+    }
+    WriteMedium("CD000001.DAT", DataFile("many", 'e', "", entries));
+    Start();
+    Tree()->SetSelectedItem(1);
+
+    int repaints = 0;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, m_form.get(), [&] {
+        ++repaints;
+        Action("ItemChooseFile")->trigger();
+        EXPECT_FALSE(m_form->close());
+    });
+    during.start(0);
+    Action("ItemChooseFile")->trigger();
+    during.stop();
+
+    EXPECT_GE(repaints, 1);
+    EXPECT_EQ(Beeps(), 2u * static_cast<std::size_t>(repaints));
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    ASSERT_EQ(Tree()->ItemCount(), kDirs + 1);
+    for (const int dir : {0, kDirs / 2, kDirs - 1}) {
+        EXPECT_EQ(Tree()->Text(dir + 2), "d" + std::to_string(dir));
+        EXPECT_EQ(Tree()->Parent(dir + 2), 1);
+        Tree()->SetSelectedItem(dir + 2);
+        EXPECT_EQ(Grid()->Cells(0, 1), QString::fromStdString("f" + std::to_string(dir) + ".txt"));
+    }
+}
+
 TEST_F(MainWindowTest, AnUnreadableMediumIsReportedAndTheOverviewStays) {
     std::string damaged = SmallMedium("alpha");
     damaged.resize(damaged.size() - 3); // the last record ends inside its name
