@@ -105,9 +105,10 @@ bool TBufferedFile::PublishReplacing(std::string_view path) {
 }
 
 bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
-                          std::string_view secondPath) {
+                          std::string_view secondPath, const std::function<bool()>& unchanged) {
     return first.Flush() && second.Flush() &&
-           platform::PublishFilesReplacing(first.Handle(), firstPath, second.Handle(), secondPath);
+           platform::PublishFilesReplacing(first.Handle(), firstPath, second.Handle(), secondPath,
+                                           unchanged);
 }
 
 bool TBufferedFile::Close() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -78,6 +79,7 @@ private:
 };
 
 // Writes out both files' pending bytes and puts them in place of the files of their names,
-// both or neither (see platform::PublishFilesReplacing). Both files stay open.
+// both or neither, provided unchanged (when given) confirms that the old files are still those
+// the new ones were made from (see platform::PublishFilesReplacing). Both files stay open.
 bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
-                          std::string_view secondPath);
+                          std::string_view secondPath, const std::function<bool()>& unchanged = {});
