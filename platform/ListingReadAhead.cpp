@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -21,35 +18,18 @@
 
 #include "platform/DosFind.h"
 #include "platform/DosPathResolve.h"
+#include "platform/ReadAheadThreads.h"
 
 namespace platform {
 
 namespace {
 
-constexpr unsigned kMaxThreads = 4;
 constexpr std::size_t kMaxAhead = 256;
 constexpr std::size_t kMaxAheadEntries = 131'072;
 
 // Where a directory comes in a depth-first walk from the walk's first directory: the indexes of
 // the subdirectories taken on the way. Walk order is the lexicographic order of positions.
 using Position = std::vector<std::uint32_t>;
-
-// Asked once: the system reads it from a file each time.
-unsigned CoreCount() {
-    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return cores;
-}
-
-unsigned WalkThreads() {
-    unsigned threads = std::min(kMaxThreads, CoreCount());
-    if (const char* value = std::getenv("VOLUTRAK_WALK_THREADS")) {
-        unsigned wanted = 0;
-        const char* end = value + std::strlen(value);
-        const auto [stop, error] = std::from_chars(value, end, wanted);
-        if (error == std::errc{} && stop == end && wanted >= 1) threads = std::min(threads, wanted);
-    }
-    return threads;
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -75,7 +55,7 @@ public:
     ReadAhead() {
         // Without a thread the walk reads everything itself.
         try {
-            for (unsigned i = 1; i < std::min(kMaxThreads, CoreCount()); ++i)
+            for (unsigned i = 1; i < MaxReadAheadThreads(); ++i)
                 m_threads.emplace_back([this, i] { Work(i); });
         } catch (const std::system_error&) {
         } catch (const std::bad_alloc&) {
@@ -258,7 +238,7 @@ void ReadAhead::Restart() {
     m_queue.clear();
     m_ready = 0;
     m_readyEntries = 0;
-    m_threadsWanted = WalkThreads();
+    m_threadsWanted = ReadAheadThreads();
     m_done.notify_all();
 }
 
@@ -317,7 +297,7 @@ void ReadAhead::Work(unsigned helper) {
 
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
     struct stat dirStat {};
-    if (!walking || WalkThreads() == 1) return ReadDirectory(hostDir, dirStat);
+    if (!walking || ReadAheadThreads() == 1) return ReadDirectory(hostDir, dirStat);
     // The pool of the process that made it: a forked child inherits its state, perhaps with the
     // lock held by a thread the child does not have, and lists on its own thread instead.
     struct Pool {
