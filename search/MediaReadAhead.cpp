@@ -1,11 +1,12 @@
 #include "search/MediaReadAhead.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
-
-#include <unistd.h>
+#include <thread>
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediaList.h"
@@ -23,9 +24,16 @@ bool SameVersion(std::string_view path, bool versioned, const platform::FileVers
 
 } // namespace
 
+struct TMediaReadAhead::TThreads {
+    std::mutex Lock;
+    std::condition_variable Work;  // for the threads: a medium may be started, or stop
+    std::condition_variable Ready; // for the caller: a medium has been read
+    std::vector<std::thread> Running;
+};
+
 TMediaReadAhead::TMediaReadAhead(std::span<const TMediumRecord* const> media,
                                  const TSearchParams& params)
-    : m_params(params), m_owner(::getpid()) {
+    : m_params(params) {
     m_dataPaths.reserve(media.size());
     for (const TMediumRecord* medium : media)
         m_dataPaths.push_back(medium->Info->FileName);
@@ -46,22 +54,17 @@ TMediaReadAhead::TMediaReadAhead(std::span<const TMediumRecord* const> media,
         // Fewer media read ahead.
     }
     m_readInSlot.resize(m_slots.size());
+    m_threads = std::make_unique<TThreads>();
     if (m_slots.size() > 1) StartThreads(static_cast<unsigned>(m_slots.size() - 1));
 }
 
 TMediaReadAhead::~TMediaReadAhead() {
-    if (!m_threads) return;
-    // A forked child has none of the threads; the parent still waits for them.
-    if (::getpid() != m_owner) {
-        static_cast<void>(m_threads.release());
-        return;
-    }
     {
-        const std::lock_guard lock(m_lock);
+        const std::lock_guard lock(m_threads->Lock);
         m_stop = true;
     }
-    m_work.notify_all();
-    for (std::thread& thread : *m_threads)
+    m_threads->Work.notify_all();
+    for (std::thread& thread : m_threads->Running)
         thread.join();
 }
 
@@ -69,10 +72,9 @@ void TMediaReadAhead::StartThreads(unsigned threads) {
     // The threads look paths up in the drive table: it is made here, before they start.
     platform::CurrentDrives();
     try {
-        m_threads = std::make_unique<std::vector<std::thread>>();
-        m_threads->reserve(threads);
+        m_threads->Running.reserve(threads);
         for (unsigned i = 0; i < threads; ++i)
-            m_threads->emplace_back([this] { Work(); });
+            m_threads->Running.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         // The threads that could be started read ahead; without one the caller reads all.
     } catch (const std::bad_alloc&) {
@@ -86,9 +88,9 @@ bool TMediaReadAhead::CanStart() const {
 }
 
 void TMediaReadAhead::Work() {
-    std::unique_lock lock(m_lock);
+    std::unique_lock lock(m_threads->Lock);
     for (;;) {
-        m_work.wait(lock, [this] { return m_stop || CanStart(); });
+        m_threads->Work.wait(lock, [this] { return m_stop || CanStart(); });
         if (m_stop) return;
         const std::size_t medium = m_started++;
         const std::size_t slot = medium % m_slots.size();
@@ -96,31 +98,23 @@ void TMediaReadAhead::Work() {
         Read(medium, *m_slots[slot]);
         lock.lock();
         m_readInSlot[slot] = medium + 1;
-        m_ready.notify_one();
+        m_threads->Ready.notify_one();
     }
 }
 
 TMediumRead& TMediaReadAhead::Next() {
-    if (::getpid() != m_owner) { // a forked child, without the threads: it reads on its own
-        if (!m_forked) {
-            m_forked = std::make_unique<TMediumRead>();
-            if (m_params.SearchRemarks) m_forked->Remarks = std::make_unique<TFileCommentList>();
-        }
-        Read(m_taken++, *m_forked);
-        return *m_forked;
-    }
-    std::unique_lock lock(m_lock);
+    std::unique_lock lock(m_threads->Lock);
     const std::size_t medium = m_taken++;
     const std::size_t slot = medium % m_slots.size();
     TMediumRead& read = *m_slots[slot];
-    if (medium > 0) m_work.notify_one(); // the slot of the medium before is free again
-    if (m_started == medium) {           // not begun by a thread: read here
+    if (medium > 0) m_threads->Work.notify_one(); // the slot of the medium before is free again
+    if (m_started == medium) {                    // not begun by a thread: read here
         ++m_started;
         lock.unlock();
         Read(medium, read);
         return read;
     }
-    m_ready.wait(lock, [&] { return m_readInSlot[slot] == medium + 1; });
+    m_threads->Ready.wait(lock, [&] { return m_readInSlot[slot] == medium + 1; });
     lock.unlock();
     // Changed since it was read ahead, or read ahead without the memory for it: read again.
     if (read.OutOfMemory || !StillCurrent(medium, read)) Read(medium, read);

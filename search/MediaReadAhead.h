@@ -1,15 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "catalog/CommentList.h"
 #include "catalog/MediumIndex.h"
@@ -44,7 +39,8 @@ struct TMediumRead {
 // lists; a medium read ahead is handed out only while its data file and remarks file are still
 // the versions read (else it is read again), so the caller gets what reading it at that moment
 // would give. The paths and the term are copied: the threads touch no object of the caller. The
-// drive table must not change while the object lives.
+// drive table must not change while the object lives. The threads live as long as the object, one
+// search: a process forked later never meets them, and one that searches makes its own.
 class TMediaReadAhead {
 public:
     // Every entry of media must have its Info. Throws std::bad_alloc when not even the lists of
@@ -60,9 +56,11 @@ public:
     TMediumRead& Next();
 
 private:
+    struct TThreads; // the lock, the signals and the threads
+
     void StartThreads(unsigned threads);
     void Work();
-    bool CanStart() const; // with m_lock held
+    bool CanStart() const; // with the lock held
     // Reads medium `medium` into read, emptied first; never throws.
     void Read(std::size_t medium, TMediumRead& read) const;
     // True while the files read into read are the versions it was read from.
@@ -76,10 +74,5 @@ private:
     std::size_t m_taken = 0;               // media handed out; the last one is the caller's
     std::size_t m_started = 0;             // media whose reading has begun
     bool m_stop = false;
-    std::mutex m_lock;
-    std::condition_variable m_work;  // for the threads: a medium may be started, or stop
-    std::condition_variable m_ready; // for the caller: a medium has been read
-    std::unique_ptr<std::vector<std::thread>> m_threads;
-    pid_t m_owner;                         // the process that made the threads
-    std::unique_ptr<TMediumRead> m_forked; // the lists of a forked child, which reads itself
+    std::unique_ptr<TThreads> m_threads;
 };
