@@ -553,10 +553,20 @@ std::string MakeRemarksFile(const std::string& work, std::size_t count) {
     return host;
 }
 
-double TimeRemarks(const std::string& host, int runs) {
+double Median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double Smallest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// One load and save of a remarks file.
+double TimeRemarks(const std::string& host) {
     const std::string dos = platform::DosPathOf(host);
     const std::string copy = platform::DosPathOf(host + ".SAVED");
-    return Best(runs, [&] {
+    return Best(1, [&] {
         TFileCommentList remarks;
         if (remarks.LoadFromFile(dos) != ResultCode::Ok) Fail("cannot load " + host);
         if (remarks.SaveToFile(copy) != ResultCode::Ok) Fail("cannot save " + host);
@@ -597,6 +607,13 @@ double WriteAndReplace(const std::string& bytes, const std::string& target, bool
     return Seconds(start);
 }
 
+// Waits until the file system of dir has written out everything, also what earlier runs left
+// to write back and the blocks they freed, so that each timed run starts from a quiet disk.
+void SettleDisk(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || syncfs(fd) != 0 || close(fd) != 0) Fail("cannot sync " + dir);
+}
+
 void RemarksFigures(const std::string& work) {
     std::printf("Loading and saving remarks\n");
     const std::string remarks100k = MakeRemarksFile(work, 100000);
@@ -604,23 +621,32 @@ void RemarksFigures(const std::string& work) {
     const double cat100k = BestProcessBesideStart(20, {"cat", remarks100k}, Output::DevNull);
     // The floor of a durable save: the same bytes written, forced to disk and renamed over a
     // file, the directory forced after, with plain system calls, in this run. Its runs take
-    // turns with ours, so that both meet the same write-back of the disk.
+    // turns with ours and with those at twice the size, each from a settled disk. The figures
+    // compare medians: a run of ours needs a quick load and a quick write-back at once, the
+    // floor only the latter, so the best of each would favour the floor by chance.
     std::ifstream in(remarks100k, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    double ours100k = 1e300, load = 1e300, durable = 1e300, plain = 1e300;
-    for (int i = 0; i < 7; ++i) {
-        ours100k = std::min(ours100k, TimeRemarks(remarks100k, 1));
-        load = std::min(load, TimeLoad(remarks100k));
-        durable = std::min(durable, WriteAndReplace(bytes, remarks100k + ".FLOOR", true));
-        plain = std::min(plain, WriteAndReplace(bytes, remarks100k + ".FLOOR", false));
+    std::vector<double> ours100k, ours200k, load, durable, plain;
+    const auto settled = [&](std::vector<double>& times, const std::function<double()>& timed) {
+        SettleDisk(work);
+        times.push_back(timed());
+    };
+    for (int i = 0; i < 15; ++i) {
+        settled(ours100k, [&] { return TimeRemarks(remarks100k); });
+        settled(load, [&] { return TimeLoad(remarks100k); });
+        settled(durable, [&] { return WriteAndReplace(bytes, remarks100k + ".FLOOR", true); });
+        settled(plain, [&] { return WriteAndReplace(bytes, remarks100k + ".FLOOR", false); });
+        settled(ours200k, [&] { return TimeRemarks(remarks200k); });
     }
+    const auto ms = [](double seconds) { return std::to_string(seconds * 1000).substr(0, 5); };
     Figure("load + save 100 000 remarks (" + Thousands(HostFileSize(remarks100k)) + " bytes)",
-           ours100k, durable, "durable-write floor", 1.5);
-    Info("that is " + std::to_string(ours100k / cat100k).substr(0, 5) +
-         " x cat; the load alone: " + std::to_string(load * 1000).substr(0, 5) +
-         " ms; the floor without fdatasync: " + std::to_string(plain * 1000).substr(0, 5) + " ms");
-    const double ours200k = TimeRemarks(remarks200k, 7);
-    Figure("load + save 200 000 vs 100 000 remarks", ours200k, ours100k, "half the size", 2.2);
+           Median(ours100k), Median(durable), "durable-write floor", 1.5);
+    Info("that is " + std::to_string(Median(ours100k) / cat100k).substr(0, 5) +
+         " x cat; best of each: " + ms(Smallest(ours100k)) + " vs " + ms(Smallest(durable)) +
+         " ms; the load alone: " + ms(Median(load)) +
+         " ms; the floor without fdatasync: " + ms(Median(plain)) + " ms");
+    Figure("load + save 200 000 vs 100 000 remarks", Median(ours200k), Median(ours100k),
+           "half the size", 2.2);
 }
 
 // The searches across 10 and 100 media; add is the time of adding the 100 000 files.
@@ -789,24 +815,30 @@ int main(int argc, char** argv) {
     if (only == "add") return Summary();
 
     std::printf("Reading a data file into a TOutlineDirList\n");
-    const double read1m = TimeRead(t1m, 7);
-    const double cat1m = BestProcess(15, {"cat", t1m.DataHost}, Output::DevNull);
+    // Ours and cat take turns, so that a change of the machine's load meets both.
+    double read1m = 1e300, cat1m = 1e300;
+    for (int i = 0; i < 10; ++i) {
+        read1m = std::min(read1m, TimeRead(t1m, 1));
+        cat1m = std::min(cat1m, BestProcess(2, {"cat", t1m.DataHost}, Output::DevNull));
+    }
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
            cat1m, "cat", 15.0);
-    // With the GUI built: the same data file into the window's tree (read + FillOutline).
+    // With the GUI built: the same data file opened in the main window, against reading it in
+    // the same process, runs taking turns.
     const std::string guiBench = ProgramDir() + "/volutrak-bench-gui";
     if (access(guiBench.c_str(), X_OK) == 0) {
         std::string out;
         RunProcess({guiBench, t1m.DataHost}, Output::Pipe, &out);
-        char* rest = nullptr;
-        const double open = std::strtod(out.c_str(), &rest);
-        Figure("open 1 000 000 entries in the window's tree, painted", open, read1m, "reading them",
-               2.0);
-        // Opening runs in one piece, so it is also the longest time without a repaint.
-        Figure("longest time without repaint, window opens 1 000 000 entries", open, 0.1, "100 ms",
+        double read = 0, open = 0, gap = 0, expandScroll = 0;
+        if (std::sscanf(out.c_str(), "%lf %lf %lf %lf", &read, &open, &gap, &expandScroll) != 4)
+            Fail("bad GUI figure");
+        Figure("open 1 000 000 entries in the window, tree and files painted", open, read,
+               "reading them", 2.0);
+        Figure("longest time without repaint, window opens 1 000 000 entries", gap, 0.1, "100 ms",
                1.0);
-        Figure("expand the whole tree, scroll to its end and back", std::strtod(rest, nullptr), 1.0,
-               "1 s", 1.0);
+        Figure("expand the whole tree, scroll to its end and back", expandScroll, 1.0, "1 s", 1.0);
+        Info("the read in the window's process: " + std::to_string(read * 1000).substr(0, 5) +
+             " ms, in this one: " + std::to_string(read1m * 1000).substr(0, 5) + " ms");
     }
     const double read100k = TimeRead(t100k, 10);
     const double read200k = TimeRead(t200k, 10);

@@ -53,6 +53,12 @@ bool TBufferedFile::Write(const void* data, std::size_t count) {
         m_writing = true;
     }
     const char* bytes = static_cast<const char*>(data);
+    // What would fill the buffer once more goes to the file directly, behind what it holds.
+    if (count >= m_capacity) {
+        if (!Flush()) return false;
+        if (platform::_lwrite(m_file, bytes, count) != static_cast<long>(count)) m_failed = true;
+        return !m_failed;
+    }
     while (count > 0) {
         const std::size_t part = std::min(count, m_capacity - m_size);
         std::memcpy(m_buffer.get() + m_size, bytes, part);
@@ -99,9 +105,10 @@ bool TBufferedFile::PublishReplacing(std::string_view path) {
 }
 
 bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
-                          std::string_view secondPath) {
+                          std::string_view secondPath, const std::function<bool()>& unchanged) {
     return first.Flush() && second.Flush() &&
-           platform::PublishFilesReplacing(first.Handle(), firstPath, second.Handle(), secondPath);
+           platform::PublishFilesReplacing(first.Handle(), firstPath, second.Handle(), secondPath,
+                                           unchanged);
 }
 
 bool TBufferedFile::Close() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -41,8 +42,8 @@ public:
     bool IsOpen() const { return m_file != platform::HFILE_ERROR; }
     platform::HFILE Handle() const { return m_file; }
 
-    // Appends bytes to the buffer, writing it out whenever it is full. False once any write
-    // has failed.
+    // Appends bytes to the buffer, writing it out whenever it is full; at least a buffer's worth
+    // is written directly after what the buffer holds. False once any write has failed.
     bool Write(const void* data, std::size_t count);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Writes out what the buffer holds.
@@ -78,6 +79,7 @@ private:
 };
 
 // Writes out both files' pending bytes and puts them in place of the files of their names,
-// both or neither (see platform::PublishFilesReplacing). Both files stay open.
+// both or neither, provided unchanged (when given) confirms that the old files are still those
+// the new ones were made from (see platform::PublishFilesReplacing). Both files stay open.
 bool PublishBothReplacing(TBufferedFile& first, std::string_view firstPath, TBufferedFile& second,
-                          std::string_view secondPath);
+                          std::string_view secondPath, const std::function<bool()>& unchanged = {});

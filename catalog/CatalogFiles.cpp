@@ -9,6 +9,7 @@
 
 #include "catalog/BufferedFile.h"
 #include "platform/Charset.h"
+#include "platform/UnpublishedFile.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMed
 
 ResultCode ReadMediumHeader(std::string_view path, TMediumHeader& header) {
     try {
+        platform::SettleFilePair(path);
         const platform::HFILE file = platform::_lopen(path, platform::OF_READ);
         if (file == platform::HFILE_ERROR) return ResultCode::CannotOpen;
         THeaderBytes bytes{};
@@ -269,6 +271,7 @@ ResultCode ReadInto(std::string_view path, platform::IMessageTarget* window, Sin
     TMediumHeader header;
     ResultCode result = ResultCode::Ok;
     try {
+        platform::SettleFilePair(path);
         result = OpenDataFile(path, file, header);
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;

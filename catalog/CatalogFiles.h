@@ -17,7 +17,9 @@
 ResultCode WriteHeader(std::string_view path, platform::HFILE handle, const TMediumHeader& header);
 
 // Reads the header of a data file: -2 cannot open, -3 shorter than the header, -5 no memory,
-// -6 no magic.
+// -6 no magic. This and the readers below first settle an update of the medium that a crash
+// cut short (platform::SettleFilePair), so the data file read belongs to the remarks file
+// beside it.
 ResultCode ReadMediumHeader(std::string_view path, TMediumHeader& header);
 
 // How ReadMedium delivers names: shown (read as code page 850 where they are not UTF-8) and

@@ -16,6 +16,7 @@ namespace {
 constexpr char kMagic[2] = {'V', 'T'};
 constexpr std::size_t kRecordsPerBlock = 4096;
 constexpr std::size_t kSaveBufferSize = 256 * 1024;
+constexpr std::size_t kReadPiece = 256 * 1024;
 
 void DisposeCommentRecord(void* item) {
     auto* record = static_cast<TCommentRecord*>(item);
@@ -52,24 +53,25 @@ using TRecordBlocks = std::vector<std::vector<TCommentRecord>>;
 using TTextBlocks = std::vector<std::unique_ptr<char[]>>;
 
 // Appends the records of a load to arrays of kRecordsPerBlock, which never move once
-// reserved, and notes whether the records arrive in key order. A text that is not valid UTF-8
-// (written on the original platform) is read as Windows-1252 into a text block of its own.
+// reserved, collects them in file order for the list and notes whether they arrive in key
+// order. A text that is not valid UTF-8 (written on the original platform) is read as
+// Windows-1252 into a text block of its own.
 class TRecordAppender {
 public:
     TRecordAppender(TRecordBlocks& blocks, TTextBlocks& texts) : m_blocks(blocks), m_texts(texts) {}
 
-    void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text) {
-        if (!platform::IsValidUtf8(text)) text = Converted(dirNo, fileNo, text);
+    // A record of the file; valid tells whether its text is well-formed UTF-8.
+    void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text, bool valid) {
+        if (!valid) text = Converted(dirNo, fileNo, text);
         if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
             m_blocks.emplace_back().reserve(kRecordsPerBlock);
-        const TCommentRecord& record =
-            m_blocks.back().emplace_back(TCommentRecord{dirNo, fileNo, text});
-        if (m_last && !KeyLess(*m_last, record)) m_ordered = false;
-        m_last = &record;
-        ++m_count;
+        if (m_last && CompareKeys(*m_last, dirNo, fileNo) >= 0) m_ordered = false;
+        m_last = &m_blocks.back().emplace_back(TCommentRecord{dirNo, fileNo, text});
+        m_records.push_back(m_last);
     }
 
-    std::size_t Count() const { return m_count; }
+    // The records as TCommentRecord pointers, in file order.
+    std::vector<void*>& Records() { return m_records; }
     bool Ordered() const { return m_ordered; }
 
 private:
@@ -89,25 +91,27 @@ private:
 
     TRecordBlocks& m_blocks;
     TTextBlocks& m_texts;
-    std::size_t m_count = 0;
-    const TCommentRecord* m_last = nullptr;
+    std::vector<void*> m_records;
+    TCommentRecord* m_last = nullptr;
     bool m_ordered = true;
 };
 
 // Parses the complete records in bytes[pos, size); returns the offset of the first record that
 // is not complete (size when every byte was used). A record ends at the first zero byte after
-// its key, within kMaxCommentRecord bytes; records with an empty text are skipped.
+// its key, within kMaxCommentRecord bytes; records with an empty text are skipped. Finding the
+// end of a text and checking its encoding take one pass over it.
 std::size_t ParseRecords(const char* bytes, std::size_t size, std::size_t pos,
                          TRecordAppender& records) {
     while (size - pos > kCommentRecordKeySize) {
         const char* text = bytes + pos + kCommentRecordKeySize;
-        const char* limit = bytes + std::min(size, pos + kMaxCommentRecord);
-        const auto* end = static_cast<const char*>(std::memchr(text, 0, limit - text));
-        if (!end) break;
-        if (end != text)
+        const std::size_t room = std::min(size - pos, kMaxCommentRecord) - kCommentRecordKeySize;
+        bool valid = true;
+        const std::size_t length = platform::Utf8TextLength({text, room}, valid);
+        if (length == room) break;
+        if (length > 0)
             records.Append(GetLE32Signed(bytes + pos), GetLE32Signed(bytes + pos + 4),
-                           std::string_view(text, end));
-        pos = static_cast<std::size_t>(end - bytes) + 1;
+                           {text, length}, valid);
+        pos += kCommentRecordKeySize + length + 1;
     }
     return pos;
 }
@@ -132,23 +136,28 @@ ResultCode ReadRecords(platform::HFILE file, std::size_t blockSize, TTextBlocks&
         texts.push_back(std::make_unique_for_overwrite<char[]>(capacity + 1));
         char* block = texts.back().get();
         if (carriedSize > 0) std::memcpy(block, carried, carriedSize);
-        const long got = platform::_lread(file, block + carriedSize, capacity - carriedSize);
-        if (got < 0) return ResultCode::CannotRead;
-        unread -= std::min(unread, static_cast<std::uint64_t>(got));
-        const std::size_t size = carriedSize + static_cast<std::size_t>(got);
+        std::size_t size = carriedSize;
         std::size_t pos = 0;
-        if (header) {
-            if (size < kCommentFileHeaderSize) return ResultCode::CannotRead;
-            if (std::memcmp(block, kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
-            pos = kCommentFileHeaderSize;
-            header = false;
+        bool ended = false; // a read short of its piece met the end of the file
+        while (size < capacity && !ended) {
+            const std::size_t piece = std::min(kReadPiece, capacity - size);
+            const long got = platform::_lread(file, block + size, piece);
+            if (got < 0) return ResultCode::CannotRead;
+            unread -= std::min(unread, static_cast<std::uint64_t>(got));
+            size += static_cast<std::size_t>(got);
+            ended = static_cast<std::size_t>(got) < piece;
+            if (header) {
+                if (size < kCommentFileHeaderSize) return ResultCode::CannotRead;
+                if (std::memcmp(block, kMagic, sizeof kMagic) != 0) return ResultCode::BadFormat;
+                pos = kCommentFileHeaderSize;
+                header = false;
+            }
+            pos = ParseRecords(block, size, pos, records);
+            // No end of record within the longest record's length.
+            if (size - pos >= kMaxCommentRecord) return ResultCode::CannotRead;
         }
-        pos = ParseRecords(block, size, pos, records);
-        // No end of record within the longest record's length.
-        if (size - pos >= kMaxCommentRecord) return ResultCode::CannotRead;
-        // A block that is not full holds the end of the file: what is left there is a record
-        // cut short, which is dropped.
-        if (size < capacity) return ResultCode::Ok;
+        // What is left at the end of the file is a record cut short, which is dropped.
+        if (ended) return ResultCode::Ok;
         carried = block + pos;
         carriedSize = size - pos;
     }
@@ -164,13 +173,15 @@ void WriteRecord(TBufferedFile& file, const TCommentRecord& record) {
 }
 
 // Sorts by key; of records with equal keys the one read last stays.
-void SortKeepingLast(std::vector<TCommentRecord*>& records) {
-    std::stable_sort(
-        records.begin(), records.end(),
-        [](const TCommentRecord* a, const TCommentRecord* b) { return KeyLess(*a, *b); });
+void SortKeepingLast(std::vector<void*>& records) {
+    const auto less = [](const void* a, const void* b) {
+        return KeyLess(*static_cast<const TCommentRecord*>(a),
+                       *static_cast<const TCommentRecord*>(b));
+    };
+    std::stable_sort(records.begin(), records.end(), less);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + 1 < records.size() && !KeyLess(*records[i], *records[i + 1])) continue;
+        if (i + 1 < records.size() && !less(records[i], records[i + 1])) continue;
         records[kept++] = records[i];
     }
     records.resize(kept);
@@ -272,20 +283,9 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
         TRecordAppender records(m_recordBlocks, m_textBlocks);
         const ResultCode result =
             ReadRecords(file.Handle(), m_loadBlockSize, m_textBlocks, records);
-        if (records.Ordered()) {
-            for (std::vector<TCommentRecord>& block : m_recordBlocks)
-                for (TCommentRecord& record : block)
-                    Add(&record);
-        } else {
-            std::vector<TCommentRecord*> sorted;
-            sorted.reserve(records.Count());
-            for (std::vector<TCommentRecord>& block : m_recordBlocks)
-                for (TCommentRecord& record : block)
-                    sorted.push_back(&record);
-            SortKeepingLast(sorted);
-            for (TCommentRecord* record : sorted)
-                Add(record);
-        }
+        std::vector<void*>& items = records.Records();
+        if (!records.Ordered()) SortKeepingLast(items);
+        AddItems(items.data(), static_cast<std::int32_t>(items.size()));
         return result;
     } catch (const std::bad_alloc&) {
         Clear();
@@ -304,12 +304,12 @@ bool TFileCommentList::WriteTo(TBufferedFile& file) const {
         if (spanBegin != spanEnd) file.Write(spanBegin, spanEnd - spanBegin);
         spanBegin = spanEnd = nullptr;
     };
-    for (std::int32_t i = 0; i < Count() && !file.Failed(); ++i) {
-        const TCommentRecord& record = *Comment(i);
+    Collection().ForEachItem([&](const void* item) {
+        const auto& record = *static_cast<const TCommentRecord*>(item);
         if (record.OwnStorage) {
             writeSpan();
             WriteRecord(file, record);
-            continue;
+            return;
         }
         const char* bytes = record.Text.data() - kCommentRecordKeySize;
         if (bytes != spanEnd) {
@@ -317,7 +317,7 @@ bool TFileCommentList::WriteTo(TBufferedFile& file) const {
             spanBegin = bytes;
         }
         spanEnd = record.Text.data() + record.Text.size() + 1;
-    }
+    });
     writeSpan();
     return file.Flush();
 }

@@ -57,8 +57,7 @@ TBigCollection::Location TBigCollection::FindBlock(std::int32_t index) const {
     return {block, index - first};
 }
 
-void* TBigCollection::GetItem(std::int32_t index) const {
-    if (index < 0 || index >= m_count) return nullptr;
+void* TBigCollection::ItemElsewhere(std::int32_t index) const {
     const Location at = FindBlock(index);
     return m_blocks[at.Block].Items[at.Offset];
 }
@@ -145,6 +144,24 @@ bool TBigCollection::InsertItem(std::int32_t index, void* item) {
     ++m_count;
     RememberBlock(at.Block, first);
     return true;
+}
+
+void TBigCollection::AppendItems(void* const* items, std::int32_t count) {
+    while (count > 0) {
+        Block& last = m_blocks[m_blockCount - 1];
+        const std::int32_t room = std::min(count, last.Capacity - last.Count);
+        if (room == 0) { // a full block: a new one, or a larger one, as an insertion makes it
+            InsertItem(m_count, *items++);
+            --count;
+            continue;
+        }
+        std::memcpy(last.Items.get() + last.Count, items,
+                    static_cast<std::size_t>(room) * sizeof(void*));
+        last.Count += room;
+        m_count += room;
+        items += room;
+        count -= room;
+    }
 }
 
 bool TBigCollection::RemoveItem(std::int32_t index) noexcept {

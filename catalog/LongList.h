@@ -44,13 +44,29 @@ public:
     std::int32_t BlockItemCount(std::int32_t block) const { return m_blocks[block].Count; }
     std::int32_t BlockCapacity(std::int32_t block) const { return m_blocks[block].Capacity; }
 
-    // The item at index, nil when the index is out of range.
-    void* GetItem(std::int32_t index) const;
+    // The item at index, nil when the index is out of range. An index in the block found last
+    // is looked up here, without a call.
+    void* GetItem(std::int32_t index) const {
+        if (index < 0 || index >= m_count) return nullptr;
+        const Block& cached = m_blocks[m_cachedBlock];
+        const std::int32_t offset = index - m_cachedFirstIndex;
+        return offset >= 0 && offset < cached.Count ? cached.Items[offset] : ItemElsewhere(index);
+    }
+    // Calls visit(item) for every item from index 0 upward, block by block.
+    template <class Visit> void ForEachItem(Visit&& visit) const {
+        for (std::int32_t b = 0; b < m_blockCount; ++b)
+            for (std::int32_t i = 0; i < m_blocks[b].Count; ++i)
+                visit(m_blocks[b].Items[i]);
+    }
     // Stores item at index without range check (the caller has just found the index).
     void PutItem(std::int32_t index, void* item);
     // Inserts item at index (index == Count appends). False when the index is out of range;
     // std::bad_alloc (TListFull at the ceilings) when it cannot be stored. Unchanged then.
     bool InsertItem(std::int32_t index, void* item);
+    // InsertItem(Count, item) for each of count items in turn, with the blocks filled by copying:
+    // the blocks come out as those appends make them. std::bad_alloc (TListFull at the ceilings)
+    // passes to the caller with the items before the failing one appended.
+    void AppendItems(void* const* items, std::int32_t count);
     // Removes the item at index; false when the index is out of range. An emptied block is
     // dropped unless it is the only one.
     bool RemoveItem(std::int32_t index) noexcept;
@@ -71,6 +87,8 @@ private:
     // Block and offset of 0 <= index < Count. Starts from the block found last, so walks over
     // consecutive indexes cost nothing per block.
     Location FindBlock(std::int32_t index) const;
+    // GetItem for a valid index outside the block found last.
+    void* ItemElsewhere(std::int32_t index) const;
     void RememberBlock(std::int32_t block, std::int32_t firstIndex) const;
 
     TCollectionLimits m_limits;
@@ -109,6 +127,10 @@ public:
 
     // Insert(Count, item); the new index, or -1 when Status is not 0 afterwards.
     virtual std::int32_t Add(void* item);
+    // Adds count items in turn, without a call per item (see TBigCollection::AppendItems).
+    void AddItems(void* const* items, std::int32_t count) {
+        m_collection.AppendItems(items, count);
+    }
     // index outside 0..Count: Status -2, nothing inserted. std::bad_alloc (TListFull at the
     // ceilings) passes to the caller with the list unchanged.
     virtual void Insert(std::int32_t index, void* item);

@@ -3,6 +3,7 @@
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediaList.h"
 #include "platform/DosFile.h"
+#include "platform/UnpublishedFile.h"
 
 ResultCode ChangeMediumHeader(std::string_view dataPath, const TMediumHeader& header) {
     TMediumHeader changed;
@@ -17,6 +18,7 @@ ResultCode ChangeMediumHeader(std::string_view dataPath, const TMediumHeader& he
 }
 
 std::string RemoveMediumFiles(std::string_view dataPath) {
+    platform::SettleFilePair(dataPath); // an update that a crash cut short leaves nothing behind
     if (!platform::DeleteFile(dataPath)) return std::string(dataPath);
     // The name index is a cache that no longer fits any data file: it goes whatever comes of it.
     const std::string indexPath = NameIndexPathOf(dataPath);

@@ -15,7 +15,8 @@
 // then those of WriteHeader.
 ResultCode ChangeMediumHeader(std::string_view dataPath, const TMediumHeader& header);
 
-// Removes a medium: its data file, then its remarks file when there is one. Empty when both
+// Removes a medium: its data file, then its remarks file when there is one (an update that a
+// crash cut short is settled first). Empty when both
 // are gone; otherwise the path of the file that stays (when that is the data file, nothing was
 // removed).
 std::string RemoveMediumFiles(std::string_view dataPath);

@@ -151,12 +151,15 @@ private:
         if (!m_result.Lost.empty() && !AppendLostRemarks(LostRemarksPathOf(m_dataPath),
                                                          LostRemarksTimestamp(), m_result.Lost))
             return ResultCode::CannotWrite;
-        TMediumState now;
-        if (ReadState(m_dataPath, m_remarksPath, now) != ResultCode::Ok || !(now == m_before))
-            return ResultCode::CannotWrite;
+        const auto unchanged = [this] {
+            TMediumState now;
+            return ReadState(m_dataPath, m_remarksPath, now) == ResultCode::Ok && now == m_before;
+        };
+        if (!unchanged()) return ResultCode::CannotWrite;
+        // The pair checks again once its files are ready to take their places.
         const bool published =
             remarksFile.IsOpen()
-                ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath)
+                ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath, unchanged)
                 : data.PublishReplacing(m_dataPath);
         if (!published) return ResultCode::CannotWrite;
         RefreshNameIndex(m_dataPath);

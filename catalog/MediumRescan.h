@@ -28,9 +28,11 @@ struct TRescanResult {
 // its data file, name and remark; result.Header is the header written, from which the caller
 // builds the medium's new record.
 // The new data file and remarks file are written completely before they replace the old ones,
-// both or neither; remarks that are lost are first appended to the .LOS file. Codes: those of
+// both or neither, also across a crash (the next reader of the medium settles the pair); remarks
+// that are lost are first appended to the .LOS file. Codes: those of
 // reading the data file and the remarks file, of the walk (-5, -7) and of writing (-1, -4, -8 the
 // drive holds nothing); -4 also when another program changed or removed the medium meanwhile. Every
-// code but 0 leaves the medium's files as they were.
+// code but 0 leaves the medium's files as they were, but for -4 after both new files took their
+// places and only forcing the directory to the disk failed.
 ResultCode RescanMedium(TMediumScan& run, const TMediumRecord& medium, char drive,
                         platform::IMessageTarget* window, TRescanResult& result);

@@ -75,8 +75,9 @@ public:
     const TFileCommentList& Comments() const { return *m_comments; }
     // The medium shown in the contents view (or last shown), nil when there is none.
     const TMediumInfo* OpenMedium() const { return m_openMedium; }
-    // True while a command that lets messages be processed (an add run) is active: every other
-    // command and closing the window are refused with the default beep.
+    // True while a command that lets messages be processed (an add run, a search across media,
+    // the open of a medium) is active: every other command and closing the window are refused
+    // with the default beep.
     bool CommandRunning() const { return m_commandRunning; }
 
     // The search choice: the media of toSearch (records of the media list) are searched in
@@ -85,7 +86,8 @@ public:
     // Switches between the overview and the contents view; nothing when mode is current.
     void SetViewMode(TViewMode mode);
     // Reads the medium selected in the overview and shows it in the contents view. The root is
-    // expanded afterwards when sender is a menu item or a tool button.
+    // expanded afterwards when sender is a menu item or a tool button. While the medium is read
+    // the window repaints; user input waits for the open to end (see CommandRunning).
     void OpenMedium(QObject* sender);
     // Enables the medium commands by the number of cataloged media.
     void UpdateMediaCommands();

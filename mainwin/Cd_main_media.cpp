@@ -15,6 +15,7 @@
 #include "catalog/MediumHeader.h"
 #include "catalog/MediumScan.h"
 #include "mainwin/Cd_main.h"
+#include "mainwin/CommandRun.h"
 #include "mainwin/dialogs/MessageDialog.h"
 #include "media/CatalogError.h"
 #include "media/Dlg_add.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-// Longest time without a repaint while a medium is read.
+// Longest time without a repaint while a medium is added or opened.
 constexpr qint64 kPumpIntervalMs = 20;
 
 constexpr int kAddHelpContext = 130;
@@ -60,18 +61,6 @@ template <typename List> bool Erase(List& list, const TMediumRecord* record) {
     list.erase(at);
     return true;
 }
-
-// Marks a command as running for the lifetime of the object.
-class TCommandRun {
-public:
-    explicit TCommandRun(bool& running) : m_running(running) { m_running = true; }
-    ~TCommandRun() { m_running = false; }
-    TCommandRun(const TCommandRun&) = delete;
-    TCommandRun& operator=(const TCommandRun&) = delete;
-
-private:
-    bool& m_running;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "mainwin/Cd_main.h"
+#include "mainwin/CommandRun.h"
 #include "mainwin/OutlineDirAdapter.h"
 #include "media/CatalogError.h"
 #include "platform/DosDateTime.h"
@@ -164,6 +165,10 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
     ResultCode result = ResultCode::Ok;
     {
         const vcl::ScopedCursor hourglass(Qt::WaitCursor);
+        // The window keeps repainting while the medium is read (see OnLoadProgress); user input
+        // waits for the end, other commands and closing the window are refused with a beep.
+        const TCommandRun running(m_commandRunning);
+        m_lastPump.start();
         m_openMedium = info;
         LoadGauge = new vcl::TGauge(PanelStatus);
         LoadGauge->setObjectName(QStringLiteral("LoadGauge"));
@@ -183,6 +188,9 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
                 failedPath = remarksPath;
             }
         }
+        // The tree is filled in one piece next: the window is repainted first.
+        m_lastPump.invalidate();
+        PumpMessages(false);
         delete LoadGauge;
         LoadGauge = nullptr;
     }
@@ -215,8 +223,11 @@ void TVolutrakForm::OpenMedium(QObject* sender) {
 void TVolutrakForm::OnLoadProgress(int percent) {
     if (!LoadGauge) return;
     if (LoadGauge->isHidden()) LoadGauge->show();
+    // The gauge shows each new value at once, the rest of the window every few milliseconds.
+    const std::int32_t before = LoadGauge->Progress();
     LoadGauge->SetProgress(percent);
-    LoadGauge->repaint();
+    if (LoadGauge->Progress() != before) LoadGauge->repaint();
+    PumpMessages(false);
 }
 
 void TVolutrakForm::ItemContentsFileClick(QObject*) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -211,6 +212,58 @@ std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char))
     return fitted.size();
 }
 
+// The number of bytes before the first byte of the word that is >= 0x80 or, with kZeroToo,
+// zero; 8 when there is none. The borrows of the subtraction reach only bytes above the first
+// zero byte, so the lowest marked byte is always right.
+template <bool kZeroToo> unsigned ToFirstMarkedByte(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    std::uint64_t marks = word;
+    if constexpr (kZeroToo) marks |= (word - kOnes) & ~word;
+    marks &= kHigh;
+    return marks == 0 ? 8 : static_cast<unsigned>(std::countr_zero(marks)) / 8;
+}
+
+// The bytes of text up to its first zero byte with kStopAtZero, else all of them: returns their
+// number and sets valid to whether they are well-formed UTF-8. Runs of ASCII go
+// eight bytes at a time; a zero byte never belongs to a multi-byte sequence.
+template <bool kStopAtZero> std::size_t ScanUtf8(std::string_view text, bool& valid) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    valid = true;
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (size - pos >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, in + pos, 8);
+            const unsigned skipped = ToFirstMarkedByte<kStopAtZero>(word);
+            pos += skipped;
+            if (skipped == 8) continue;
+        }
+        const unsigned char byte = in[pos];
+        if (kStopAtZero && byte == 0) return pos;
+        if (byte < 0x80) {
+            ++pos;
+        } else if (byte >= 0xC2 && byte <= 0xDF && pos + 1 < size && IsContinuation(in[pos + 1])) {
+            pos += 2; // the usual letter beyond ASCII
+        } else {
+            char32_t codePoint = 0;
+            bool decoded = false;
+            const std::size_t length = DecodeUtf8(text, pos, codePoint, decoded);
+            if (!decoded) {
+                valid = false;
+                if constexpr (kStopAtZero) {
+                    const void* zero = std::memchr(in + pos, 0, size - pos);
+                    return zero ? static_cast<const unsigned char*>(zero) - in : size;
+                }
+                return pos;
+            }
+            pos += length;
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint, bool& valid) {
@@ -264,26 +317,13 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (text.size() - pos >= 8) { // eight ASCII bytes at a time, the common case
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + pos, 8);
-            if ((word & kHigh) == 0) {
-                pos += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t codePoint = 0;
-        bool valid = false;
-        pos += DecodeUtf8(text, pos, codePoint, valid);
-        if (!valid) return false;
-    }
-    return true;
+    bool valid = false;
+    ScanUtf8<false>(text, valid);
+    return valid;
+}
+
+std::size_t Utf8TextLength(std::string_view bytes, bool& valid) {
+    return ScanUtf8<true>(bytes, valid);
 }
 
 std::string AnsiLower(std::string_view text) {

@@ -10,6 +10,10 @@ namespace platform {
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// The length of the text at the front of bytes that ends at its first zero byte (bytes.size()
+// when there is none), and in valid whether that text is well-formed UTF-8: strnlen and
+// IsValidUtf8 in one pass.
+std::size_t Utf8TextLength(std::string_view bytes, bool& valid);
 // Lower / upper case of every UTF-8 encoded code point (simple 1:1 mapping of the C.UTF-8
 // locale); bytes that are not valid UTF-8 stay as they are.
 std::string AnsiLower(std::string_view text);

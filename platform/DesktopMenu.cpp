@@ -1,18 +1,15 @@
 #include "platform/DesktopMenu.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/DosPath.h"
-#include "platform/FileCallFault.h"
 #include "platform/HostPath.h"
+#include "platform/UnpublishedFile.h"
 
 namespace platform {
 
@@ -27,19 +24,6 @@ std::string HomeDir() {
 std::string XdgDir(const char* variable, const char* fallback) {
     if (const char* dir = std::getenv(variable); dir && dir[0] == '/') return dir;
     return HomeDir() + fallback;
-}
-
-// Writes a host file whole through a temporary file and a rename.
-bool WriteHostFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".~" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteCall(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = FsyncCall(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && RenameCall(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
 }
 
 std::string XmlEscaped(std::string_view text) {
@@ -145,13 +129,13 @@ std::string DesktopExecArgument(std::string_view argument) {
 bool MirrorGroup(const DesktopMenuDirs& dirs, const ProgmanGroup& group) {
     if (!PrepareDesktopMenu(dirs)) return false;
     const std::string id = DesktopGroupId(group.Title);
-    bool ok = WriteHostFile(dirs.Directories + "/" + id + ".directory",
-                            "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=" +
-                                DesktopEntryValue(group.Title) + "\n");
+    bool ok = ReplaceHostFile(dirs.Directories + "/" + id + ".directory",
+                              "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=" +
+                                  DesktopEntryValue(group.Title) + "\n");
     std::string includes;
     for (std::size_t k = 0; k < group.Items.size(); ++k) {
         const std::string name = ItemFileName(id, k);
-        ok = WriteHostFile(dirs.Applications + "/" + name, DesktopEntry(group.Items[k])) && ok;
+        ok = ReplaceHostFile(dirs.Applications + "/" + name, DesktopEntry(group.Items[k])) && ok;
         includes += "      <Filename>" + XmlEscaped(name) + "</Filename>\n";
     }
     const std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
@@ -160,7 +144,7 @@ bool MirrorGroup(const DesktopMenuDirs& dirs, const ProgmanGroup& group) {
                              XmlEscaped(id) + "</Name>\n    <Directory>" + XmlEscaped(id) +
                              ".directory</Directory>\n    <Include>\n" + includes +
                              "    </Include>\n  </Menu>\n</Menu>\n";
-    return WriteHostFile(dirs.MergedMenus + "/" + id + ".menu", menu) && ok;
+    return ReplaceHostFile(dirs.MergedMenus + "/" + id + ".menu", menu) && ok;
 }
 
 } // namespace platform

@@ -74,18 +74,6 @@ HFILE CreateExclusive(std::string_view path) {
     return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
 }
 
-bool ReplaceFile(std::string_view path, std::string_view bytes) {
-    const HFILE file = CreateUnpublishedFile(path.substr(0, path.find_last_of('\\') + 1));
-    if (file == HFILE_ERROR) return false;
-    const bool written =
-        _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-    const bool published = written && PublishFileReplacing(file, path);
-    const DosError error = LastDosError();
-    _lclose(file); // discards the file unless it was published; its contents are on the medium
-    SetLastDosError(published ? kDosOk : error);
-    return published;
-}
-
 HFILE _lopen(std::string_view path, int mode) {
     const std::optional<std::string> host = HostOrFail(path);
     if (!host) return HFILE_ERROR;

@@ -45,6 +45,8 @@ std::string_view FileCallName(FileCall call) {
         return "link";
     case FileCall::MakeDir:
         return "mkdir";
+    case FileCall::Remove:
+        return "unlink";
     }
     return "?";
 }
@@ -88,6 +90,10 @@ int LinkAtCall(const char* from, const char* to, int flags) {
 
 int MkdirCall(const char* path, mode_t mode) {
     return Verdict(FileCall::MakeDir) != 0 ? -1 : ::mkdir(path, mode);
+}
+
+int UnlinkCall(const char* path) {
+    return Verdict(FileCall::Remove) != 0 ? -1 : ::unlink(path);
 }
 
 } // namespace platform

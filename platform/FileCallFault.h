@@ -8,10 +8,11 @@
 namespace platform {
 
 // The calls of the platform's file functions that change what a disk holds. Every write,
-// sync, rename, link and directory creation of the layer goes through the functions below,
+// sync, rename, link and directory creation of the layer, and the removals that finish a
+// replacement of files, go through the functions below,
 // so that tests can make any one of them fail (a full disk, an I/O error, a refusal) or end
 // the process there (a crash at that moment).
-enum class FileCall { Write, Sync, Rename, Link, MakeDir };
+enum class FileCall { Write, Sync, Rename, Link, MakeDir, Remove };
 
 std::string_view FileCallName(FileCall call);
 
@@ -41,5 +42,6 @@ int RenameCall(const char* from, const char* to, unsigned flags = 0); // renamea
 int LinkCall(const char* from, const char* to);
 int LinkAtCall(const char* from, const char* to, int flags); // linkat, AT_FDCWD both
 int MkdirCall(const char* path, mode_t mode);
+int UnlinkCall(const char* path);
 
 } // namespace platform

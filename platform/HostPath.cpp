@@ -1,7 +1,9 @@
 #include "platform/HostPath.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +63,16 @@ bool MakeHostDirectories(const std::string& path) {
         if (slash == std::string::npos) break;
     }
     return ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool SyncHostDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = FsyncCall(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 } // namespace platform

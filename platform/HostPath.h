@@ -25,4 +25,8 @@ std::string JoinHostPath(std::string_view dir, std::string_view name);
 // there afterwards and the caller may enter it and write in it.
 bool MakeHostDirectories(const std::string& path);
 
+// Forces the directory's entries (names made, renamed or removed in it) to the medium; false
+// with errno set when that fails.
+bool SyncHostDirectory(const std::string& dir);
+
 } // namespace platform

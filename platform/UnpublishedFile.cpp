@@ -1,8 +1,9 @@
 #include "platform/UnpublishedFile.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,16 +14,18 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/DosError.h"
 #include "platform/DosPathResolve.h"
 #include "platform/FileCallFault.h"
+#include "platform/FilePair.h"
 #include "platform/HighDescriptor.h"
 #include "platform/HostPath.h"
+#include "platform/StandInName.h"
 
 namespace platform {
 
@@ -59,44 +62,6 @@ bool FailErrno() {
     return Fail(DosErrorFromErrno(errno));
 }
 
-// A name no other run picks: random bytes, so that also runs on other machines sharing the
-// directory differ. It matches no catalog file pattern.
-std::string StandInName() {
-    unsigned char bytes[8] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        static std::atomic<unsigned> counter{0};
-        const unsigned long long seed = (static_cast<unsigned long long>(::getpid()) << 32) ^
-                                        counter++ ^
-                                        static_cast<unsigned long long>(::time(nullptr));
-        for (std::size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(seed >> (8 * i));
-    }
-    std::string name = "~VT";
-    char hex[3];
-    for (const unsigned char byte : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X", byte);
-        name += hex;
-    }
-    return name + ".TMP";
-}
-
-// Marks a file as never published yet, so that a stand-in can be told from an old file that an
-// exchange of names left under a stand-in name (which only a person may remove). Where the file
-// system keeps no such marks, no stand-in can be proven a leftover.
-constexpr const char* kUnpublishedMark = "user.volutrak.unpublished";
-
-// True for a name that StandInName makes.
-bool IsStandInName(std::string_view name) {
-    constexpr std::string_view kPrefix = "~VT", kSuffix = ".TMP";
-    constexpr std::size_t kDigits = 16;
-    if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
-        !name.ends_with(kSuffix))
-        return false;
-    for (const char c : name.substr(kPrefix.size(), kDigits))
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
-}
-
 // Removes the stand-in at path when it is proven dead: a regular file never published, that no
 // open file holds locked and that has not changed for a while (a run takes its lock right after
 // creating the name, so a fresh one may still be waiting for it).
@@ -120,13 +85,7 @@ std::string ProcPathOf(int fd) {
 }
 
 bool SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return FailErrno();
-    const bool synced = FsyncCall(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return synced || FailErrno();
+    return SyncHostDirectory(dir) || FailErrno();
 }
 
 // The host path a file is published under and the directory that holds it.
@@ -135,11 +94,50 @@ struct Target {
     std::string Dir;
 };
 
+Target HostTarget(std::string path) {
+    const std::size_t slash = path.rfind('/');
+    std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+    return Target{std::move(path), std::move(dir)};
+}
+
 std::optional<Target> TargetOf(std::string_view path) {
-    const std::optional<ResolvedDosPath> target = ResolveDosPath(path);
+    std::optional<ResolvedDosPath> target = ResolveDosPath(path);
     if (!target || target->IsRoot) return std::nullopt;
-    const std::size_t slash = target->Host.rfind('/');
-    return Target{target->Host, target->Host.substr(0, slash == 0 ? 1 : slash)};
+    return HostTarget(std::move(target->Host));
+}
+
+HFILE CreateInHostDir(const std::string& dir) {
+    std::string standIn;
+    int fd = -1;
+    if (g_unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+        fd = AboveStandardStreams(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
+    // File systems without unnamed files refuse them with one of these.
+    if (fd < 0 && (!g_unnamedAllowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ||
+                   errno == ENOENT)) {
+        do {
+            standIn = JoinHostPath(dir, StandInName());
+            fd = AboveStandardStreams(
+                ::open(standIn.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        } while (fd < 0 && errno == EEXIST);
+    }
+    if (fd < 0) {
+        SetLastDosError(DosErrorFromErrno(errno));
+        return HFILE_ERROR;
+    }
+    // Held while the file is open, also by a stand-in name the file gets later: a stand-in
+    // that nobody holds locked belongs to a run that ended without closing it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fsetxattr(fd, kUnpublishedMark, "", 0, 0);
+    try {
+        const std::lock_guard lock(g_mutex);
+        Files()[fd] = standIn;
+    } catch (const std::bad_alloc&) {
+        if (!standIn.empty()) ::unlink(standIn.c_str());
+        ::close(fd);
+        throw;
+    }
+    SetLastDosError(kDosOk);
+    return fd;
 }
 
 // Gives a named stand-in the name target exclusively: a hard link where the file system has
@@ -173,13 +171,12 @@ struct Staged {
     Target To;
 };
 
-std::optional<Staged> Stage(HFILE file, std::string_view path, bool mayStayUnnamed) {
+std::optional<Staged> Stage(HFILE file, std::optional<Target> target, bool mayStayUnnamed) {
     std::optional<std::string> standIn = Lookup(file);
     if (!standIn) {
         Fail(kDosInvalidHandle);
         return std::nullopt;
     }
-    std::optional<Target> target = TargetOf(path);
     if (!target) {
         Fail(kDosPathNotFound);
         return std::nullopt;
@@ -203,10 +200,14 @@ std::optional<Staged> Stage(HFILE file, std::string_view path, bool mayStayUnnam
 
 // Gives up a staged file after a failure, keeping errno: a name given here goes (a named
 // stand-in goes when the file is closed).
-bool Unstage(const Staged& staged) {
+void Discard(const Staged& staged) {
     const int error = errno;
     if (staged.NamedHere) ::unlink(staged.StandIn.c_str());
     errno = error;
+}
+
+bool Unstage(const Staged& staged) {
+    Discard(staged);
     return FailErrno();
 }
 
@@ -226,8 +227,8 @@ bool Finish(const Staged& staged, bool newName) {
     return false;
 }
 
-bool Publish(HFILE file, std::string_view path, bool replacing) {
-    const std::optional<Staged> staged = Stage(file, path, !replacing);
+bool Publish(HFILE file, std::optional<Target> target, bool replacing) {
+    const std::optional<Staged> staged = Stage(file, std::move(target), !replacing);
     if (!staged) return false;
     if (staged->StandIn.empty()) {
         if (LinkAtCall(ProcPathOf(file).c_str(), staged->To.Path.c_str(), AT_SYMLINK_FOLLOW) != 0)
@@ -240,32 +241,51 @@ bool Publish(HFILE file, std::string_view path, bool replacing) {
     return published ? Finish(*staged, !replacing) : Unstage(*staged);
 }
 
-// How a staged file took the place of its target.
-enum class Placed {
-    Failed,
-    Exchanged, // the old file is under the stand-in name now
-    Added,     // there was no file of that name
-    Replaced,  // the file system cannot exchange names: the old file is gone
-};
-
-Placed PutInPlace(const Staged& staged) {
-    const char* from = staged.StandIn.c_str();
-    const char* to = staged.To.Path.c_str();
-    if (RenameCall(from, to, RENAME_EXCHANGE) == 0) return Placed::Exchanged;
-    const int error = errno;
-    if (error != ENOENT && error != EINVAL && error != ENOSYS) return Placed::Failed;
-    if (RenameCall(from, to) != 0) return Placed::Failed;
-    return error == ENOENT ? Placed::Added : Placed::Replaced;
+// A file written whole into an unpublished file beside target and put in its place.
+bool ReplaceWhole(std::optional<Target> target, std::string_view bytes) {
+    if (!target) return Fail(kDosInvalidDrive);
+    const HFILE file = CreateInHostDir(target->Dir);
+    if (file == HFILE_ERROR) return false;
+    const bool written =
+        _lwrite(file, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+    const bool published = written && Publish(file, std::move(target), true);
+    const DosError error = LastDosError();
+    _lclose(file); // discards the file unless it was published; its contents are on the medium
+    SetLastDosError(published ? kDosOk : error);
+    return published;
 }
 
-// Takes a placed file back to its stand-in name and the old file back to its name.
-void TakeBack(const Staged& staged, Placed placed) {
-    const char* standIn = staged.StandIn.c_str();
-    const char* target = staged.To.Path.c_str();
-    if (placed == Placed::Exchanged)
-        RenameCall(standIn, target, RENAME_EXCHANGE);
-    else if (placed == Placed::Added)
-        RenameCall(target, standIn);
+// The pair that two staged files make with their targets, as it stands now: both in one
+// directory, under two names.
+std::optional<FilePair> PairOf(const Staged& first, const Staged& second) {
+    if (first.To.Dir != second.To.Dir || first.To.Path == second.To.Path) return std::nullopt;
+    FilePair pair{first.To.Dir, {}};
+    const std::array<const Staged*, 2> staged = {&first, &second};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::optional<HostFileId> created = HostFileIdOf(staged[i]->StandIn);
+        if (!created) return std::nullopt;
+        const std::string& path = staged[i]->To.Path;
+        pair.Members[i] = {path.substr(path.rfind('/') + 1),
+                           staged[i]->StandIn.substr(staged[i]->StandIn.rfind('/') + 1), *created,
+                           HostFileIdOf(path)};
+    }
+    return pair;
+}
+
+// The record of a pair, written and published exclusively beside its files, so that a second
+// run that puts the same files in place meanwhile finds its name taken. Held open (and locked)
+// until the pair is settled.
+HFILE PublishRecord(const FilePair& pair, const std::string& recordPath) {
+    const HFILE record = CreateInHostDir(pair.Dir);
+    if (record == HFILE_ERROR) return HFILE_ERROR;
+    const std::string bytes = EncodePairRecord(pair);
+    if (_lwrite(record, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
+        Publish(record, HostTarget(recordPath), false))
+        return record;
+    const DosError error = LastDosError();
+    _lclose(record);
+    SetLastDosError(error);
+    return HFILE_ERROR;
 }
 
 } // namespace
@@ -276,78 +296,69 @@ HFILE CreateUnpublishedFile(std::string_view dir) {
         SetLastDosError(kDosInvalidDrive);
         return HFILE_ERROR;
     }
-    std::string standIn;
-    int fd = -1;
-    if (g_unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
-        fd = AboveStandardStreams(
-            ::open(resolved->Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
-    // File systems without unnamed files refuse them with one of these.
-    if (fd < 0 && (!g_unnamedAllowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ||
-                   errno == ENOENT)) {
-        do {
-            standIn = JoinHostPath(resolved->Host, StandInName());
-            fd = AboveStandardStreams(
-                ::open(standIn.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        } while (fd < 0 && errno == EEXIST);
-    }
-    if (fd < 0) {
-        SetLastDosError(DosErrorFromErrno(errno));
-        return HFILE_ERROR;
-    }
-    // Held while the file is open, also by a stand-in name the file gets later: a stand-in
-    // that nobody holds locked belongs to a run that ended without closing it.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    ::fsetxattr(fd, kUnpublishedMark, "", 0, 0);
-    try {
-        const std::lock_guard lock(g_mutex);
-        Files()[fd] = standIn;
-    } catch (const std::bad_alloc&) {
-        if (!standIn.empty()) ::unlink(standIn.c_str());
-        ::close(fd);
-        throw;
-    }
-    SetLastDosError(kDosOk);
-    return fd;
+    return CreateInHostDir(resolved->Host);
 }
 
 bool PublishFile(HFILE file, std::string_view path) {
-    if (!Publish(file, path, false)) return false;
+    if (!Publish(file, TargetOf(path), false)) return false;
     SetLastDosError(kDosOk);
     return true;
 }
 
 bool PublishFileReplacing(HFILE file, std::string_view path) {
-    if (!Publish(file, path, true)) return false;
+    if (!Publish(file, TargetOf(path), true)) return false;
     SetLastDosError(kDosOk);
     return true;
 }
 
+bool ReplaceFile(std::string_view path, std::string_view bytes) {
+    return ReplaceWhole(TargetOf(path), bytes);
+}
+
+bool ReplaceHostFile(const std::string& path, std::string_view bytes) {
+    return ReplaceWhole(HostTarget(path), bytes);
+}
+
 bool PublishFilesReplacing(HFILE first, std::string_view firstPath, HFILE second,
-                           std::string_view secondPath) {
-    const std::optional<Staged> a = Stage(first, firstPath, false);
+                           std::string_view secondPath, const std::function<bool()>& unchanged) {
+    const std::optional<Staged> a = Stage(first, TargetOf(firstPath), false);
     if (!a) return false;
-    const std::optional<Staged> b = Stage(second, secondPath, false);
+    const std::optional<Staged> b = Stage(second, TargetOf(secondPath), false);
     if (!b) return Unstage(*a);
-    const Placed placedA = PutInPlace(*a);
-    if (placedA == Placed::Failed) {
-        Unstage(*a);
-        return Unstage(*b);
+    const auto giveUp = [&](DosError error) {
+        Discard(*a);
+        Discard(*b);
+        return Fail(error);
+    };
+    const std::optional<FilePair> pair = PairOf(*a, *b);
+    if (!pair) return giveUp(kDosNotSameDevice);
+    if (unchanged && !unchanged()) return giveUp(kDosAccessDenied);
+    const std::string recordPath = PairRecordPathOf(a->To.Path);
+    const HFILE record = PublishRecord(*pair, recordPath);
+    if (record == HFILE_ERROR) return giveUp(LastDosError());
+    const PairOutcome outcome = SettlePair(*pair, recordPath);
+    const DosError error = DosErrorFromErrno(errno);
+    _lclose(record); // lets go of the record: removed, or left for the next run to settle
+    switch (outcome) {
+    case PairOutcome::New:
+        Forget(first);
+        Forget(second);
+        SetLastDosError(kDosOk);
+        return true;
+    case PairOutcome::Old:
+        return giveUp(error);
+    case PairOutcome::Unsettled:
+        break;
     }
-    const Placed placedB = PutInPlace(*b);
-    if (placedB == Placed::Failed) {
-        const int error = errno;
-        TakeBack(*a, placedA);
-        errno = error;
-        Unstage(*a);
-        return Unstage(*b);
-    }
-    // The old files, under the stand-in names now, go once both new ones are in place.
-    for (const auto& [staged, placed] : {std::pair{&*a, placedA}, std::pair{&*b, placedB}})
-        if (placed == Placed::Exchanged) ::unlink(staged->StandIn.c_str());
-    const bool synced = Finish(*a, false);
-    if (!Finish(*b, false) || !synced) return false;
-    SetLastDosError(kDosOk);
-    return true;
+    // The record names both new files now: they stay for whoever settles it.
+    Forget(first);
+    Forget(second);
+    return Fail(error);
+}
+
+void SettleFilePair(std::string_view path) {
+    const std::optional<ResolvedDosPath> resolved = ResolveDosPath(path);
+    if (resolved && !resolved->IsRoot) SettlePairRecord(PairRecordPathOf(resolved->Host), nullptr);
 }
 
 void ForgetUnpublishedFile(HFILE file) noexcept {
@@ -362,13 +373,25 @@ void ClearDeadUnpublishedFiles(std::string_view dir) noexcept {
     try {
         const std::optional<ResolvedDosPath> resolved = ResolveDosPath(dir, true);
         if (!resolved) return;
-        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(resolved->Host.c_str()),
-                                                          ::closedir);
-        if (!listing) return;
+        std::vector<std::string> standIns, records;
+        {
+            const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(resolved->Host.c_str()),
+                                                              ::closedir);
+            if (!listing) return;
+            while (const dirent* entry = ::readdir(listing.get())) {
+                if (IsStandInName(entry->d_name)) standIns.emplace_back(entry->d_name);
+                if (IsPairRecordName(entry->d_name)) records.emplace_back(entry->d_name);
+            }
+        }
+        // A pair that a crashed run left is settled first; the new files of one that cannot
+        // be settled yet stay with their record.
+        std::vector<std::string> kept;
+        for (const std::string& record : records)
+            SettlePairRecord(JoinHostPath(resolved->Host, record), &kept);
         const std::time_t now = ::time(nullptr);
-        while (const dirent* entry = ::readdir(listing.get()))
-            if (IsStandInName(entry->d_name))
-                ClearIfDead(JoinHostPath(resolved->Host, entry->d_name), now);
+        for (const std::string& name : standIns)
+            if (std::find(kept.begin(), kept.end(), name) == kept.end())
+                ClearIfDead(JoinHostPath(resolved->Host, name), now);
     } catch (const std::bad_alloc&) {
         // Clearing is a courtesy; what is left stays for the next run.
     }

@@ -12,6 +12,7 @@
 #include "catalog/MediaList.h"
 #include "platform/DriveTable.h"
 #include "platform/ReadAheadThreads.h"
+#include "platform/UnpublishedFile.h"
 
 namespace {
 
@@ -71,6 +72,16 @@ TMediaReadAhead::~TMediaReadAhead() {
 void TMediaReadAhead::StartThreads(unsigned threads) {
     // The threads look paths up in the drive table: it is made here, before they start.
     platform::CurrentDrives();
+    // An update of a medium that a crash cut short is settled by whoever reads the medium
+    // first: here, on the caller's thread, rather than by a thread that reads ahead, whose read
+    // then finds nothing left to do.
+    for (const std::string& dataPath : m_dataPaths) {
+        try {
+            platform::SettleFilePair(dataPath);
+        } catch (const std::bad_alloc&) {
+            // The read settles it.
+        }
+    }
     try {
         m_threads->Running.reserve(threads);
         for (unsigned i = 0; i < threads; ++i)

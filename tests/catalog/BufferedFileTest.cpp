@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "catalog/BufferedFile.h"
 #include "platform/DosFile.h"
@@ -18,15 +19,27 @@ std::string Pattern(std::size_t size) {
     return bytes;
 }
 
+// Pieces smaller than the buffer, as large as it and larger (written directly, behind what the
+// buffer holds) arrive in order.
 TEST(BufferedFile, WritesPiecesAcrossBufferBoundaries) {
+    constexpr std::size_t kBuffer = TBufferedFile::kCatalogBufferSize;
+    const std::vector<std::vector<std::size_t>> pieceCycles = {
+        {777}, {100, kBuffer, 5, 3 * kBuffer + 7}, {kBuffer - 1, kBuffer + 1, 1}};
     TempDrive drive('K');
-    const std::string data = Pattern(100000);
-    TBufferedFile file;
-    ASSERT_TRUE(file.CreateNew(drive.Dos("OUT.BIN")));
-    for (std::size_t pos = 0; pos < data.size(); pos += 777)
-        ASSERT_TRUE(file.Write(std::string_view(data).substr(pos, 777)));
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(drive.ReadFile("OUT.BIN"), data);
+    const std::string data = Pattern(300000);
+    for (const std::vector<std::size_t>& pieces : pieceCycles) {
+        SCOPED_TRACE(pieces.size());
+        TBufferedFile file;
+        ASSERT_TRUE(file.Create(drive.Dos("OUT.BIN")));
+        std::size_t pos = 0;
+        for (std::size_t i = 0; pos < data.size(); ++i) {
+            const std::size_t piece = pieces[i % pieces.size()];
+            ASSERT_TRUE(file.Write(std::string_view(data).substr(pos, piece)));
+            pos += piece;
+        }
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(drive.ReadFile("OUT.BIN"), data);
+    }
 }
 
 TEST(BufferedFile, AFailedWriteIsStickyAndReportedByClose) {

@@ -1,5 +1,6 @@
 #include "catalog/CommentList.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Charset.h"
 #include "platform/DosFile.h"
+#include "platform/LittleEndian.h"
 #include "tests/support/DataFileBytes.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/TempDrive.h"
@@ -242,6 +245,91 @@ TEST_F(CommentFileTest, RemarksThatAreNotUtf8LoadAsWindows1252) {
               kHeader + RemarkRecordBytes(1, -1, "eins") + RemarkRecordBytes(1, 0, "für") +
                   RemarkRecordBytes(1, 1, "zwei") + RemarkRecordBytes(2, -1, "„zitat“") +
                   RemarkRecordBytes(3, -1, "für") + RemarkRecordBytes(4, -1, "vier"));
+}
+
+// The records of a remarks file read one by one, as the format describes them: each ends at
+// the first zero byte behind its key, a cut one at the end is dropped, empty texts are skipped,
+// texts that are not UTF-8 are Windows-1252, and of a key given twice the last one counts.
+std::vector<KeyText> RecordByRecord(const std::string& bytes) {
+    std::vector<KeyText> records;
+    std::size_t pos = kCommentFileHeaderSize;
+    while (bytes.size() - pos > kCommentRecordKeySize) {
+        const std::size_t end = bytes.find('\0', pos + kCommentRecordKeySize);
+        if (end == std::string::npos) break;
+        const std::string text = bytes.substr(pos + 8, end - pos - 8);
+        if (!text.empty())
+            records.emplace_back(GetLE32Signed(bytes.data() + pos),
+                                 GetLE32Signed(bytes.data() + pos + 4),
+                                 platform::CutUtf8(platform::WindowsToAnsi(text), kMaxCommentText));
+        pos = end + 1;
+    }
+    const auto keyLess = [](const KeyText& a, const KeyText& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    };
+    std::stable_sort(records.begin(), records.end(), keyLess);
+    std::vector<KeyText> kept;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (i + 1 == records.size() || keyLess(records[i], records[i + 1]))
+            kept.push_back(records[i]);
+    return kept;
+}
+
+// Records of every awkward kind, in key order or with keys out of order and twice.
+std::string AwkwardRemarksFile(bool ordered) {
+    const std::string longest[] = {
+        std::string(kMaxCommentText - 2, 'm') + "ä",
+        std::string(kMaxCommentText - 1, 'w') + "\xE4", // longer than the longest once converted
+    };
+    const std::string others[] = {
+        "",
+        "Zeile 1\r\nZeile 2\r\n",
+        "f\xFCr Windows \x84zitiert\x93",
+        "Grüße aus Köln",
+        "a",
+        "\x80 allein",
+        "\xE2\x82\xAC",
+    };
+    std::string bytes = kHeader;
+    std::uint32_t seed = ordered ? 3 : 5;
+    for (std::int32_t i = 0; i < 500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t pick = (seed >> 16) % 64;
+        const std::string& text = pick < 4 ? longest[pick % 2] : others[pick % 7];
+        if (ordered)
+            bytes += RemarkRecordBytes(i / 3 + 1, i % 3 - 1, text);
+        else
+            bytes += RemarkRecordBytes(1 + (seed >> 8) % 20,
+                                       static_cast<std::int32_t>(seed % 5) - 1, text);
+    }
+    return bytes;
+}
+
+// Loads of whole and cut files, in blocks of the default size and of the smallest one, give
+// the records of a reading record by record; a save of them loads again alike.
+TEST_F(CommentFileTest, LoadsGiveTheRecordsOfAReadingRecordByRecord) {
+    for (const bool ordered : {true, false}) {
+        const std::string whole = AwkwardRemarksFile(ordered);
+        ASSERT_GT(whole.size(), 2 * kMaxCommentRecord * 8); // pieces and blocks end in records
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{9},
+                                      whole.size() / 3 + 5, whole.size() / 2 + 17}) {
+            const std::string bytes = whole.substr(0, whole.size() - cut);
+            const std::vector<KeyText> expected = RecordByRecord(bytes);
+            ASSERT_GT(expected.size(), 40u);
+            m_drive.WriteFile("CD000001.CMT", bytes);
+            for (const std::size_t blockSize : {kCommentLoadBlockSize, kMaxCommentRecord}) {
+                SCOPED_TRACE(testing::Message() << "ordered " << ordered << ", " << cut
+                                                << " bytes cut, blocks of " << blockSize);
+                TFileCommentList loaded(blockSize);
+                ASSERT_EQ(loaded.LoadFromFile(Path()), ResultCode::Ok);
+                EXPECT_EQ(Contents(loaded), expected);
+                ExpectInvariant(loaded);
+                ASSERT_EQ(loaded.SaveToFile(m_drive.Dos("COPY.CMT")), ResultCode::Ok);
+                TFileCommentList again;
+                ASSERT_EQ(again.LoadFromFile(m_drive.Dos("COPY.CMT")), ResultCode::Ok);
+                EXPECT_EQ(Contents(again), expected);
+            }
+        }
+    }
 }
 
 struct LoadCase {

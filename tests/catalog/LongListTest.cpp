@@ -34,6 +34,15 @@ public:
         }
         Check();
     }
+    // Appends tokens first .. first + n - 1 with one AddItems.
+    void AddAtOnce(std::uintptr_t first, std::uintptr_t n) {
+        std::vector<void*> tokens;
+        for (std::uintptr_t i = first; i < first + n; ++i)
+            tokens.push_back(Token(i));
+        m_list.AddItems(tokens.data(), static_cast<std::int32_t>(n));
+        m_items.insert(m_items.end(), tokens.begin(), tokens.end());
+        Check();
+    }
     void Insert(std::int32_t index, std::uintptr_t token) {
         m_list.Insert(index, Token(token));
         m_items.insert(m_items.begin() + index, Token(token));
@@ -63,6 +72,9 @@ public:
             if (m_list.At(static_cast<std::int32_t>(i)) != m_items[i])
                 mismatch = static_cast<std::int64_t>(i);
         ASSERT_EQ(mismatch, -1) << "first index holding a wrong item";
+        std::vector<void*> visited;
+        m_list.Collection().ForEachItem([&](void* item) { visited.push_back(item); });
+        ASSERT_EQ(visited, m_items) << "the items visited in order";
     }
 
     void CheckStructure() const {
@@ -83,14 +95,22 @@ public:
     }
 
     std::vector<std::int32_t> BlockCounts() const {
-        std::vector<std::int32_t> counts;
-        const TBigCollection& c = m_list.Collection();
-        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
-            counts.push_back(c.BlockItemCount(b));
-        return counts;
+        return PerBlock(&TBigCollection::BlockItemCount);
+    }
+    std::vector<std::int32_t> BlockCapacities() const {
+        return PerBlock(&TBigCollection::BlockCapacity);
     }
 
 private:
+    std::vector<std::int32_t> PerBlock(std::int32_t (TBigCollection::*of)(std::int32_t)
+                                           const) const {
+        std::vector<std::int32_t> values;
+        const TBigCollection& c = m_list.Collection();
+        for (std::int32_t b = 0; b < c.BlockCount(); ++b)
+            values.push_back((c.*of)(b));
+        return values;
+    }
+
     TLongList m_list;
     std::vector<void*> m_items;
 };
@@ -307,6 +327,37 @@ TEST(LongList, AnInsertionAtTheCeilingFailsAndChangesNothing) {
     m.Items().clear();
     m.Check();
     EXPECT_EQ(m.List().Collection().BlockCapacity(0), 20);
+}
+
+// Adding items at once builds the blocks that adding them one by one builds: behind full,
+// split and partly filled blocks, through the growth of the table and of the last block.
+TEST(LongList, AddItemsBuildsTheBlocksOfSingleAdds) {
+    for (const std::uintptr_t before : {0u, 3u, 8u, 13u, 40u}) {
+        for (const std::uintptr_t added : {0u, 1u, 5u, 8u, 11u}) {
+            SCOPED_TRACE(testing::Message() << before << " items, then " << added);
+            LongListModel single(kSmall), atOnce(kSmall);
+            for (LongListModel* m : {&single, &atOnce}) {
+                m->AppendMany(0, before);
+                if (before > 0) m->Insert(0, 500);
+            }
+            single.AppendMany(100, added);
+            atOnce.AddAtOnce(100, added);
+            EXPECT_EQ(atOnce.BlockCounts(), single.BlockCounts());
+            EXPECT_EQ(atOnce.BlockCapacities(), single.BlockCapacities());
+        }
+    }
+}
+
+TEST(LongList, AddItemsStopsAtTheCeilingWithTheItemsBeforeIt) {
+    LongListModel m(kSmall);
+    m.AppendMany(0, 30);
+    std::vector<void*> tokens;
+    for (std::uintptr_t i = 30; i < 60; ++i)
+        tokens.push_back(Token(i));
+    EXPECT_THROW(m.List().AddItems(tokens.data(), 30), TListFull);
+    m.Items().insert(m.Items().end(), tokens.begin(), tokens.begin() + 22); // 52 fit
+    m.Check();
+    EXPECT_EQ(m.BlockCounts(), Counts({8, 8, 8, 8, 20}));
 }
 
 TEST(LongList, RandomEditsKeepOrderAndStructure) {

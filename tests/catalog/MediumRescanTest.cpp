@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
 #include "catalog/DirPathBuilder.h"
@@ -18,6 +22,7 @@
 #include "catalog/NameIndex.h"
 #include "catalog/RemarkCarryOver.h"
 #include "platform/Messages.h"
+#include "tests/support/FileCallFaults.h"
 #include "tests/support/RecordingTarget.h"
 #include "tests/support/TempDrive.h"
 
@@ -229,6 +234,112 @@ TEST_F(MediumRescanTest, DescriptionsFillEntriesWithoutARemark) {
         (TRemarksByPath{{"\\README.TXT", "Meine Bemerkung"}, {"\\TOOL.ZIP", "Ein Werkzeug"}}));
     EXPECT_EQ(result.RemarksCarried, 1);
     EXPECT_FALSE(fs::exists(m_catalog.Host("CD000001.LOS")));
+}
+
+// An update that ends at any of its file calls (a crash, a kill): the next reader of the medium
+// finds the old tree with the old remarks on their entries or the new tree with the remarks
+// carried over, never the new tree under the old remarks file (whose keys name other entries
+// there). A remark lost to the new tree is in the .LOS file whenever the new tree is there.
+TEST_F(MediumRescanTest, ACrashAtAnyCallLeavesTheOldMediumOrTheNewOneWhole) {
+    auto medium = AddWithRemarks();
+    ChangeTree();
+    const std::string dataPath = medium->Info->FileName;
+    const auto before = CatalogContents();
+    const TRemarksByPath oldRemarks = RemarksOf(dataPath);
+    const auto restore = [&] {
+        for (const auto& entry : fs::directory_iterator(m_catalog.HostDir()))
+            fs::remove(entry.path());
+        for (const auto& [name, contents] : before)
+            m_catalog.WriteFile(name, contents);
+    };
+    const auto update = [&] {
+        TRescanResult result;
+        return RescanMedium(m_run, *medium, 0, nullptr, result);
+    };
+    const int calls = testsupport::CountFileCalls([&] { EXPECT_EQ(update(), ResultCode::Ok); });
+    const std::string newData = m_catalog.ReadFile("CD000001.DAT");
+    const TRemarksByPath newRemarks = RemarksOf(dataPath);
+    ASSERT_NE(newRemarks, oldRemarks);
+    restore();
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("crash at call " + std::to_string(n));
+        EXPECT_TRUE(testsupport::CrashAtFileCall(n, [&] { update(); }));
+        TMediumIndex index;
+        ASSERT_EQ(ReadMediumIndex(dataPath, index), ResultCode::Ok); // the next reader
+        const std::string data = m_catalog.ReadFile("CD000001.DAT");
+        ASSERT_TRUE(data == newData || data == before.at("CD000001.DAT"));
+        const bool isNew = data == newData;
+        EXPECT_EQ(RemarksOf(dataPath), isNew ? newRemarks : oldRemarks);
+        if (isNew) {
+            EXPECT_NE(m_catalog.ReadFile("CD000001.LOS").find("Der alte Plan"), std::string::npos);
+        }
+        EXPECT_FALSE(m_catalog.Exists("CD000001.JNL"));
+        restore();
+    }
+}
+
+// Two updates of one medium and adds of others, in three processes at once: an update either
+// stores the medium whole or gives up with -4 and changes nothing, and every add stores its
+// medium; afterwards every medium reads and the remarks are on their paths.
+TEST_F(MediumRescanTest, UpdatesAndAddsAtOnceNeverMixTheirFiles) {
+    auto medium = AddWithRemarks();
+    ChangeTree();
+    TRescanResult result;
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, nullptr, result), ResultCode::Ok);
+    const std::string dataPath = medium->Info->FileName;
+    const TRemarksByPath remarks = RemarksOf(dataPath);
+    constexpr int kRounds = 8;
+    const auto inChild = [&](int which) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child != 0) return child;
+        int stored = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            TMediumScan run;
+            ResultCode code = ResultCode::Ok;
+            if (which < 2) {
+                TRescanResult rescan;
+                code = RescanMedium(run, *medium, 0, nullptr, rescan);
+            } else {
+                TMediumHeader header = NewMediumHeader('e');
+                header.Name = "Neu";
+                std::string path = m_catalog.Dos("CD000002.DAT");
+                code = run.CreateMediumFiles(header, nullptr, path);
+            }
+            if (code == ResultCode::Ok)
+                ++stored;
+            else if (code != ResultCode::CannotWrite || which == 2)
+                ::_exit(100);
+        }
+        ::_exit(stored);
+    };
+    const pid_t children[] = {inChild(0), inChild(1), inChild(2)};
+    int updates = 0;
+    for (int i = 0; i < 3; ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_LE(WEXITSTATUS(status), kRounds) << "child " << i << " failed otherwise";
+        if (i < 2) updates += WEXITSTATUS(status);
+        if (i == 2) {
+            EXPECT_EQ(WEXITSTATUS(status), kRounds);
+        }
+    }
+    EXPECT_GE(updates, 1);
+    EXPECT_EQ(RemarksOf(dataPath), remarks);
+    std::vector<std::string> leftovers;
+    int media = 0;
+    for (const auto& [name, contents] : CatalogContents()) {
+        if (name.ends_with(".DAT")) {
+            ++media;
+            TMediumIndex index;
+            EXPECT_EQ(ReadMediumIndex(m_catalog.Dos(name), index), ResultCode::Ok) << name;
+        } else if (!name.ends_with(".CMT") && !name.ends_with(".IDX") && !name.ends_with(".LOS")) {
+            leftovers.push_back(name);
+        }
+    }
+    EXPECT_EQ(media, 1 + kRounds);
+    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
 }
 
 // A tree given as paths in file order, as an index: a directory's path ends with a backslash,

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTime>
+#include <QTimer>
 
 #include <limits>
 
@@ -336,11 +337,96 @@ TEST_F(MainWindowTest, TheLoadingGaugeFollowsTheProgressMessages) {
     EXPECT_EQ(m_form->findChild<vcl::TGauge*>(), nullptr);
 }
 
+TEST_F(MainWindowTest, WhileAMediumOpensTheWindowRepaintsAndRefusesCommandsAndClosing) {
+    WriteMedium("CD000001.DAT", SmallMedium("alpha"));
+    WriteMedium("CD000002.DAT", SmallMedium("beta"));
+    Start();
+    Tree()->SetSelectedItem(1);
+
+    // Runs at the first moment the open lets the window repaint: before the tree is filled.
+    bool reached = false;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        reached = true;
+        EXPECT_TRUE(m_form->CommandRunning());
+        EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);
+        EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_NE(m_form->findChild<vcl::TGauge*>(), nullptr);
+        for (const char* command : {"ItemChooseFile", "ItemAddFile", "ItemDelFile", "ItemChgFile",
+                                    "ItemSearchAll", "ItemExit"})
+            Action(command)->trigger();
+        Button("SpeedButtonChoose")->click();
+        EXPECT_FALSE(m_form->close());
+    });
+    Action("ItemChooseFile")->trigger();
+
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(Beeps(), 8u); // six menu items, the tool button and the close
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_form->CommandRunning());
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_EQ(m_form->MediaList().size(), 2u);
+    // The medium is open as without the interruptions.
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("V&T Volutrak:  [alpha]"));
+    EXPECT_EQ(TreeTexts(*Tree()), (std::vector<std::string>{"\\", "dos", "util", "games"}));
+    EXPECT_EQ(Tree()->Parent(3), 2);
+    EXPECT_TRUE(Tree()->Expanded(1));
+    EXPECT_EQ(Tree()->SelectedItem(), 1);
+    EXPECT_EQ(Status(), QStringLiteral(" e:\\"));
+    Tree()->SetSelectedItem(2);
+    EXPECT_EQ(Grid()->Cells(0, 1), QStringLiteral("edit.com"));
+    EXPECT_EQ(m_form->findChild<vcl::TGauge*>(), nullptr);
+
+    // Once the medium is open, the window closes again.
+    EXPECT_TRUE(m_form->close());
+    EXPECT_EQ(Beeps(), 8u);
+}
+
+TEST_F(MainWindowTest, AMediumReadBetweenRepaintsOpensWhole) {
+    // Enough directories that the read may let the window repaint more than once; whenever it
+    // does, another open and closing the window are refused.
+    constexpr int kDirs = 5000;
+    std::vector<testsupport::DataFileEntry> entries;
+    for (int i = 0; i < kDirs; ++i) {
+        entries.push_back(DirEntry(1, "D" + std::to_string(i)));
+        entries.push_back(
+            FileEntry(2, "F" + std::to_string(i) + ".TXT", i, PackedStamp(2001, 2, 3, 4, 5, 6)));
+    }
+    WriteMedium("CD000001.DAT", DataFile("many", 'e', "", entries));
+    Start();
+    Tree()->SetSelectedItem(1);
+
+    int repaints = 0;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, m_form.get(), [&] {
+        ++repaints;
+        Action("ItemChooseFile")->trigger();
+        EXPECT_FALSE(m_form->close());
+    });
+    during.start(0);
+    Action("ItemChooseFile")->trigger();
+    during.stop();
+
+    EXPECT_GE(repaints, 1);
+    EXPECT_EQ(Beeps(), 2u * static_cast<std::size_t>(repaints));
+    ASSERT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Contents);
+    ASSERT_EQ(Tree()->ItemCount(), kDirs + 1);
+    for (const int dir : {0, kDirs / 2, kDirs - 1}) {
+        EXPECT_EQ(Tree()->Text(dir + 2), "d" + std::to_string(dir));
+        EXPECT_EQ(Tree()->Parent(dir + 2), 1);
+        Tree()->SetSelectedItem(dir + 2);
+        EXPECT_EQ(Grid()->Cells(0, 1), QString::fromStdString("f" + std::to_string(dir) + ".txt"));
+    }
+}
+
 TEST_F(MainWindowTest, AnUnreadableMediumIsReportedAndTheOverviewStays) {
     std::string damaged = SmallMedium("alpha");
     damaged.resize(damaged.size() - 3); // the last record ends inside its name
     WriteMedium("CD000001.DAT", damaged);
     Start();
+    // The error is shown once the open is over: the window's commands work again.
+    m_messageBoxes.OnMessage(
+        [this](const TMessageRequest&) { EXPECT_FALSE(m_form->CommandRunning()); });
     OpenByMenu(1);
 
     EXPECT_EQ(m_form->ViewMode(), TVolutrakForm::TViewMode::Overview);

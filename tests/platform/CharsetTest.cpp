@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using platform::IsValidUtf8;
 using platform::OemToAnsi;
 using platform::ShownNameInto;
 using platform::ShownNameRoom;
+using platform::Utf8TextLength;
 using platform::WindowsToAnsi;
 
 struct CaseCase {
@@ -134,6 +136,65 @@ TEST(CharsetTest, ValidityRejectsOverlongsSurrogatesAndOutOfRange) {
         EXPECT_TRUE(IsValidUtf8(text)) << text;
     for (const std::string& text : invalid)
         EXPECT_FALSE(IsValidUtf8(text)) << text;
+}
+
+// Validity decided one code point at a time.
+bool DecodesWhole(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t codePoint = 0;
+        bool valid = false;
+        pos += DecodeUtf8(text, pos, codePoint, valid);
+        if (!valid) return false;
+    }
+    return true;
+}
+
+// The text up to a zero byte: its length and validity, whatever follows the zero.
+TEST(CharsetTest, TextLengthStopsAtTheZeroAndChecksOnlyTheTextBeforeIt) {
+    struct LengthCase {
+        std::string bytes;
+        std::size_t length;
+        bool valid;
+    };
+    const LengthCase cases[] = {
+        {"", 0, true},
+        {"no zero", 7, true},
+        {std::string("\0\xFF", 2), 0, true},
+        {std::string("f\xC3\xBCr\0\xFF", 6), 4, true},
+        {std::string("f\xFCr\0ok", 6), 3, false},
+        {std::string("\xC3\0\xA4", 3), 1, false}, // a sequence cut by the zero
+        {std::string("seventeen bytes \xE2\x82\xAC and more\0", 29), 28, true},
+        {std::string("eight by\0", 9), 8, true},
+        {"ends inside \xE2\x82", 14, false},
+    };
+    for (const LengthCase& c : cases) {
+        bool valid = !c.valid;
+        EXPECT_EQ(Utf8TextLength(c.bytes, valid), c.length) << c.bytes;
+        EXPECT_EQ(valid, c.valid) << c.bytes;
+    }
+}
+
+// Random texts of the bytes that matter (ASCII, zero, lead and continuation bytes, bytes that
+// never occur in UTF-8) at every offset from the eight-byte words the scan reads.
+TEST(CharsetTest, ScansAgreeWithDecodingOneCodePointAtATime) {
+    const unsigned char alphabet[] = {'a',  ' ',  0x00, 0xC1, 0x80, 0xA4, 0xBF, 0xC2,
+                                      0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 20000; ++round) {
+        seed = seed * 1103515245u + 12345u;
+        std::string bytes((seed >> 16) & 31, 'a');
+        for (char& byte : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly ASCII, as remarks are.
+            const std::uint32_t pick = (seed >> 16) & 63;
+            byte = static_cast<char>(pick < 16 ? alphabet[pick] : 'a' + pick % 26);
+        }
+        const std::size_t zero = std::min(bytes.find('\0'), bytes.size());
+        bool valid = false;
+        ASSERT_EQ(Utf8TextLength(bytes, valid), zero) << round;
+        ASSERT_EQ(valid, DecodesWhole(std::string_view(bytes).substr(0, zero))) << round;
+        ASSERT_EQ(IsValidUtf8(bytes), DecodesWhole(bytes)) << round;
+    }
 }
 
 TEST(CharsetTest, DecodeGivesLengthCodePointAndValidity) {

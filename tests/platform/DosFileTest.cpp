@@ -235,6 +235,8 @@ TEST_F(DosFileTest, InjectedFailuresOfEveryCallKeepTheDiskAsItWas) {
             case FileCall::Link:
                 failed = !PublishFile(unpublished, "F:\\LINKED.TXT");
                 break;
+            case FileCall::Remove: // only the settling of a file pair removes through the seam
+                break;
             }
             EXPECT_TRUE(failed);
             EXPECT_EQ(LastDosError(), c.Expected);

@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
+#include "tests/platform/UnpublishedFileFixture.h"
 #include "tests/support/FileCallFaults.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TempDrive.h"
 
 namespace fs = std::filesystem;
@@ -22,19 +26,13 @@ using namespace platform;
 
 namespace {
 
-// Runs every test with unnamed files and with the named stand-ins of file systems without them.
-class UnpublishedFileTest : public testing::TestWithParam<bool> {
-protected:
-    UnpublishedFileTest() { AllowUnnamedFiles(GetParam()); }
-    ~UnpublishedFileTest() override { AllowUnnamedFiles(true); }
+std::string ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_drive.HostDir()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+class UnpublishedFileTest : public testsupport::UnpublishedFileFixture {
+protected:
     HFILE Written(std::string_view contents) const {
         const HFILE file = CreateUnpublishedFile(m_drive.Dos());
         EXPECT_NE(file, HFILE_ERROR);
@@ -42,8 +40,6 @@ protected:
                   static_cast<long>(contents.size()));
         return file;
     }
-
-    testsupport::TempDrive m_drive{'P'};
 };
 
 TEST_P(UnpublishedFileTest, APublishedFileHasItsNameAndNothingElseIsLeft) {
@@ -76,66 +72,6 @@ TEST_P(UnpublishedFileTest, ReplacingPutsTheFileInPlaceOfTheOldOne) {
     EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "new");
 }
 
-// A data file and its remarks file: both new ones or both old ones, whichever file call fails,
-// also when there was no remarks file before. Only the directories' syncs come after both new
-// files are in place.
-TEST_P(UnpublishedFileTest, TwoFilesReplaceTheirOldOnesBothOrNeither) {
-    for (const bool hadRemarks : {true, false}) {
-        SCOPED_TRACE(hadRemarks ? "with remarks before" : "without remarks before");
-        const auto putBack = [&] {
-            m_drive.WriteFile("CD000001.DAT", "old data");
-            if (hadRemarks) m_drive.WriteFile("CD000001.CMT", "old remarks");
-            if (!hadRemarks) fs::remove(m_drive.Host("CD000001.CMT"));
-        };
-        putBack();
-        const std::vector<std::string> before = Names();
-        // Each run publishes a pair written before it.
-        HFILE data = HFILE_ERROR, remarks = HFILE_ERROR;
-        const auto prepare = [&] {
-            data = Written("new data");
-            remarks = Written("new remarks");
-        };
-        const auto discard = [&] {
-            EXPECT_EQ(_lclose(data), 0);
-            EXPECT_EQ(_lclose(remarks), 0);
-        };
-        bool published = false;
-        const auto publish = [&] {
-            published = PublishFilesReplacing(data, m_drive.Dos("CD000001.DAT"), remarks,
-                                              m_drive.Dos("CD000001.CMT"));
-        };
-        prepare();
-        const int calls = testsupport::CountFileCalls(publish);
-        discard();
-        ASSERT_TRUE(published);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"CD000001.CMT", "CD000001.DAT"}));
-        EXPECT_EQ(m_drive.ReadFile("CD000001.DAT"), "new data");
-        EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "new remarks");
-        putBack();
-        prepare();
-        testsupport::ForEachFailingFileCall(
-            calls, publish, [&](const testsupport::FileCallFailure& failure) {
-                discard();
-                EXPECT_FALSE(published);
-                // The last two calls force the two directories to the medium.
-                if (failure.N > calls - 2) {
-                    EXPECT_EQ(failure.Call, platform::FileCall::Sync);
-                    EXPECT_EQ(m_drive.ReadFile("CD000001.DAT"), "new data");
-                    EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "new remarks");
-                } else {
-                    EXPECT_EQ(Names(), before);
-                    EXPECT_EQ(m_drive.ReadFile("CD000001.DAT"), "old data");
-                    if (hadRemarks) {
-                        EXPECT_EQ(m_drive.ReadFile("CD000001.CMT"), "old remarks");
-                    }
-                }
-                putBack();
-                prepare();
-            });
-        discard();
-    }
-}
-
 TEST_P(UnpublishedFileTest, AMissingDirectoryOrDriveFails) {
     EXPECT_EQ(CreateUnpublishedFile(m_drive.Dos("NOWHERE")), HFILE_ERROR);
     EXPECT_EQ(CreateUnpublishedFile("Q:\\"), HFILE_ERROR);
@@ -144,6 +80,37 @@ TEST_P(UnpublishedFileTest, AMissingDirectoryOrDriveFails) {
     EXPECT_FALSE(PublishFile(file, m_drive.Dos("NOWHERE\\CD000001.DAT")));
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_TRUE(Names().empty());
+}
+
+// A host file outside the drives (the desktop menu's) is written whole or not at all: the old
+// file stays unless the new one took its place, and no other name is left in its directory.
+TEST_P(UnpublishedFileTest, AHostFileIsReplacedWholeOrNotAtAll) {
+    const testsupport::ScratchDir menu;
+    const std::string path = menu.Path("volutrak.menu");
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(menu.Path()))
+            found.push_back(entry.path().filename().string());
+        return found;
+    };
+    menu.Write("volutrak.menu", "old");
+    const std::string contents(100000, 'n'); // more than one write
+    const int calls =
+        testsupport::CountFileCalls([&] { EXPECT_TRUE(ReplaceHostFile(path, contents)); });
+    EXPECT_EQ(ReadHostFile(path), contents);
+    menu.Write("volutrak.menu", "old");
+    bool replaced = false;
+    testsupport::ForEachFailingFileCall(
+        calls, [&] { replaced = ReplaceHostFile(path, contents); },
+        [&](const testsupport::FileCallFailure& failure) {
+            EXPECT_FALSE(replaced);
+            // Only the directory's sync comes after the new file took the old one's place.
+            EXPECT_EQ(ReadHostFile(path), failure.SyncAfterRename() ? contents : "old");
+            EXPECT_EQ(names(), std::vector<std::string>{"volutrak.menu"});
+            menu.Write("volutrak.menu", "old");
+        });
+    EXPECT_FALSE(ReplaceHostFile(menu.Path("missing/volutrak.menu"), contents));
+    EXPECT_EQ(names(), std::vector<std::string>{"volutrak.menu"});
 }
 
 // Only stand-ins that were never published, that nobody holds and that have not changed for a
@@ -209,8 +176,6 @@ TEST(ClearDeadUnpublishedFilesTest, ClearsOnlyStandInsProvenDead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnpublishedFileTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& form) {
-                             return form.param ? "Unnamed" : "NamedStandIn";
-                         });
+                         UnpublishedFileTest::FormName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/TempDrive.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,14 @@ std::string TempDrive::ReadFile(std::string_view relative) const {
 bool TempDrive::Exists(std::string_view relative) const {
     std::error_code ec;
     return fs::exists(fs::symlink_status(Host(relative), ec));
+}
+
+std::vector<std::string> TempDrive::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HostDir()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/ScratchDir.h"
 
@@ -30,6 +31,8 @@ public:
     void MakeDir(std::string_view relative) const;
     std::string ReadFile(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
+    // The names in the drive's root, sorted.
+    std::vector<std::string> Names() const;
 
 private:
     char m_letter;

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/DesktopMenu.h"
 #include "platform/DosFile.h"
 #include "platform/ProgmanGroups.h"
 #include "platform/vcl/ProgramManager.h"
+#include "tests/support/FileCallFaults.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -102,6 +104,44 @@ TEST_F(ProgramManagerTest, CommandsKeepGroupFilesAndMirrorThemIntoTheDesktopMenu
 
     EXPECT_FALSE(progman.Execute("[AddItem (C:\\A.EXE)"));
     EXPECT_FALSE(progman.Execute("[DeleteGroup (V&T Werkzeuge)]"));
+}
+
+// Whichever write, sync or rename of a mirror fails, every file of the desktop menu holds the
+// text of the mirror before or that of the new one, and no temporary name is left beside them.
+TEST_F(ProgramManagerTest, AFailingCallLeavesEveryMenuFileWholeAndNothingBehind) {
+    platform::ProgmanGroup group{"C:\\WINDOWS\\VOLUTRAK.GRP", "Volutrak", {{"C:\\A.EXE", "Alt"}}};
+    const auto files = [&] {
+        std::map<std::string, std::string> found;
+        for (const std::string& dir : {m_dirs.Applications, m_dirs.Directories, m_dirs.MergedMenus})
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                found[entry.path().filename().string()] = ReadHost(entry.path().string());
+        return found;
+    };
+    ASSERT_TRUE(platform::MirrorGroup(m_dirs, group));
+    const auto before = files();
+    group.Items = {{"C:\\A.EXE", "Neu"}};
+    const int calls =
+        testsupport::CountFileCalls([&] { EXPECT_TRUE(platform::MirrorGroup(m_dirs, group)); });
+    const auto after = files();
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_NE(after, before);
+    group.Items = {{"C:\\A.EXE", "Alt"}};
+    ASSERT_TRUE(platform::MirrorGroup(m_dirs, group));
+    group.Items = {{"C:\\A.EXE", "Neu"}};
+    bool mirrored = true;
+    testsupport::ForEachFailingFileCall(
+        calls, [&] { mirrored = platform::MirrorGroup(m_dirs, group); },
+        [&](const testsupport::FileCallFailure& failure) {
+            // Making a folder that is there already may fail unnoticed.
+            EXPECT_EQ(mirrored, failure.Call == platform::FileCall::MakeDir);
+            const auto now = files();
+            ASSERT_EQ(now.size(), before.size()) << "a name left behind";
+            for (const auto& [name, text] : now)
+                EXPECT_TRUE(text == before.at(name) || text == after.at(name)) << name;
+            group.Items = {{"C:\\A.EXE", "Alt"}};
+            ASSERT_TRUE(platform::MirrorGroup(m_dirs, group));
+            group.Items = {{"C:\\A.EXE", "Neu"}};
+        });
 }
 
 TEST_F(ProgramManagerTest, ConversationsAnswerExecuteLaterAndEnd) {
