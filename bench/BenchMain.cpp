@@ -649,6 +649,42 @@ void RemarksFigures(const std::string& work) {
            "half the size", 2.2);
 }
 
+// The searches across 10 and 100 media; add is the time of adding the 100 000 files.
+void SearchFigures(const BenchTree& t100k, const BenchTree& t200k, const BenchTree& described,
+                   double add, const std::string& work) {
+    std::printf("Search across 10 media (names, without case)\n");
+    const SearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
+    const SearchCatalog search200k = MakeSearchCatalog(t200k, work, 10);
+    struct SearchTerm {
+        const char* Text;
+        const char* Label;
+    };
+    const SearchTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
+    for (const SearchTerm& term : terms) {
+        std::uint64_t hits100k = 0, hits200k = 0;
+        const double ours100k = TimeSearch(search100k, term.Text, 5, hits100k);
+        const double grep100k = TimeGrep(search100k, term.Text, 5);
+        Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
+                   Thousands(hits100k) + " hits)",
+               ours100k, grep100k, "grep -F -i -c", 1.5);
+        // With the GUI built: the same search with the results window open, all hits listed.
+        const std::string guiSearch = ProgramDir() + "/volutrak-bench-gui-search";
+        if (access(guiSearch.c_str(), X_OK) == 0) {
+            std::string out;
+            RunProcess({guiSearch, work + "/search-10x100000", term.Text}, Output::Pipe, &out);
+            double core = 0, window = 0;
+            if (std::sscanf(out.c_str(), "%lf %lf", &core, &window) != 2) Fail("bad GUI figure");
+            Figure(std::string("  the same with the results window, ") + term.Label, window, core,
+                   "the core loop alone", 2.0);
+        }
+        const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
+        Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
+               ours100k, "half the size", 2.2);
+    }
+
+    IndexFigures(t100k, described, add, work);
+}
+
 int Summary() {
     std::printf("%d figure(s) missed their target\n", g_failures);
     return g_failures == 0 ? 0 : 1;
@@ -659,11 +695,13 @@ int Summary() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PeakMemory(argv[2]);
     // --only remarks: the remarks figures alone, which need no tree; --only add: the figures of
-    // adding a medium alone.
+    // adding a medium alone; --only search: the searches across media alone.
     const std::string only = argc == 4 && std::strcmp(argv[2], "--only") == 0 ? argv[3] : "";
     const bool remarksOnly = only == "remarks";
-    if (argc != 2 && !remarksOnly && only != "add" && only != "import" && only != "update") {
-        std::fprintf(stderr, "usage: volutrak-bench BENCHDIR [--only remarks|add|import|update]\n");
+    if (argc != 2 && !remarksOnly && only != "add" && only != "import" && only != "update" &&
+        only != "search") {
+        std::fprintf(stderr,
+                     "usage: volutrak-bench BENCHDIR [--only remarks|add|import|update|search]\n");
         return 2;
     }
     const std::string benchDir = argv[1];
@@ -723,6 +761,12 @@ int main(int argc, char** argv) {
     for (const BenchTree& tree : trees)
         Walk(tree);
 
+    if (only == "search") {
+        AddMedium(t200k);
+        AddMedium(described);
+        SearchFigures(t100k, t200k, described, TimeAdd(t100k, 3).Ours, work);
+        return Summary();
+    }
     std::printf("Adding a medium (walk + data file)\n");
     if (only == "import") {
         ImportFigure(described);
@@ -810,37 +854,7 @@ int main(int argc, char** argv) {
     Figure("peak memory, 200 000 vs 100 000 entries", peak200k, peak100k, "half the size", 2.2,
            FigureUnit::Bytes);
 
-    std::printf("Search across 10 media (names, without case)\n");
-    const SearchCatalog search100k = MakeSearchCatalog(t100k, work, 10);
-    const SearchCatalog search200k = MakeSearchCatalog(t200k, work, 10);
-    struct SearchTerm {
-        const char* Text;
-        const char* Label;
-    };
-    const SearchTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
-    for (const SearchTerm& term : terms) {
-        std::uint64_t hits100k = 0, hits200k = 0;
-        const double ours100k = TimeSearch(search100k, term.Text, 5, hits100k);
-        const double grep100k = TimeGrep(search100k, term.Text, 5);
-        Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
-                   Thousands(hits100k) + " hits)",
-               ours100k, grep100k, "grep -F -i -c", 1.5);
-        // With the GUI built: the same search with the results window open, all hits listed.
-        const std::string guiSearch = ProgramDir() + "/volutrak-bench-gui-search";
-        if (access(guiSearch.c_str(), X_OK) == 0) {
-            std::string out;
-            RunProcess({guiSearch, work + "/search-10x100000", term.Text}, Output::Pipe, &out);
-            double core = 0, window = 0;
-            if (std::sscanf(out.c_str(), "%lf %lf", &core, &window) != 2) Fail("bad GUI figure");
-            Figure(std::string("  the same with the results window, ") + term.Label, window, core,
-                   "the core loop alone", 2.0);
-        }
-        const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
-        Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
-               ours100k, "half the size", 2.2);
-    }
-
-    IndexFigures(t100k, described, add100k.Ours, work);
+    SearchFigures(t100k, t200k, described, add100k.Ours, work);
     RemarksFigures(work);
     return Summary();
 }

@@ -1,6 +1,8 @@
 #include "catalog/CatalogFiles.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,20 +13,54 @@
 
 namespace {
 
+// A name of up to kAsciiBlock bytes of ASCII only, shown at once: kAsciiBlock bytes are read
+// from in and written to out (only the first `length` of them count). False, with nothing
+// written, when a byte of the name is beyond ASCII. There is no test per byte, so names of
+// differing lengths and cases cost the same and leave the branch predictor little to miss.
+using TBytes = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kAsciiBlock = 2 * sizeof(TBytes);
+
+bool ShowAsciiBlock(const char* in, std::size_t length, bool lower, char* out) {
+    // kFirst[kAsciiBlock - length ..] marks the first `length` bytes of a block.
+    static constexpr std::array<unsigned char, 2 * kAsciiBlock> kFirst = [] {
+        std::array<unsigned char, 2 * kAsciiBlock> first{};
+        for (std::size_t i = 0; i < kAsciiBlock; ++i)
+            first[i] = 0xFF;
+        return first;
+    }();
+    TBytes bytes[2], inName[2];
+    std::memcpy(bytes, in, kAsciiBlock);
+    std::memcpy(inName, kFirst.data() + kAsciiBlock - length, kAsciiBlock);
+    const TBytes beyondAscii = ((bytes[0] & inName[0]) | (bytes[1] & inName[1])) & 0x80;
+    std::uint64_t words[2];
+    std::memcpy(words, &beyondAscii, sizeof words);
+    if ((words[0] | words[1]) != 0) return false;
+    if (lower)
+        for (TBytes& part : bytes)
+            part += reinterpret_cast<TBytes>((part >= 'A') & (part <= 'Z')) & 0x20;
+    std::memcpy(out, bytes, kAsciiBlock);
+    return true;
+}
+
 // The name of an entry as shown: lower case (Unicode-aware) or as stored, and read as code page
 // 850 when it is not valid UTF-8 (see platform::ShownNameInto). It is written straight into the
 // list that keeps it, so showing a name allocates nothing.
 struct TShownName {
     std::string_view Stored;
     bool Lower;
-    bool AsStored = false; // the stored bytes, neither converted nor lowered
+    bool AsStored = false;    // the stored bytes, neither converted nor lowered
+    std::size_t Readable = 0; // bytes that may be read from Stored.data() on
 
     // The most bytes WriteTo writes.
     std::size_t Room() const {
-        return AsStored ? Stored.size() : platform::ShownNameRoom(Stored.size());
+        return std::max(kAsciiBlock,
+                        AsStored ? Stored.size() : platform::ShownNameRoom(Stored.size()));
     }
     // Writes the name to out, which has Room() bytes; returns its length.
     std::size_t WriteTo(char* out) const {
+        if (!AsStored && Stored.size() <= kAsciiBlock && Readable >= kAsciiBlock &&
+            ShowAsciiBlock(Stored.data(), Stored.size(), Lower, out))
+            return Stored.size();
         if (!AsStored) return platform::ShownNameInto(Stored, Lower, out);
         std::memcpy(out, Stored.data(), Stored.size());
         return Stored.size();
@@ -138,6 +174,10 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
             if (size != 0) return ResultCode::CannotRead;
             break;
         }
+        const auto readable = [end = data + size](std::string_view name) {
+            return static_cast<std::size_t>(end -
+                                            reinterpret_cast<const std::uint8_t*>(name.data()));
+        };
         std::size_t p = 0;
         TEntryRecord record;
         while (std::size_t length =
@@ -146,7 +186,8 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
             if (record.Attr & kDirectoryAttr) {
                 // A directory lies at most one level below the one before it.
                 if (record.Level < 1 || record.Level > level + 1) return ResultCode::BadFormat;
-                const TShownName name{record.Name, options.LowerDirNames, options.Stored};
+                const TShownName name{record.Name, options.LowerDirNames, options.Stored,
+                                      readable(record.Name)};
                 sink.Dir(record.Level, record.Attr, record.Time,
                          std::string_view(dirName, name.WriteTo(dirName)));
                 level = record.Level;
@@ -158,7 +199,9 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                         static_cast<platform::LPARAM>(std::min<std::int64_t>(
                             std::int64_t{dirsRead} * 100 / header.DirCount, 100)));
             } else {
-                sink.File(TShownName{record.Name, options.LowerFileNames, options.Stored}, record);
+                sink.File(TShownName{record.Name, options.LowerFileNames, options.Stored,
+                                     readable(record.Name)},
+                          record);
             }
             p += length;
         }

@@ -29,6 +29,12 @@ public:
         return dir <= DirCount() ? Slot(dir).FirstFile : m_files.Count();
     }
     const TFileList& Files() const { return m_files; }
+    // The names of the files of directory dir as they lie in Files(): from the first byte of
+    // the first name to the last byte of the last one, with each name's zero and the next one's
+    // attribute byte between them; empty for a directory without files. Found from the
+    // directories alone, so a scan over the names touches no file entry until it finds
+    // something. 1 <= dir <= DirCount(), not checked.
+    std::string_view FileNames(std::int32_t dir) const;
 
     // Appends a directory; the files added after it are its own. std::bad_alloc leaves the
     // index unchanged.
@@ -51,8 +57,13 @@ private:
         std::uint32_t NameOffset; // in m_dirNames
         std::uint32_t NameLength;
         std::int32_t FirstFile;
+        std::uint32_t FileNamesBegin; // where the name of FirstFile begins, from that of file 0
         std::uint8_t Level;
     };
+    // From the first byte of the first file's name: the end of the last file's name, and where
+    // the name of a file added next would begin.
+    std::uint32_t FileNamesEnd() const;
+    std::uint32_t FirstFileNameBegin() const;
     const TDirSlot& Slot(std::int32_t dir) const {
         return m_dirs[static_cast<std::size_t>(dir - 1)];
     }

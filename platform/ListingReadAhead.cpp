@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -22,12 +19,12 @@
 
 #include "platform/DosFind.h"
 #include "platform/DosPathResolve.h"
+#include "platform/ReadAheadThreads.h"
 
 namespace platform {
 
 namespace {
 
-constexpr unsigned kMaxThreads = 4;
 constexpr std::size_t kMaxAhead = 256;
 constexpr std::size_t kMaxAheadEntries = 131'072;
 // Once the listings read ahead reach a limit, reading ahead resumes only when a quarter of them
@@ -44,23 +41,6 @@ constexpr Clock::duration kIdleRelease = std::chrono::seconds(1);
 // Where a directory comes in a depth-first walk from the walk's first directory: the indexes of
 // the subdirectories taken on the way. Walk order is the lexicographic order of positions.
 using Position = std::vector<std::uint32_t>;
-
-// Asked once: the system reads it from a file each time.
-unsigned CoreCount() {
-    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return cores;
-}
-
-unsigned WalkThreads() {
-    unsigned threads = std::min(kMaxThreads, CoreCount());
-    if (const char* value = std::getenv("VOLUTRAK_WALK_THREADS")) {
-        unsigned wanted = 0;
-        const char* end = value + std::strlen(value);
-        const auto [stop, error] = std::from_chars(value, end, wanted);
-        if (error == std::errc{} && stop == end && wanted >= 1) threads = std::min(threads, wanted);
-    }
-    return threads;
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -118,7 +98,7 @@ public:
     ReadAhead() {
         // Without a thread the walk reads everything itself.
         try {
-            for (unsigned i = 1; i < std::min(kMaxThreads, CoreCount()); ++i)
+            for (unsigned i = 1; i < MaxReadAheadThreads(); ++i)
                 m_threads.emplace_back([this, i] { Work(i); });
         } catch (const std::system_error&) {
         } catch (const std::bad_alloc&) {
@@ -409,7 +389,7 @@ void ReadAhead::Forget() {
 // Starts foreseeing a walk anew, with the number of threads asked for now.
 void ReadAhead::Restart() {
     Forget();
-    m_threadsWanted = WalkThreads();
+    m_threadsWanted = ReadAheadThreads();
 }
 
 void ReadAhead::Work(unsigned helper) {
@@ -479,7 +459,7 @@ std::shared_ptr<DirectoryListing> ReadWalked(const std::string& hostDir) {
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
     struct stat dirStat {};
     if (!walking) return ReadDirectory(hostDir, dirStat);
-    if (WalkThreads() == 1) return ReadWalked(hostDir);
+    if (ReadAheadThreads() == 1) return ReadWalked(hostDir);
     // The pool of the process that made it: a forked child inherits its state, perhaps with the
     // lock held by a thread the child does not have, and lists on its own thread instead.
     struct Pool {

@@ -51,7 +51,9 @@ struct TMediaSearchOutcome {
 // remarks file too, a missing one meaning no remarks), walks it under params without StopIndex,
 // hands every hit to results, processes pending messages after every walk and tests the abort
 // flag before each medium. A medium that can be read only in part is searched as far as it
-// could be read and collected for the error report. media must not change
-// while messages are processed. Never throws.
+// could be read and collected for the error report. The media that come next are read ahead
+// by other threads meanwhile (see TMediaReadAhead); everything else, results and messages
+// included, stays on the caller's thread. media and the drive table must not change while
+// messages are processed. Never throws.
 TMediaSearchOutcome RunMediaSearch(std::span<const TMediumRecord* const> media,
                                    const TSearchParams& params, ISearchResults& results);

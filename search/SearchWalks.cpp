@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "catalog/CommentList.h"
 #include "catalog/FileEntry.h"
@@ -19,11 +20,13 @@ std::int32_t StopOf(const TSearchParams& params) {
     return params.OnlyBelow && params.StopIndex >= 0 ? params.StopIndex : kMaxInt32;
 }
 
-// Files first .. end - 1 of one file list: the files of a directory.
+// Files first .. end - 1 of one file list: the files of a directory; with Names, where their
+// names lie (see TMediumIndex::FileNames), else that is asked of the list.
 struct TFileRange {
     const TFileList* List = nullptr;
     std::int32_t First = 0;
     std::int32_t End = 0;
+    std::string_view Names;
 };
 
 // The directories of a name walk: a directory source, or a medium index.
@@ -37,7 +40,7 @@ public:
     }
     TFileRange Files(std::int32_t dir) const {
         const TFileList* files = m_source.ItemFiles(dir);
-        return {files, 0, files ? files->Count() : 0};
+        return {files, 0, files ? files->Count() : 0, {}};
     }
 
 private:
@@ -52,7 +55,8 @@ public:
         return term.Match(m_index.DirName(dir)) >= 0;
     }
     TFileRange Files(std::int32_t dir) const {
-        return {&m_index.Files(), m_index.FirstFile(dir), m_index.FirstFile(dir + 1)};
+        return {&m_index.Files(), m_index.FirstFile(dir), m_index.FirstFile(dir + 1),
+                m_index.FileNames(dir)};
     }
 
 private:
@@ -62,16 +66,26 @@ private:
 // The first file of files.First .. files.End - 1 from `from` on whose name matches, or -1.
 // The names of consecutive entries lie in one buffer, each followed by its zero and the next
 // entry's attribute byte, so the whole run is scanned for candidates at once and only a name
-// that holds one is matched: a name without a candidate cannot match.
+// that holds one is matched: a name without a candidate cannot match. The entries are looked at
+// only once there is a candidate.
 std::int32_t FindFile(const TMatchTerm& term, const TFileRange& files, std::int32_t from) {
     if (from >= files.End) return -1;
     const TFileList& list = *files.List;
-    const std::string_view lastName = list.Name(files.End - 1);
-    const char* end = lastName.data() + lastName.size();
+    const char* scan = nullptr;
+    const char* end = nullptr;
+    if (from == files.First && !files.Names.empty()) {
+        scan = files.Names.data();
+        end = scan + files.Names.size();
+    } else {
+        const std::string_view lastName = list.Name(files.End - 1);
+        scan = list.Name(from).data();
+        end = lastName.data() + lastName.size();
+    }
+    const char* candidate = term.NextCandidate(scan, end);
+    if (candidate == nullptr) return -1;
     std::int32_t k = from;
     std::string_view name = list.Name(k);
-    const char* scan = name.data();
-    while (const char* candidate = term.NextCandidate(scan, end)) {
+    do {
         while (candidate >= name.data() + name.size()) // behind name k: its zero or beyond
             name = list.Name(++k);
         if (candidate >= name.data()) { // inside name k
@@ -80,7 +94,7 @@ std::int32_t FindFile(const TMatchTerm& term, const TFileRange& files, std::int3
             name = list.Name(k);
         }
         scan = name.data();
-    }
+    } while ((candidate = term.NextCandidate(scan, end)) != nullptr);
     return -1;
 }
 

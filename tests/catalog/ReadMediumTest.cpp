@@ -7,6 +7,7 @@
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
 #include "catalog/MediumChange.h"
+#include "platform/Charset.h"
 #include "platform/DosFile.h"
 #include "tests/support/DataFileBytes.h"
 #include "tests/support/FailingAllocation.h"
@@ -181,6 +182,41 @@ TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
     EXPECT_EQ(files.Get(2).Name, "\xC3\xB6l.txt");
     EXPECT_EQ(files.Get(3).Name, "x");
     EXPECT_EQ(files.Get(4).Name, "last-one.txt");
+}
+
+// Short ASCII names are shown many bytes at a time: whatever their length, their letters, the
+// bytes beside A-Z and a-z, the bytes behind them in the file (high ones here, from the sizes)
+// or a byte beyond ASCII at their very end, they come out as the name shown byte by byte does.
+TEST_F(ReadMediumTest, NamesOfEveryLengthAreShownAsEachOfTheirBytesIs) {
+    const std::string letters = "aZ@[`{Mq09._~-Xy z";
+    std::vector<std::string> names;
+    for (const std::size_t length : {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 40, 64}) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i)
+            name += letters[(i * 7 + length) % letters.size()];
+        names.push_back(name);
+        names.push_back(name.substr(0, length - 1) + "\x81"); // code page 850 at the end
+        if (length >= 2) names.push_back(name.substr(0, length - 2) + "\xC3\x84"); // Ä
+    }
+    std::string bytes = DataFileHeader(0);
+    for (const std::string& name : names)
+        bytes += RecordBytes(1, name, 0x80808080, 0xA0);
+    for (const bool lower : {true, false}) {
+        SCOPED_TRACE(lower);
+        const TReadOptions options{lower, lower};
+        ASSERT_EQ(Read(bytes, options), ResultCode::Ok);
+        ASSERT_EQ(ReadIndex(bytes, options), ResultCode::Ok);
+        const TFileList& files = *list.Dir(1)->Files;
+        ASSERT_EQ(files.Count(), std::int32_t(names.size()));
+        ASSERT_EQ(index.Files().Count(), std::int32_t(names.size()));
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            std::string shown(platform::ShownNameRoom(names[k].size()), '\0');
+            shown.resize(platform::ShownNameInto(names[k], lower, shown.data()));
+            EXPECT_EQ(files.Get(std::int32_t(k)).Name, shown) << k;
+            EXPECT_EQ(index.Files().Get(std::int32_t(k)).Name, shown) << k;
+            EXPECT_EQ(files.Get(std::int32_t(k)).Attr, 0xA0);
+        }
+    }
 }
 
 TEST_F(ReadMediumTest, AHeaderOnlyFileIsARootWithoutFiles) {

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalog/CommentList.h"
@@ -13,6 +21,7 @@
 #include "catalog/MediumHeader.h"
 #include "catalog/NameIndex.h"
 #include "platform/Messages.h"
+#include "platform/ReadAheadThreads.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -73,6 +82,36 @@ public:
     bool closed = false;
 };
 
+// The threads of this process.
+std::size_t ThreadCount() {
+    std::size_t threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// VOLUTRAK_WALK_THREADS for the lifetime of the object; nullptr: unset.
+class ScopedReadAheadThreads {
+public:
+    explicit ScopedReadAheadThreads(const char* threads) {
+        if (const char* was = std::getenv(kName)) m_previous = was;
+        if (threads)
+            ::setenv(kName, threads, 1);
+        else
+            ::unsetenv(kName);
+    }
+    ~ScopedReadAheadThreads() {
+        if (m_previous)
+            ::setenv(kName, m_previous->c_str(), 1);
+        else
+            ::unsetenv(kName);
+    }
+
+private:
+    static constexpr const char* kName = "VOLUTRAK_WALK_THREADS";
+    std::optional<std::string> m_previous;
+};
+
 class MediaSearch : public testing::Test {
 protected:
     // Adds a medium to the list of media to search; without a tree its data file is missing.
@@ -113,6 +152,69 @@ protected:
         AddMedium(
             "Gamma", 'e',
             {{0, "\\", {}}, {1, "README", {"README.BAK", "A.TXT"}}, {1, "X", {"readme.1st"}}});
+    }
+
+    // What a search shows and reports, run with VOLUTRAK_WALK_THREADS at threads.
+    struct Observed {
+        std::vector<Row> rows;
+        std::int32_t hits = 0;
+        int begun = 0;
+        bool aborted = false, rowFailed = false;
+        std::vector<std::tuple<const TMediumRecord*, ResultCode, std::string>> unreadable;
+        bool operator==(const Observed&) const = default;
+        friend void PrintTo(const Observed& o, std::ostream* os) {
+            *os << o.hits << " hits, " << o.begun << " media walked, aborted " << o.aborted
+                << ", row failed " << o.rowFailed << ", " << o.unreadable.size() << " unreadable:";
+            for (const Row& row : o.rows) {
+                *os << "\n  ";
+                PrintTo(row, os);
+            }
+        }
+    };
+    Observed RunObserved(const char* threads, const TSearchParams& params) {
+        const ScopedReadAheadThreads scoped(threads);
+        m_results.rows.clear();
+        m_results.begun = 0;
+        m_results.abort = m_results.closed = false;
+        const TMediaSearchOutcome outcome = Run(params);
+        Observed seen{m_results.rows,  outcome.Hits,      m_results.begun,
+                      outcome.Aborted, outcome.RowFailed, {}};
+        for (const TUnreadableMedium& medium : outcome.Unreadable)
+            seen.unreadable.emplace_back(medium.Medium, medium.Code, medium.Path);
+        return seen;
+    }
+    void RemoveNameIndexes() {
+        for (std::size_t k = 1; k <= m_media.size(); ++k) {
+            char name[24];
+            std::snprintf(name, sizeof name, "CD%06d.IDX", int(k));
+            std::remove(m_drive.Host(name).c_str());
+        }
+    }
+    // Media of every kind: readable ones with names and remarks, a missing, a damaged and a
+    // cut data file, names in code page 850 and a damaged remarks file.
+    void AddMediaOfEveryKind() {
+        AddThreeMedia(); // Beta has no data file
+        WriteRemarks(*m_order[0],
+                     {{2, -1, "DOS-Werkzeuge\r\nmit Readme"}, {2, 0, "Editor readme"}});
+        AddMedium("Delta", 'g', {{0, "\\", {"README"}}});
+        m_drive.WriteFile("CD000004.DAT", std::string(256, 'x')); // no magic
+        const TMediumRecord& old = AddMedium(
+            "Alt", 'h', {{0, "\\", {"M\x81LL.TXT", "README.ALT"}}, {1, "GR\x99SSE", {"readme"}}});
+        WriteRemarks(old, {{1, 0,
+                            "f\xFCr Gr\xF6\xDF"
+                            "e readme"}});
+        for (int k = 0; k < 8; ++k) {
+            std::vector<FixtureDir> tree{{0, "\\", {"INDEX.TXT"}}};
+            for (int d = 0; d < 6; ++d)
+                tree.push_back({1 + d % 2,
+                                "DIR" + std::to_string(d),
+                                {"A.TXT", "README." + std::to_string(k * d), "MÜLL.DAT"}});
+            const TMediumRecord& medium = AddMedium("Medium " + std::to_string(k), 'i', tree);
+            if (k % 3 == 0) WriteRemarks(medium, {{3, 1, "Readme zu Medium " + std::to_string(k)}});
+        }
+        m_drive.WriteFile("CD000008.CMT", std::string(32, 'x')); // damaged
+        const std::string cut = m_drive.ReadFile("CD000010.DAT");
+        m_drive.WriteFile("CD000010.DAT", cut.substr(0, cut.size() - 5));
     }
 
     testsupport::TempDrive m_drive{'K'};
@@ -418,6 +520,129 @@ TEST_F(MediaSearch, RunsThroughAHundredMedia) {
                                std::to_string(k) + ".txt",
                            2 + d, k % 50, -1};
         EXPECT_EQ(m_results.rows[std::size_t(k)], expected);
+    }
+}
+
+// The media after the one being walked are read ahead by other threads: every term and mode
+// gives the same rows, media walked and unreadable media as reading each medium when it is
+// searched, with and without the name indexes.
+TEST_F(MediaSearch, ReadingAheadChangesNoResultInAnyMode) {
+    AddMediaOfEveryKind();
+    struct Case {
+        const char* Term;
+        bool Dirs, Files, Word, Remarks, Case;
+    };
+    const Case cases[] = {
+        {"readme", true, true, false, false, false},  {"README", false, true, true, false, false},
+        {"müll", true, true, false, false, false},    {"grösse", true, false, false, false, false},
+        {"dir3", true, false, false, false, false},   {"zzqqxx", true, true, false, false, false},
+        {"readme", false, false, false, true, false}, {"Readme", false, false, false, true, true},
+        {"für", false, false, true, true, false},
+    };
+    std::size_t hits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Term) + (c.Remarks ? " in remarks" : ""));
+        TSearchParams params = Names(c.Term);
+        params.SearchDirs = c.Dirs;
+        params.SearchFiles = c.Files;
+        params.WholeWord = c.Word;
+        params.SearchRemarks = c.Remarks;
+        params.MatchCase = c.Case;
+        RemoveNameIndexes();
+        const Observed serial = RunObserved("1", params);
+        EXPECT_FALSE(serial.unreadable.empty());
+        RemoveNameIndexes();
+        EXPECT_EQ(RunObserved(nullptr, params), serial); // and makes the indexes
+        const Observed indexed = RunObserved("1", params);
+        EXPECT_EQ(indexed.rows, serial.rows);
+        EXPECT_EQ(indexed.unreadable, serial.unreadable);
+        EXPECT_EQ(RunObserved(nullptr, params), indexed);
+        EXPECT_EQ(RunObserved("2", params), indexed);
+        hits += serial.rows.size();
+    }
+    EXPECT_GE(hits, 100u);
+}
+
+// Aborted, closed or refused in the middle, a search with read-ahead ends where one without it
+// ends, and no thread of it is left.
+TEST_F(MediaSearch, ASearchEndedInTheMiddleEndsAsWithoutReadAheadAndLeavesNoThread) {
+    AddMediaOfEveryKind();
+    enum class End { Abort, Close, RefuseRow };
+    for (const End end : {End::Abort, End::Close, End::RefuseRow}) {
+        SCOPED_TRACE(int(end));
+        m_results.refuseAfter = end == End::RefuseRow ? 23 : SIZE_MAX;
+        platform::ScopedProcessMessagesHook hook([&] {
+            if (m_results.rows.size() < 17) return;
+            if (end == End::Abort) m_results.abort = true;
+            if (end == End::Close) m_results.closed = true;
+        });
+        const Observed serial = RunObserved("1", Names("readme"));
+        ASSERT_TRUE(serial.aborted || serial.rowFailed);
+        const std::size_t threads = ThreadCount();
+        EXPECT_EQ(RunObserved(nullptr, Names("readme")), serial);
+        EXPECT_EQ(ThreadCount(), threads);
+    }
+}
+
+// A file read ahead and changed before its medium's turn is read again: the search and the
+// name index made from it see the file as it is then.
+TEST_F(MediaSearch, AFileChangedAfterItWasReadAheadIsReadAgain) {
+    if (platform::MaxReadAheadThreads() < 2) GTEST_SKIP() << "one core: nothing is read ahead";
+    const ScopedReadAheadThreads threads(nullptr);
+    AddMedium("Alpha", 'd', {{0, "\\", {"README.TXT"}}});
+    const TMediumRecord& beta = AddMedium("Beta", 'e', {{0, "\\", {"OLD.TXT", "README.OLD"}}});
+    WriteRemarks(beta, {{1, 0, "alte readme"}});
+    WriteRemarks(*m_order[0], {{1, 0, "readme"}});
+    const std::vector<FixtureDir> changed{{0, "\\", {"NEW.TXT", "README.NEW", "X.README"}}};
+    struct Case {
+        const char* File;
+        bool Remarks;
+        std::vector<Row> Rows;
+    };
+    const Case cases[] = {
+        {"CD000002.DAT",
+         false,
+         {{"Alpha", "d:\\readme.txt", 1, 0, -1},
+          {"Beta", "e:\\readme.new", 1, 1, -1},
+          {"Beta", "e:\\x.readme", 1, 2, -1}}},
+        {"CD000002.CMT",
+         true,
+         {{"Alpha", "d:\\readme.txt", 1, 0, 0}, {"Beta", "e:\\readme.old", 1, 1, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const int events = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(events, 0);
+        ASSERT_GE(::inotify_add_watch(events, m_drive.Host(c.File).c_str(), IN_CLOSE_NOWRITE), 0);
+        bool changedBeta = false, readAhead = false;
+        platform::ScopedProcessMessagesHook hook([&] {
+            if (m_results.rows.size() != 1 || changedBeta) return;
+            changedBeta = true;
+            // Alpha's first hit: Beta's file is read ahead, then changed.
+            pollfd ready{events, POLLIN, 0};
+            readAhead = ::poll(&ready, 1, 20'000) == 1;
+            if (c.Remarks)
+                WriteRemarks(beta, {{1, 1, "die neue readme"}});
+            else
+                m_drive.WriteFile(c.File, DataFileBytes('e', "Beta", changed));
+        });
+        TSearchParams params = Names("readme");
+        params.SearchRemarks = c.Remarks;
+        m_results.rows.clear();
+        Run(params);
+        ::close(events);
+        EXPECT_TRUE(changedBeta);
+        EXPECT_TRUE(readAhead);
+        EXPECT_EQ(m_results.rows, c.Rows);
+        if (!c.Remarks) { // the name index is made from the names read again
+            TNameIndex index;
+            ASSERT_TRUE(index.Load(beta.Info->FileName));
+            EXPECT_TRUE(index.MayHold("new.txt"));
+            EXPECT_FALSE(index.MayHold("old.txt"));
+        }
+        m_drive.WriteFile("CD000002.DAT",
+                          DataFileBytes('e', "Beta", {{0, "\\", {"OLD.TXT", "README.OLD"}}}));
+        WriteRemarks(beta, {{1, 0, "alte readme"}});
     }
 }
 

@@ -201,6 +201,30 @@ TEST(NameWalk, MediumIndexWalkEqualsTheTreeWalk) {
     }
 }
 
+// A walk finds where a directory's file names lie from the directories alone: the run from
+// the first name to the last, each name followed by its zero and the next attribute byte, for
+// directories with and without files, first, in the middle and last.
+TEST(NameWalk, AMediumIndexKnowsWhereTheNamesOfEachDirectoryLie) {
+    const std::vector<std::vector<std::string>> cases[] = {
+        {{"a", "bb", std::string(200, 'x')}, {}, {"c"}, {}, {"dd", "e"}},
+        {{}, {"only"}, {}},
+    };
+    for (const auto& dirs : cases) {
+        TMediumIndex index;
+        for (const std::vector<std::string>& files : dirs) {
+            index.AddDir(1, "D");
+            for (const std::string& file : files)
+                AddIndexFile(index, file, 0x21);
+        }
+        for (std::size_t d = 0; d < dirs.size(); ++d) {
+            std::string names;
+            for (const std::string& file : dirs[d])
+                names += (names.empty() ? "" : std::string("\0\x21", 2)) + file;
+            EXPECT_EQ(index.FileNames(std::int32_t(d) + 1), names) << d;
+        }
+    }
+}
+
 // A directory's file names are scanned as one run of bytes, in which each name stands behind
 // its entry's attribute byte: an attribute byte that looks like the start of the term neither
 // makes a hit of the name behind it nor hides a hit later in that name.
