@@ -131,9 +131,17 @@ private:
         // Ready: what was read.
         Read Done;
     };
+    // The nodes by their paths, and the nodes still to read, in walk order, by the position they
+    // hold.
+    using Nodes = std::unordered_map<std::string, Node>;
+    struct ByPosition {
+        bool operator()(const Position* a, const Position* b) const { return *a < *b; }
+    };
+    using Queued = std::map<const Position*, Nodes::value_type*, ByPosition>;
+    // A directory foreseen, made outside the lock and put in place under it without allocating.
     struct Child {
-        std::string Path, Name;
-        Position At;
+        Nodes::node_type Node;
+        Queued::node_type Entry;
     };
 
     void Work(unsigned helper);
@@ -149,8 +157,8 @@ private:
                                                const OpenDirectory* parent,
                                                const std::string& name);
     static std::vector<Child> ChildrenOf(const std::string& hostDir, const Position& at,
-                                         const DirectoryListing& listing);
-    void Queue(std::vector<Child>& children, const std::shared_ptr<const OpenDirectory>& parent);
+                                         const Read& read);
+    void Queue(std::vector<Child>& children);
     void HandedOut(std::size_t entries);
     void Forget();
     void Restart();
@@ -160,12 +168,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work; // a listing may be read ahead, or the pool stops
     std::condition_variable m_done; // a listing read ahead is ready or failed
-    std::unordered_map<std::string, Node> m_nodes;
-    // The nodes still to read, in walk order, by the position they hold.
-    struct ByPosition {
-        bool operator()(const Position* a, const Position* b) const { return *a < *b; }
-    };
-    std::map<const Position*, std::pair<const std::string, Node>*, ByPosition> m_queue;
+    Nodes m_nodes;
+    Queued m_queue;
     // The directory of the listing handed out last, and those to be closed by the threads.
     std::shared_ptr<const OpenDirectory> m_checked;
     std::vector<std::shared_ptr<const OpenDirectory>> m_toClose;
@@ -241,34 +245,48 @@ ReadAhead::ReadHere(std::unique_lock<std::mutex>& lock, const std::string& hostD
     Read read = ReadAt(hostDir, parent, name);
     if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {});
     if (read.Listing && m_threadsWanted > 1) {
-        std::vector<Child> children = ChildrenOf(hostDir, at, *read.Listing);
+        std::vector<Child> children = ChildrenOf(hostDir, at, read);
         Acquire(lock);
-        Queue(children, read.Dir);
+        Queue(children);
         lock.unlock();
     }
     return std::move(read.Listing);
 }
 
-// The subdirectories of a listed directory that lie on its file system, in walk order. What
-// cannot be foreseen for want of memory is read when the walk gets there.
+// The subdirectories of a directory read that lie on its file system, in walk order, to be opened
+// in it where it is kept open. What cannot be foreseen for want of memory is read when the walk
+// gets there.
 std::vector<ReadAhead::Child> ReadAhead::ChildrenOf(const std::string& hostDir, const Position& at,
-                                                    const DirectoryListing& listing) {
+                                                    const Read& read) {
     std::vector<Child> children;
+    const DirectoryListing& listing = *read.Listing;
     if (listing.Entries.empty()) return children;
     const std::uint64_t device = listing.Entries.front().Device; // "."
     try {
+        Nodes made;
+        Queued entries;
         for (std::size_t i = listing.DotEntries; i < listing.Entries.size(); ++i) {
             const DirectoryListing::Entry& entry = listing.Entries[i];
             if (!(entry.Attr & faDirectory) || entry.Device != device) continue;
+            std::string name = HostNameOf(listing.NameOf(entry));
+            std::string path;
+            path.reserve(hostDir.size() + 1 + name.size());
+            path = hostDir;
+            if (path.empty() || path.back() != '/') path += '/';
+            path += name;
+            const auto madeNode = made.try_emplace(std::move(path)).first;
+            Node& node = madeNode->second;
+            node.At.reserve(at.size() + 1);
+            node.At = at;
+            node.At.push_back(static_cast<std::uint32_t>(i));
+            if (read.Dir) {
+                node.Parent = read.Dir;
+                node.Name = std::move(name);
+            }
+            const auto queuedEntry = entries.emplace(&node.At, &*madeNode).first;
             Child& child = children.emplace_back();
-            child.Name = HostNameOf(listing.NameOf(entry));
-            child.Path.reserve(hostDir.size() + 1 + child.Name.size());
-            child.Path = hostDir;
-            if (child.Path.empty() || child.Path.back() != '/') child.Path += '/';
-            child.Path += child.Name;
-            child.At.reserve(at.size() + 1);
-            child.At = at;
-            child.At.push_back(static_cast<std::uint32_t>(i));
+            child.Entry = entries.extract(queuedEntry);
+            child.Node = made.extract(madeNode);
         }
     } catch (const std::bad_alloc&) {
         children.clear();
@@ -276,26 +294,18 @@ std::vector<ReadAhead::Child> ReadAhead::ChildrenOf(const std::string& hostDir, 
     return children;
 }
 
-// Queues the directories that are not known yet, to be opened in parent where it is kept open.
-void ReadAhead::Queue(std::vector<Child>& children,
-                      const std::shared_ptr<const OpenDirectory>& parent) {
+// Queues the directories that are not known yet.
+void ReadAhead::Queue(std::vector<Child>& children) {
     std::size_t queued = 0;
     try {
         for (Child& child : children) {
-            const auto [node, added] = m_nodes.try_emplace(std::move(child.Path));
-            if (!added) continue;
-            try {
-                node->second.At = std::move(child.At);
-                if (parent) {
-                    node->second.Parent = parent;
-                    node->second.Name = std::move(child.Name);
-                }
-                m_queue.emplace(&node->second.At, &*node);
-                ++queued;
-            } catch (const std::bad_alloc&) {
-                m_nodes.erase(node);
-                throw;
+            auto inserted = m_nodes.insert(std::move(child.Node));
+            if (!inserted.inserted) {
+                child.Node = std::move(inserted.node); // freed with the others, outside the lock
+                continue;
             }
+            m_queue.insert(std::move(child.Entry));
+            ++queued;
         }
     } catch (const std::bad_alloc&) {
     }
@@ -331,7 +341,7 @@ void ReadAhead::ReadFirstQueued(std::unique_lock<std::mutex>& lock) {
     std::vector<Child> children;
     try {
         read = ReadAt(hostDir, parent.get(), name);
-        if (read.Listing) children = ChildrenOf(hostDir, at, *read.Listing);
+        if (read.Listing) children = ChildrenOf(hostDir, at, read);
     } catch (const std::bad_alloc&) {
         read = {}; // the walk reads it itself
     }
@@ -347,7 +357,7 @@ void ReadAhead::ReadFirstQueued(std::unique_lock<std::mutex>& lock) {
             ++m_ready;
             m_readyEntries += read.Listing->Entries.size();
             if (!HasRoom()) m_full = true;
-            Queue(children, read.Dir);
+            Queue(children);
             done.Done = std::move(read);
         }
     }
