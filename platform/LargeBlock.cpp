@@ -19,6 +19,12 @@ LargeBlock::LargeBlock(std::size_t size) {
     if (aligned > start) ::munmap(mapped, aligned - start);
     ::munmap(reinterpret_cast<void*>(aligned + m_size), start + kUnit - aligned);
     m_data = reinterpret_cast<char*>(aligned);
+#ifdef MADV_POPULATE_WRITE
+    // Filled soon: its pages are made in one go rather than fault by fault, which would also
+    // push what the walk's system calls need out of the processor's caches. Only a wish: where
+    // the kernel does not know it, the pages come at the first touch.
+    ::madvise(m_data, m_size, MADV_POPULATE_WRITE);
+#endif
 }
 
 LargeBlock::~LargeBlock() {
