@@ -162,7 +162,7 @@ private:
                 ? PublishBothReplacing(data, m_dataPath, remarksFile, m_remarksPath, unchanged)
                 : data.PublishReplacing(m_dataPath);
         if (!published) return ResultCode::CannotWrite;
-        RefreshNameIndex(m_dataPath);
+        m_run.SaveNameIndex(m_dataPath);
         m_result.Header = header;
         return ResultCode::Ok;
     }

@@ -50,7 +50,7 @@ public:
                              std::string_view dir, TBufferedFile& data);
 
     // Writes the name index of the data file that WriteDataFile wrote, published since at
-    // dataPath and closed, from the names written (from the file when they were not kept).
+    // dataPath, from the names written (from the file when they were not kept).
     bool SaveNameIndex(std::string_view dataPath);
 
     // The description step's remarks: looks for description files in the scan list, asks the
