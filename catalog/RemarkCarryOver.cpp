@@ -1,10 +1,12 @@
 #include "catalog/RemarkCarryOver.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <new>
+#include <span>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "catalog/CommentList.h"
 #include "catalog/DirPathBuilder.h"
@@ -19,45 +21,77 @@ void Fold(std::string& path) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-std::string Folded(std::string path) {
-    Fold(path);
-    return path;
+std::string Folded(std::string_view path) {
+    std::string folded(path);
+    Fold(folded);
+    return folded;
 }
 
-// The remarks of the earlier reading by the path of their entry: a directory's path ends with
-// a backslash ("\DOCS\"), a file's does not ("\DOCS\README.TXT"), so the two never meet.
-// Remarks are found by the folded path; the exact path decides between them.
+// The remarks of the earlier reading by the path of their entry, gathered by the folded path
+// of the directory they lie in ("\DOCS\" for the directory \DOCS and its files), so that a
+// walk of the new tree looks up each directory once and the files of only those directories
+// that held remarked files. Every directory above a remarked entry is known as well: one that
+// is not holds nothing in its whole subtree. The exact path decides between remarks of one
+// folded path.
 class TRemarksByPath {
 public:
     struct TRemark {
         std::string Path;
         std::string_view Text;
+        std::string FoldedName; // of a file; empty for a directory
         bool Carried = false;
     };
 
-    void Add(std::string path, std::string_view text, bool isFile) {
+    // Remark indices of one folded path, in the order they were added.
+    using TCandidates = std::span<const std::size_t>;
+
+    // What lies in one folded directory: its remarks and those of its files, the latter in
+    // the order of their folded names once Seal has run.
+    struct TDir {
+        std::vector<std::size_t> Remarks;
+        std::vector<std::size_t> Files;
+    };
+
+    // dirPath is the path of the remark's directory, or that of the directory holding the
+    // remarked file fileName.
+    void Add(const std::string& dirPath, std::string_view fileName, std::string_view text) {
         const std::size_t index = m_remarks.size();
-        std::string folded = Folded(path);
-        if (isFile) m_fileDirs.insert(folded.substr(0, folded.rfind('\\') + 1));
-        m_byFolded[std::move(folded)].push_back(index);
-        m_remarks.push_back({std::move(path), text});
+        TDir& dir = DirOf(dirPath);
+        if (fileName.empty()) {
+            m_remarks.push_back({dirPath, text, {}});
+            dir.Remarks.push_back(index);
+        } else {
+            m_remarks.push_back({dirPath + std::string(fileName), text, Folded(fileName)});
+            dir.Files.push_back(index);
+        }
     }
 
-    // True when a remark of a file may lie in the directory of that folded path.
-    bool MayHoldFiles(const std::string& foldedDir) const {
-        return m_fileDirs.count(foldedDir) != 0;
+    // Orders every directory's file remarks by folded name, keeping the order of addition
+    // among equal ones; called once all are added.
+    void Seal() {
+        for (auto& [path, dir] : m_dirs)
+            std::stable_sort(dir.Files.begin(), dir.Files.end(),
+                             [this](std::size_t a, std::size_t b) {
+                                 return m_remarks[a].FoldedName < m_remarks[b].FoldedName;
+                             });
     }
 
-    // The remarks whose folded path is folded; nil when there are none.
-    const std::vector<std::size_t>* Find(const std::string& folded) const {
-        const auto found = m_byFolded.find(folded);
-        return found == m_byFolded.end() ? nullptr : &found->second;
+    // The directory of that folded path; nil when no remark lies in it or below it.
+    const TDir* FindDir(const std::string& foldedDir) const {
+        const auto found = m_dirs.find(foldedDir);
+        return found == m_dirs.end() ? nullptr : &found->second;
+    }
+
+    // The remarks of the files of dir whose folded name is foldedName.
+    TCandidates FindFile(const TDir& dir, std::string_view foldedName) const {
+        const auto [first, last] =
+            std::equal_range(dir.Files.begin(), dir.Files.end(), foldedName, TFileOrder{m_remarks});
+        return {first, last};
     }
 
     // The text of the first remark of candidates not yet carried whose path is path (any path
     // when exact is false); it counts as carried from now on. Nil when there is none.
-    const std::string_view* Take(const std::vector<std::size_t>& candidates,
-                                 const std::string& path, bool exact) {
+    const std::string_view* Take(TCandidates candidates, std::string_view path, bool exact) {
         for (const std::size_t index : candidates) {
             TRemark& remark = m_remarks[index];
             if (remark.Carried || (exact && remark.Path != path)) continue;
@@ -70,9 +104,33 @@ public:
     const std::vector<TRemark>& Remarks() const { return m_remarks; }
 
 private:
+    struct TFileOrder {
+        const std::vector<TRemark>& Remarks;
+        bool operator()(std::size_t a, std::string_view name) const {
+            return Remarks[a].FoldedName < name;
+        }
+        bool operator()(std::string_view name, std::size_t b) const {
+            return name < Remarks[b].FoldedName;
+        }
+    };
+
+    // The directory of dirPath, made with every directory above it that is not known yet.
+    TDir& DirOf(const std::string& dirPath) {
+        std::string folded = Folded(dirPath);
+        const auto [found, made] = m_dirs.try_emplace(folded);
+        if (made) {
+            for (std::size_t end = folded.size() - 1; end > 0;) {
+                end = folded.rfind('\\', end - 1);
+                if (end == std::string::npos ||
+                    !m_dirs.try_emplace(folded.substr(0, end + 1)).second)
+                    break;
+            }
+        }
+        return found->second;
+    }
+
     std::vector<TRemark> m_remarks;
-    std::unordered_map<std::string, std::vector<std::size_t>> m_byFolded;
-    std::unordered_set<std::string> m_fileDirs; // folded
+    std::unordered_map<std::string, TDir> m_dirs; // by folded path
 };
 
 std::int32_t FileCount(const TMediumIndex& index, std::int32_t dir) {
@@ -100,12 +158,12 @@ void CollectRemarks(const TMediumIndex& before, const TFileCommentList& remarks,
             paths.Next(before.DirLevel(dir), before.DirName(dir));
         }
         if (target == TKeyTarget::Directory)
-            byPath.Add(paths.Path(), remark.Text, false);
+            byPath.Add(paths.Path(), {}, remark.Text);
         else
-            byPath.Add(paths.Path() +
-                           std::string(before.Files().Name(before.FirstFile(dir) + remark.FileNo)),
-                       remark.Text, true);
+            byPath.Add(paths.Path(), before.Files().Name(before.FirstFile(dir) + remark.FileNo),
+                       remark.Text);
     }
+    byPath.Seal();
 }
 
 // The full DOS path of a remark's entry: drive, colon and the path without the trailing
@@ -127,37 +185,49 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
         struct TCandidate {
             std::int32_t DirNo;
             std::int32_t FileNo;
-            const std::vector<std::size_t>* Remarks;
+            TRemarksByPath::TCandidates Remarks;
         };
         std::vector<TCandidate> candidates; // entries that may get a remark by the folded path
-        std::string folded;
-        const auto offer = [&](std::int32_t dirNo, std::int32_t fileNo, const std::string& path) {
-            folded.assign(path);
-            Fold(folded);
-            const std::vector<std::size_t>* matching = byPath.Find(folded);
-            if (!matching) return;
-            if (const std::string_view* text = byPath.Take(*matching, path, true)) {
+        const auto offer = [&](std::int32_t dirNo, std::int32_t fileNo,
+                               TRemarksByPath::TCandidates matching, std::string_view path) {
+            if (matching.empty()) return;
+            if (const std::string_view* text = byPath.Take(matching, path, true)) {
                 if (carried.SetComment(dirNo, fileNo, *text) < 0) throw std::bad_alloc();
             } else {
                 candidates.push_back({dirNo, fileNo, matching});
             }
         };
         TDirPathBuilder paths('\0');
-        std::string filePath;
         std::string foldedDir;
+        std::string foldedName;
+        std::string filePath;
+        std::size_t prunedLevel = SIZE_MAX; // the subtree below a directory without remarks
         for (std::int32_t dir = 1; dir <= after.DirCount() && !byPath.Remarks().empty(); ++dir) {
-            const std::string& dirPath = paths.Next(after.DirLevel(dir), after.DirName(dir));
-            offer(dir, -1, dirPath);
+            const std::size_t level = after.DirLevel(dir);
+            if (level > prunedLevel) continue;
+            prunedLevel = SIZE_MAX;
+            const std::string& dirPath = paths.Next(level, after.DirName(dir));
             foldedDir.assign(dirPath);
             Fold(foldedDir);
-            if (!byPath.MayHoldFiles(foldedDir)) continue;
+            const TRemarksByPath::TDir* remarked = byPath.FindDir(foldedDir);
+            if (!remarked) {
+                prunedLevel = level;
+                continue;
+            }
+            offer(dir, -1, remarked->Remarks, dirPath);
+            if (remarked->Files.empty()) continue;
             for (std::int32_t file = 0; file < FileCount(after, dir); ++file) {
-                filePath.assign(dirPath).append(after.Files().Name(after.FirstFile(dir) + file));
-                offer(dir, file, filePath);
+                const std::string_view name = after.Files().Name(after.FirstFile(dir) + file);
+                foldedName.assign(name);
+                Fold(foldedName);
+                const TRemarksByPath::TCandidates matching = byPath.FindFile(*remarked, foldedName);
+                if (matching.empty()) continue;
+                filePath.assign(dirPath).append(name);
+                offer(dir, file, matching, filePath);
             }
         }
         for (const TCandidate& candidate : candidates)
-            if (const std::string_view* text = byPath.Take(*candidate.Remarks, {}, false))
+            if (const std::string_view* text = byPath.Take(candidate.Remarks, {}, false))
                 if (carried.SetComment(candidate.DirNo, candidate.FileNo, *text) < 0)
                     return ResultCode::NoMemory;
         for (const TRemarksByPath::TRemark& remark : byPath.Remarks())

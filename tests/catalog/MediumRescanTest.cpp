@@ -396,6 +396,35 @@ TEST(RemarkCarryOverTest, ExactPathsFirstThenFoldedOnesOfTheSameKind) {
     EXPECT_EQ(lost, (std::vector<TLostRemark>{{"", "?"}, {"E:\\Docs\\Notes", "N"}}));
 }
 
+// A remark deep in the tree is found past directories without remarks, and the walk goes on
+// with the directories that follow a subtree holding none.
+TEST(RemarkCarryOverTest, RemarksBelowDirectoriesWithoutRemarksAreFound) {
+    const TMediumIndex before = IndexOf({"A\\", "A\\B\\", "A\\B\\C\\", "A\\B\\C\\f.txt", "X\\",
+                                         "X\\Y\\", "Z\\", "Z\\g.txt", "Z\\h.txt"});
+    TFileCommentList remarks;
+    remarks.SetComment(4, -1, "C"); // the directory \A\B\C
+    remarks.SetComment(4, 0, "f");  // \A\B\C\f.txt
+    remarks.SetComment(7, 1, "h");  // \Z\h.txt
+    const TMediumIndex after =
+        IndexOf({"A\\", "A\\Q\\", "A\\Q\\R\\", "A\\Q\\R\\f.txt", "A\\B\\", "A\\B\\C\\",
+                 "A\\B\\C\\f.txt", "X\\", "X\\Y\\", "X\\Y\\h.txt", "z\\", "z\\g.txt", "z\\H.TXT"});
+
+    TFileCommentList carried;
+    std::vector<TLostRemark> lost;
+    ASSERT_EQ(CarryRemarksOver(before, remarks, after, 'e', carried, lost), ResultCode::Ok);
+
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> keys;
+    for (std::int32_t i = 0; i < carried.Count(); ++i)
+        keys.emplace_back(carried.Comment(i)->DirNo, carried.Comment(i)->FileNo,
+                          std::string(carried.Comment(i)->Text));
+    EXPECT_EQ(keys, (std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>{
+                        {6, -1, "C"}, // \A\B\C after \A\Q and its subtree
+                        {6, 0, "f"},  // not \A\Q\R\f.txt of the same name
+                        {9, 1, "h"},  // \z\H.TXT by the folded path, after the subtree of \X
+                    }));
+    EXPECT_TRUE(lost.empty());
+}
+
 // Files of a catalog written elsewhere need not be in name order; a directory that is gone or
 // new counts with everything below it.
 TEST(MediumDiffTest, NamesAreComparedInNameOrderAndSubtreesCountWhole) {
