@@ -198,7 +198,7 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
             }
         };
         TDirPathBuilder paths('\0');
-        std::string foldedDir;
+        TDirPathBuilder foldedPaths('\0'); // the same paths folded, a name at a time
         std::string foldedName;
         std::string filePath;
         std::size_t prunedLevel = SIZE_MAX; // the subtree below a directory without remarks
@@ -206,10 +206,12 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
             const std::size_t level = after.DirLevel(dir);
             if (level > prunedLevel) continue;
             prunedLevel = SIZE_MAX;
-            const std::string& dirPath = paths.Next(level, after.DirName(dir));
-            foldedDir.assign(dirPath);
-            Fold(foldedDir);
-            const TRemarksByPath::TDir* remarked = byPath.FindDir(foldedDir);
+            const std::string_view name = after.DirName(dir);
+            const std::string& dirPath = paths.Next(level, name);
+            foldedName.assign(name);
+            Fold(foldedName);
+            const TRemarksByPath::TDir* remarked =
+                byPath.FindDir(foldedPaths.Next(level, foldedName));
             if (!remarked) {
                 prunedLevel = level;
                 continue;
@@ -217,12 +219,12 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
             offer(dir, -1, remarked->Remarks, dirPath);
             if (remarked->Files.empty()) continue;
             for (std::int32_t file = 0; file < FileCount(after, dir); ++file) {
-                const std::string_view name = after.Files().Name(after.FirstFile(dir) + file);
-                foldedName.assign(name);
+                const std::string_view fileName = after.Files().Name(after.FirstFile(dir) + file);
+                foldedName.assign(fileName);
                 Fold(foldedName);
                 const TRemarksByPath::TCandidates matching = byPath.FindFile(*remarked, foldedName);
                 if (matching.empty()) continue;
-                filePath.assign(dirPath).append(name);
+                filePath.assign(dirPath).append(fileName);
                 offer(dir, file, matching, filePath);
             }
         }
