@@ -363,6 +363,17 @@ TMediumIndex IndexOf(const std::vector<std::string>& entries) {
     return index;
 }
 
+using TKeysAndTexts = std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>;
+
+// The remarks of a list as (directory number, file number, text) in list order.
+TKeysAndTexts KeysAndTexts(const TFileCommentList& remarks) {
+    TKeysAndTexts keys;
+    for (std::int32_t i = 0; i < remarks.Count(); ++i)
+        keys.emplace_back(remarks.Comment(i)->DirNo, remarks.Comment(i)->FileNo,
+                          std::string(remarks.Comment(i)->Text));
+    return keys;
+}
+
 // Exact paths win over a-z folded ones, a directory's remark never goes to a file of its path,
 // and the files of a catalog written elsewhere need not be in name order.
 TEST(RemarkCarryOverTest, ExactPathsFirstThenFoldedOnesOfTheSameKind) {
@@ -382,16 +393,12 @@ TEST(RemarkCarryOverTest, ExactPathsFirstThenFoldedOnesOfTheSameKind) {
     std::vector<TLostRemark> lost;
     ASSERT_EQ(CarryRemarksOver(before, remarks, after, 'e', carried, lost), ResultCode::Ok);
 
-    std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> keys;
-    for (std::int32_t i = 0; i < carried.Count(); ++i)
-        keys.emplace_back(carried.Comment(i)->DirNo, carried.Comment(i)->FileNo,
-                          std::string(carried.Comment(i)->Text));
-    EXPECT_EQ(keys, (std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>{
-                        {1, 1, "A"},     // \A.TXT exactly, though \a.txt comes first
-                        {1, 2, "b"},     // \B.TXT by the folded path
-                        {2, 0, "a"},     // \DOCS\A.TXT: \Docs\ holds no a.txt
-                        {3, -1, "Docs"}, // \Docs\ exactly
-                    }));
+    EXPECT_EQ(KeysAndTexts(carried), (TKeysAndTexts{
+                                         {1, 1, "A"}, // \A.TXT exactly, though \a.txt comes first
+                                         {1, 2, "b"}, // \B.TXT by the folded path
+                                         {2, 0, "a"}, // \DOCS\A.TXT: \Docs\ holds no a.txt
+                                         {3, -1, "Docs"}, // \Docs\ exactly
+                                     }));
     // \Docs\Notes\ is a file now; a remark without an entry has no path.
     EXPECT_EQ(lost, (std::vector<TLostRemark>{{"", "?"}, {"E:\\Docs\\Notes", "N"}}));
 }
@@ -413,15 +420,12 @@ TEST(RemarkCarryOverTest, RemarksBelowDirectoriesWithoutRemarksAreFound) {
     std::vector<TLostRemark> lost;
     ASSERT_EQ(CarryRemarksOver(before, remarks, after, 'e', carried, lost), ResultCode::Ok);
 
-    std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> keys;
-    for (std::int32_t i = 0; i < carried.Count(); ++i)
-        keys.emplace_back(carried.Comment(i)->DirNo, carried.Comment(i)->FileNo,
-                          std::string(carried.Comment(i)->Text));
-    EXPECT_EQ(keys, (std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>{
-                        {6, -1, "C"}, // \A\B\C after \A\Q and its subtree
-                        {6, 0, "f"},  // not \A\Q\R\f.txt of the same name
-                        {9, 1, "h"},  // \z\H.TXT by the folded path, after the subtree of \X
-                    }));
+    EXPECT_EQ(KeysAndTexts(carried),
+              (TKeysAndTexts{
+                  {6, -1, "C"}, // \A\B\C after \A\Q and its subtree
+                  {6, 0, "f"},  // not \A\Q\R\f.txt of the same name
+                  {9, 1, "h"},  // \z\H.TXT by the folded path, after the subtree of \X
+              }));
     EXPECT_TRUE(lost.empty());
 }
 
