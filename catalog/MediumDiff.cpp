@@ -112,15 +112,27 @@ void CompareDirs(const TTree& before, std::int32_t old, const TTree& after, std:
                  TMediumChanges& changes) {
     const TFileList& oldFiles = before.Index().Files();
     const TFileList& newFiles = after.Index().Files();
-    Merge(
-        before.Files(old), after.Files(now), [&](std::int32_t i) { return oldFiles.Name(i); },
-        [&](std::int32_t i) { return newFiles.Name(i); },
-        [&](std::int32_t i, std::int32_t j) {
-            const TFileRef a = oldFiles.Get(i);
-            const TFileRef b = newFiles.Get(j);
-            if (a.Size != b.Size || a.Time != b.Time) ++changes.FilesChanged;
-        },
-        [&](std::int32_t) { ++changes.FilesRemoved; }, [&](std::int32_t) { ++changes.FilesAdded; });
+    const auto compareFiles = [&](std::int32_t i, std::int32_t j) {
+        const TFileRef a = oldFiles.Get(i);
+        const TFileRef b = newFiles.Get(j);
+        if (a.Size != b.Size || a.Time != b.Time) ++changes.FilesChanged;
+    };
+    const std::int32_t oldFirst = before.Index().FirstFile(old);
+    const std::int32_t newFirst = after.Index().FirstFile(now);
+    const std::int32_t count = before.Index().FirstFile(old + 1) - oldFirst;
+    // An unchanged directory, the usual case: the same names in the same order pair up one by
+    // one, as the merge would pair them.
+    if (count == after.Index().FirstFile(now + 1) - newFirst &&
+        before.Index().FileNames(old) == after.Index().FileNames(now)) {
+        for (std::int32_t k = 0; k < count; ++k)
+            compareFiles(oldFirst + k, newFirst + k);
+    } else {
+        Merge(
+            before.Files(old), after.Files(now), [&](std::int32_t i) { return oldFiles.Name(i); },
+            [&](std::int32_t i) { return newFiles.Name(i); }, compareFiles,
+            [&](std::int32_t) { ++changes.FilesRemoved; },
+            [&](std::int32_t) { ++changes.FilesAdded; });
+    }
     Merge(
         before.Children(old), after.Children(now),
         [&](std::int32_t d) { return before.Index().DirName(d); },
