@@ -16,9 +16,24 @@
 namespace {
 
 // a-z taken as A-Z, as media names are compared.
+char Fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 void Fold(std::string& path) {
     for (char& c : path)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        c = Fold(c);
+}
+
+// How name folded orders against folded, as std::string compares them.
+int CompareFolded(std::string_view name, std::string_view folded) {
+    const std::size_t common = std::min(name.size(), folded.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(Fold(name[i]));
+        const auto b = static_cast<unsigned char>(folded[i]);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return name.size() == folded.size() ? 0 : (name.size() < folded.size() ? -1 : 1);
 }
 
 std::string Folded(std::string_view path) {
@@ -82,10 +97,10 @@ public:
         return found == m_dirs.end() ? nullptr : &found->second;
     }
 
-    // The remarks of the files of dir whose folded name is foldedName.
-    TCandidates FindFile(const TDir& dir, std::string_view foldedName) const {
+    // The remarks of the files of dir whose folded name is that of name.
+    TCandidates FindFile(const TDir& dir, std::string_view name) const {
         const auto [first, last] =
-            std::equal_range(dir.Files.begin(), dir.Files.end(), foldedName, TFileOrder{m_remarks});
+            std::equal_range(dir.Files.begin(), dir.Files.end(), name, TFileOrder{m_remarks});
         return {first, last};
     }
 
@@ -104,13 +119,14 @@ public:
     const std::vector<TRemark>& Remarks() const { return m_remarks; }
 
 private:
+    // Remarks of files against a name not yet folded.
     struct TFileOrder {
         const std::vector<TRemark>& Remarks;
         bool operator()(std::size_t a, std::string_view name) const {
-            return Remarks[a].FoldedName < name;
+            return CompareFolded(name, Remarks[a].FoldedName) > 0;
         }
         bool operator()(std::string_view name, std::size_t b) const {
-            return name < Remarks[b].FoldedName;
+            return CompareFolded(name, Remarks[b].FoldedName) < 0;
         }
     };
 
@@ -218,11 +234,14 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
             }
             offer(dir, -1, remarked->Remarks, dirPath);
             if (remarked->Files.empty()) continue;
+            // The names lie in one run, each followed by its zero and the next one's attribute.
+            const std::string_view names = after.FileNames(dir);
+            std::size_t begin = 0;
             for (std::int32_t file = 0; file < FileCount(after, dir); ++file) {
-                const std::string_view fileName = after.Files().Name(after.FirstFile(dir) + file);
-                foldedName.assign(fileName);
-                Fold(foldedName);
-                const TRemarksByPath::TCandidates matching = byPath.FindFile(*remarked, foldedName);
+                const std::size_t end = std::min(names.find('\0', begin), names.size());
+                const std::string_view fileName = names.substr(begin, end - begin);
+                begin = end + 2;
+                const TRemarksByPath::TCandidates matching = byPath.FindFile(*remarked, fileName);
                 if (matching.empty()) continue;
                 filePath.assign(dirPath).append(fileName);
                 offer(dir, file, matching, filePath);
