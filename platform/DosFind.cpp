@@ -276,6 +276,8 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct
 void StampListing(DirectoryListing& listing) {
     thread_local DosStampCache stamps; // the local offsets of whole days, kept between listings
     stamps.Revalidate();
+    for (const DirectoryListing::Entry& entry : listing.Entries)
+        stamps.Prefetch(entry.HostTime);
     for (DirectoryListing::Entry& entry : listing.Entries)
         entry.Time = stamps.Convert(entry.HostTime);
 }

@@ -113,6 +113,12 @@ void DosStampCache::Revalidate() {
     std::fill_n(m_days.get(), kDays, kUnknown);
 }
 
+void DosStampCache::Prefetch(std::time_t t) const {
+    const std::int64_t day = FloorDiv(t, kSecondsPerDay);
+    if (m_days && day >= kFirstDay && day <= kLastDay)
+        __builtin_prefetch(&m_days[static_cast<std::size_t>(day - kFirstDay)]);
+}
+
 DosStamp DosStampCache::Convert(std::time_t t) {
     const std::int64_t day = FloorDiv(t, kSecondsPerDay);
     if (!m_days || day < kFirstDay || day > kLastDay) return DosStampFromUnix(t);

@@ -19,6 +19,9 @@ public:
     // call it before a series of conversions.
     void Revalidate();
     DosStamp Convert(std::time_t t);
+    // Starts loading what Convert(t) looks up, so that the conversions of a series overlap
+    // their waits for memory.
+    void Prefetch(std::time_t t) const;
 
 private:
     // What is kept of the day counted from 1970-01-01, as in m_days.
