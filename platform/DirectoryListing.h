@@ -60,6 +60,9 @@ private:
 // consulted by the thread that hands the listing out. Safe to call from any thread.
 std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, struct stat& dirStat);
 std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct stat& dirStat);
+// ReadDirectory into listing, whose room for names and entries serves again (its Dir is left as
+// it is); false, errno set, when dir cannot be read.
+bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing);
 
 // Turns the host times of the entries into local DOS stamps.
 void StampListing(DirectoryListing& listing);

@@ -135,7 +135,7 @@ std::size_t RawEntryLength(const char* record) {
 // carry the directory's own time and attributes, as DOS writes both when it makes a directory.
 // getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
 // directory more, and a walk lists many small directories.
-std::shared_ptr<DirectoryListing> ReadListing(int fd, const struct stat& dirStat) {
+void ReadListing(int fd, const struct stat& dirStat, DirectoryListing& listing) {
     char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
@@ -169,7 +169,6 @@ std::shared_ptr<DirectoryListing> ReadListing(int fd, const struct stat& dirStat
         }
     }
 
-    auto listing = std::make_shared<DirectoryListing>();
     const std::size_t namesLength = names.size();
     names.append(16, '\0'); // what MakeSortKey may read beyond the last name
     order.clear();
@@ -177,20 +176,19 @@ std::shared_ptr<DirectoryListing> ReadListing(int fd, const struct stat& dirStat
         order.push_back(MakeSortKey(
             std::string_view(names).substr(found[i].NameOffset, found[i].NameLength), i));
     // The scratch space keeps its room for the next listing.
-    listing->Names.assign(names, 0, namesLength);
+    listing.Names.assign(names, 0, namesLength);
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.High != b.High) return a.High < b.High;
         if (a.Low != b.Low) return a.Low < b.Low;
-        return CompareDosNames(listing->NameOf(found[a.Index]), listing->NameOf(found[b.Index])) <
-               0;
+        return CompareDosNames(listing.NameOf(found[a.Index]), listing.NameOf(found[b.Index])) < 0;
     });
-    listing->Entries.reserve(found.size() + 2);
-    listing->Entries.push_back(self);
-    if (parent) listing->Entries.push_back(*parent);
-    listing->DotEntries = listing->Entries.size();
+    listing.Entries.clear();
+    listing.Entries.reserve(found.size() + 2);
+    listing.Entries.push_back(self);
+    if (parent) listing.Entries.push_back(*parent);
+    listing.DotEntries = listing.Entries.size();
     for (const SortKey& key : order)
-        listing->Entries.push_back(found[key.Index]);
-    return listing;
+        listing.Entries.push_back(found[key.Index]);
 }
 
 bool IsReadableDirectory(const std::string& hostDir) {
@@ -269,8 +267,15 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const std::string& hostDir, stru
 }
 
 std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct stat& dirStat) {
-    if (::fstat(dir.Fd(), &dirStat) != 0) return nullptr;
-    return ReadListing(dir.Fd(), dirStat);
+    auto listing = std::make_shared<DirectoryListing>();
+    if (!ReadDirectoryInto(dir, dirStat, *listing)) return nullptr;
+    return listing;
+}
+
+bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing) {
+    if (::fstat(dir.Fd(), &dirStat) != 0) return false;
+    ReadListing(dir.Fd(), dirStat, listing);
+    return true;
 }
 
 void StampListing(DirectoryListing& listing) {

@@ -69,13 +69,19 @@ struct Read {
     struct stat DirStat {};
 };
 
-// Reads the directory name of parent, or at hostDir when there is no parent.
-Read ReadAt(const std::string& hostDir, const OpenDirectory* parent, const std::string& name) {
+// Reads the directory name of parent, or at hostDir when there is no parent, into listing (a
+// new one when there is none).
+Read ReadAt(const std::string& hostDir, const OpenDirectory* parent, const std::string& name,
+            const std::shared_ptr<DirectoryListing>& listing = nullptr) {
     Read read;
     std::shared_ptr<const OpenDirectory> dir =
         parent ? OpenDirectory::OpenIn(*parent, name) : OpenDirectory::Open(hostDir);
     if (!dir) return read;
-    read.Listing = ReadDirectory(*dir, read.DirStat);
+    if (listing) {
+        if (ReadDirectoryInto(*dir, read.DirStat, *listing)) read.Listing = listing;
+    } else {
+        read.Listing = ReadDirectory(*dir, read.DirStat);
+    }
     if (read.Listing && OpenDirectory::OpenCount() <= kMaxOpenDirectories)
         read.Dir = std::move(dir);
     return read;
@@ -440,36 +446,76 @@ bool IsBelow(const std::string& hostDir, const std::string& dir) {
            (dir.ends_with('/') || hostDir[dir.size()] == '/');
 }
 
-// A listing of a walk on the caller's thread alone, opened in its parent when a search still
-// keeps that open (KeepSearchDirectory), else by its path; kept open itself for its own
-// subdirectories while descriptors are to spare.
-std::shared_ptr<DirectoryListing> ReadWalked(const std::string& hostDir) {
-    // The directories listed on the way down to hostDir, innermost last.
-    thread_local std::vector<std::pair<std::string, std::weak_ptr<const OpenDirectory>>> path;
-    while (!path.empty() && !IsBelow(hostDir, path.back().first))
-        path.pop_back();
-    std::shared_ptr<const OpenDirectory> parent =
-        path.empty() ? nullptr : path.back().second.lock();
-    std::string name;
-    if (parent) {
-        name =
-            hostDir.substr(path.back().first.size() + (path.back().first.ends_with('/') ? 0 : 1));
-        if (name.find('/') != std::string::npos) parent.reset();
+// A listing of the walk on the caller's thread comes back here once its search is done, and the
+// next directory is read into it: a walk of many small directories would otherwise spend much of
+// its time allocating and freeing their listings. One that grew large is freed instead.
+std::atomic<DirectoryListing*> g_spareListing{nullptr};
+constexpr std::size_t kMaxSpareEntries = 4096;
+constexpr std::size_t kMaxSpareNames = 64 * 1024;
+
+struct KeepSpare {
+    void operator()(DirectoryListing* listing) const noexcept {
+        listing->Dir.reset(); // the directory is closed with its search
+        if (listing->Entries.capacity() > kMaxSpareEntries ||
+            listing->Names.capacity() > kMaxSpareNames) {
+            delete listing;
+            return;
+        }
+        delete g_spareListing.exchange(listing, std::memory_order_acq_rel);
     }
-    Read read = ReadAt(hostDir, parent.get(), name);
-    if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {});
-    if (!read.Listing) return nullptr;
-    read.Listing->Dir = read.Dir;
-    if (read.Dir) path.emplace_back(hostDir, read.Dir);
-    return std::move(read.Listing);
+};
+
+// The spare listing, or a new one.
+std::shared_ptr<DirectoryListing> SpareListing() {
+    DirectoryListing* spare = g_spareListing.exchange(nullptr, std::memory_order_acq_rel);
+    return std::shared_ptr<DirectoryListing>(spare ? spare : new DirectoryListing, KeepSpare{});
 }
+
+// The walk of the caller's thread alone: each directory opened in its parent when a search
+// still keeps that open (KeepSearchDirectory), else by its path, and kept open itself for its
+// own subdirectories while descriptors are to spare.
+class SerialWalk {
+public:
+    // Whether hostDir lies below a directory of the walk that is still open: the walk goes on,
+    // with the number of threads it started with.
+    bool Continues(const std::string& hostDir) {
+        while (!m_path.empty() &&
+               (!IsBelow(hostDir, m_path.back().first) || m_path.back().second.expired()))
+            m_path.pop_back();
+        return !m_path.empty();
+    }
+
+    std::shared_ptr<DirectoryListing> List(const std::string& hostDir) {
+        Continues(hostDir);
+        std::shared_ptr<const OpenDirectory> parent =
+            m_path.empty() ? nullptr : m_path.back().second.lock();
+        std::string name;
+        if (parent) {
+            const std::string& parentDir = m_path.back().first;
+            name = hostDir.substr(parentDir.size() + (parentDir.ends_with('/') ? 0 : 1));
+            if (name.find('/') != std::string::npos) parent.reset();
+        }
+        const std::shared_ptr<DirectoryListing> listing = SpareListing();
+        Read read = ReadAt(hostDir, parent.get(), name, listing);
+        if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {}, listing);
+        if (!read.Listing) return nullptr;
+        read.Listing->Dir = read.Dir;
+        if (read.Dir) m_path.emplace_back(hostDir, read.Dir);
+        return std::move(read.Listing);
+    }
+
+private:
+    // The directories listed on the way down to the last one, innermost last.
+    std::vector<std::pair<std::string, std::weak_ptr<const OpenDirectory>>> m_path;
+};
 
 } // namespace
 
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
     struct stat dirStat {};
     if (!walking) return ReadDirectory(hostDir, dirStat);
-    if (ReadAheadThreads() == 1) return ReadWalked(hostDir);
+    thread_local SerialWalk serial;
+    if (serial.Continues(hostDir) || ReadAheadThreads() == 1) return serial.List(hostDir);
     // The pool of the process that made it: a forked child inherits its state, perhaps with the
     // lock held by a thread the child does not have, and lists on its own thread instead.
     struct Pool {
