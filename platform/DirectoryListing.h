@@ -64,8 +64,9 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct
 // it is); false, errno set, when dir cannot be read.
 bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing);
 
-// Turns the host times of the entries into local DOS stamps.
-void StampListing(DirectoryListing& listing);
+// Turns the host times of the entries into local DOS stamps; sameZone when the local time zone
+// is known to be the one of the thread's last listing (the listings of one walk share it).
+void StampListing(DirectoryListing& listing, bool sameZone = false);
 
 // A slow medium for benchmarks: every directory listing and every stat of an entry that the
 // directory search makes waits this many microseconds more (0: none, the default).

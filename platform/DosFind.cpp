@@ -201,8 +201,9 @@ bool IsReadableDirectory(const std::string& hostDir) {
 // The listing of a host directory with its DOS stamps, or nullptr (errno set) when it cannot be
 // read.
 std::shared_ptr<const DirectoryListing> ListDirectory(const std::string& hostDir, bool walking) {
-    std::shared_ptr<DirectoryListing> listing = ListDirectoryAhead(hostDir, walking);
-    if (listing) StampListing(*listing);
+    bool walkGoesOn = false;
+    std::shared_ptr<DirectoryListing> listing = ListDirectoryAhead(hostDir, walking, walkGoesOn);
+    if (listing) StampListing(*listing, walkGoesOn);
     return listing;
 }
 
@@ -278,9 +279,9 @@ bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, Directory
     return true;
 }
 
-void StampListing(DirectoryListing& listing) {
+void StampListing(DirectoryListing& listing, bool sameZone) {
     thread_local DosStampCache stamps; // the local offsets of whole days, kept between listings
-    stamps.Revalidate();
+    if (!sameZone) stamps.Revalidate();
     for (const DirectoryListing::Entry& entry : listing.Entries)
         stamps.Prefetch(entry.HostTime);
     for (DirectoryListing::Entry& entry : listing.Entries)

@@ -441,7 +441,7 @@ void ReadAhead::ReleaseIdle(std::unique_lock<std::mutex>& lock) {
 }
 
 // Whether hostDir lies below dir.
-bool IsBelow(const std::string& hostDir, const std::string& dir) {
+bool IsBelow(std::string_view hostDir, std::string_view dir) {
     return hostDir.size() > dir.size() && hostDir.starts_with(dir) &&
            (dir.ends_with('/') || hostDir[dir.size()] == '/');
 }
@@ -479,43 +479,60 @@ public:
     // Whether hostDir lies below a directory of the walk that is still open: the walk goes on,
     // with the number of threads it started with.
     bool Continues(const std::string& hostDir) {
-        while (!m_path.empty() &&
-               (!IsBelow(hostDir, m_path.back().first) || m_path.back().second.expired()))
-            m_path.pop_back();
-        return !m_path.empty();
+        while (!m_open.empty() && (!IsBelow(hostDir, Innermost()) || m_open.back().Dir.expired()))
+            m_open.pop_back();
+        return !m_open.empty();
     }
 
     std::shared_ptr<DirectoryListing> List(const std::string& hostDir) {
         Continues(hostDir);
         std::shared_ptr<const OpenDirectory> parent =
-            m_path.empty() ? nullptr : m_path.back().second.lock();
-        std::string name;
+            m_open.empty() ? nullptr : m_open.back().Dir.lock();
         if (parent) {
-            const std::string& parentDir = m_path.back().first;
-            name = hostDir.substr(parentDir.size() + (parentDir.ends_with('/') ? 0 : 1));
-            if (name.find('/') != std::string::npos) parent.reset();
+            const std::string_view parentDir = Innermost();
+            m_name.assign(hostDir, parentDir.size() + (parentDir.ends_with('/') ? 0 : 1));
+            if (m_name.find('/') != std::string::npos) parent.reset();
         }
         const std::shared_ptr<DirectoryListing> listing = SpareListing();
-        Read read = ReadAt(hostDir, parent.get(), name, listing);
+        Read read = ReadAt(hostDir, parent.get(), m_name, listing);
         if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {}, listing);
         if (!read.Listing) return nullptr;
         read.Listing->Dir = read.Dir;
-        if (read.Dir) m_path.emplace_back(hostDir, read.Dir);
+        if (read.Dir) {
+            // Below the innermost directory kept, whose path stays the beginning of m_path.
+            m_path.assign(hostDir);
+            m_open.push_back({hostDir.size(), read.Dir});
+        }
         return std::move(read.Listing);
     }
 
 private:
-    // The directories listed on the way down to the last one, innermost last.
-    std::vector<std::pair<std::string, std::weak_ptr<const OpenDirectory>>> m_path;
+    struct Opened {
+        std::size_t PathLength = 0; // of its path at the beginning of m_path
+        std::weak_ptr<const OpenDirectory> Dir;
+    };
+
+    std::string_view Innermost() const {
+        return std::string_view(m_path).substr(0, m_open.back().PathLength);
+    }
+
+    // The directories listed on the way down to the last one, innermost last, and the path of
+    // the last one; the paths of the others begin it.
+    std::vector<Opened> m_open;
+    std::string m_path;
+    std::string m_name; // of the directory being opened in its parent
 };
 
 } // namespace
 
-std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking) {
+std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking,
+                                                     bool& walkGoesOn) {
     struct stat dirStat {};
+    walkGoesOn = false;
     if (!walking) return ReadDirectory(hostDir, dirStat);
     thread_local SerialWalk serial;
-    if (serial.Continues(hostDir) || ReadAheadThreads() == 1) return serial.List(hostDir);
+    walkGoesOn = serial.Continues(hostDir);
+    if (walkGoesOn || ReadAheadThreads() == 1) return serial.List(hostDir);
     // The pool of the process that made it: a forked child inherits its state, perhaps with the
     // lock held by a thread the child does not have, and lists on its own thread instead.
     struct Pool {

@@ -19,7 +19,9 @@ namespace platform {
 // directory that was not foreseen drops them, and so does a second without any search.
 // VOLUTRAK_WALK_THREADS (1 to 4, at most the number of cores, read at the start of each walk) is
 // the number of threads that list, the caller's included; 1 lists everything on the caller's
-// thread. Entries are not stamped yet (StampListing).
-std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking);
+// thread. Entries are not stamped yet (StampListing). walkGoesOn is set when the listing
+// continues a walk on the caller's thread alone, begun with an earlier listing.
+std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking,
+                                                     bool& walkGoesOn);
 
 } // namespace platform
