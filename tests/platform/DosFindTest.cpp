@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "platform/DriveTable.h"
 #include "platform/HostEntry.h"
 #include "tests/platform/IsoImage.h"
+#include "tests/support/ScopedReadAheadThreads.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TempDrive.h"
@@ -418,6 +421,53 @@ TEST_F(DosFindTest, DirectoriesReadAheadAreClosedWhenTheWalkEnds) {
         m_drive.MakeDir("Many/Sub" + std::to_string(i) + "/Deeper");
     EXPECT_EQ(Names("G:\\Many\\*.*", faDirectory).size(), 22u);
     EXPECT_EQ(Names("G:\\Many\\Sub0\\*.*", faDirectory).size(), 3u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (OpenDirectory::OpenCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(OpenDirectory::OpenCount(), 0u);
+}
+
+// A walk on one thread, as the medium scan makes it: each directory listed while its parent's
+// search is closed but kept open for it. Listings come and go, and each shows its own
+// directory as it is now, also one renamed since its parent was listed.
+TEST_F(DosFindTest, AOneThreadWalkListsEachDirectoryAsItIsNow) {
+    const testsupport::ScopedReadAheadThreads threads("1");
+    constexpr int kMask = faReadOnly | faHidden | faSysFile | faArchive | faDirectory;
+    for (int i = 0; i < 40; ++i)
+        m_drive.WriteFile("Big/file" + std::to_string(i), "f");
+    m_drive.WriteFile("Big/Small/one.txt", "1");
+    m_drive.WriteFile("Big/Old/old.txt", "o");
+    const std::vector<std::string> big = Names("G:\\Big\\*.*", kMask);
+    ASSERT_EQ(big.size(), 44u);
+
+    TSearchRec rec;
+    ASSERT_EQ(FindFirst("G:\\Big\\*.*", kMask, rec), 0);
+    std::shared_ptr<const void> keep = KeepSearchDirectory(rec);
+    ASSERT_NE(keep, nullptr);
+    FindClose(rec);
+    fs::rename(m_drive.Host("Big/Old"), m_drive.Host("Big/New"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Names("G:\\Big\\Small\\*.*", kMask),
+                  (std::vector<std::string>{".", "..", "one.txt"}));
+        EXPECT_EQ(Names("G:\\Big\\New\\*.*", kMask),
+                  (std::vector<std::string>{".", "..", "old.txt"}));
+        EXPECT_EQ(FindFirst("G:\\Big\\Old\\*.*", kMask, rec), kDosPathNotFound);
+    }
+
+    // A search still open keeps its entries while the next directories are read.
+    ASSERT_EQ(FindFirst("G:\\Big\\*.*", kMask, rec), 0);
+    EXPECT_EQ(Names("G:\\Big\\Small\\*.*", kMask).size(), 3u);
+    std::vector<std::string> names{rec.Name};
+    while (FindNext(rec) == 0)
+        names.push_back(rec.Name);
+    FindClose(rec);
+    EXPECT_EQ(names, Names("G:\\Big\\*.*", kMask));
+    EXPECT_EQ(names.size(), big.size());
+    EXPECT_NE(std::find(names.begin(), names.end(), "New"), names.end());
+
+    // Done with, the walk keeps no directory open (a walk read ahead by an earlier test may
+    // still hold some for a moment).
+    keep.reset();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (OpenDirectory::OpenCount() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -22,6 +22,7 @@
 #include "catalog/NameIndex.h"
 #include "platform/Messages.h"
 #include "platform/ReadAheadThreads.h"
+#include "tests/support/ScopedReadAheadThreads.h"
 #include "tests/support/TempDrive.h"
 
 namespace {
@@ -90,28 +91,6 @@ std::size_t ThreadCount() {
     return threads;
 }
 
-// VOLUTRAK_WALK_THREADS for the lifetime of the object; nullptr: unset.
-class ScopedReadAheadThreads {
-public:
-    explicit ScopedReadAheadThreads(const char* threads) {
-        if (const char* was = std::getenv(kName)) m_previous = was;
-        if (threads)
-            ::setenv(kName, threads, 1);
-        else
-            ::unsetenv(kName);
-    }
-    ~ScopedReadAheadThreads() {
-        if (m_previous)
-            ::setenv(kName, m_previous->c_str(), 1);
-        else
-            ::unsetenv(kName);
-    }
-
-private:
-    static constexpr const char* kName = "VOLUTRAK_WALK_THREADS";
-    std::optional<std::string> m_previous;
-};
-
 class MediaSearch : public testing::Test {
 protected:
     // Adds a medium to the list of media to search; without a tree its data file is missing.
@@ -172,7 +151,7 @@ protected:
         }
     };
     Observed RunObserved(const char* threads, const TSearchParams& params) {
-        const ScopedReadAheadThreads scoped(threads);
+        const testsupport::ScopedReadAheadThreads scoped(threads);
         m_results.rows.clear();
         m_results.begun = 0;
         m_results.abort = m_results.closed = false;
@@ -588,7 +567,7 @@ TEST_F(MediaSearch, ASearchEndedInTheMiddleEndsAsWithoutReadAheadAndLeavesNoThre
 // name index made from it see the file as it is then.
 TEST_F(MediaSearch, AFileChangedAfterItWasReadAheadIsReadAgain) {
     if (platform::MaxReadAheadThreads() < 2) GTEST_SKIP() << "one core: nothing is read ahead";
-    const ScopedReadAheadThreads threads(nullptr);
+    const testsupport::ScopedReadAheadThreads threads(nullptr);
     AddMedium("Alpha", 'd', {{0, "\\", {"README.TXT"}}});
     const TMediumRecord& beta = AddMedium("Beta", 'e', {{0, "\\", {"OLD.TXT", "README.OLD"}}});
     WriteRemarks(beta, {{1, 0, "alte readme"}});
