@@ -117,17 +117,23 @@ struct RawEntry {
     std::string_view Name;
 };
 
-RawEntry ReadRawEntry(const char* record) {
-    RawEntry raw;
-    std::memcpy(&raw.Inode, record + offsetof(struct dirent64, d_ino), sizeof raw.Inode);
-    raw.Name = record + offsetof(struct dirent64, d_name);
-    return raw;
-}
-
 std::size_t RawEntryLength(const char* record) {
     unsigned short length = 0;
     std::memcpy(&length, record + offsetof(struct dirent64, d_reclen), sizeof length);
     return length;
+}
+
+RawEntry ReadRawEntry(const char* record) {
+    RawEntry raw;
+    std::memcpy(&raw.Inode, record + offsetof(struct dirent64, d_ino), sizeof raw.Inode);
+    // The name ends with a null byte and the record is padded to a multiple of eight bytes
+    // after it: the null byte is among the record's last eight.
+    constexpr std::size_t kName = offsetof(struct dirent64, d_name);
+    std::size_t end = std::max(kName, RawEntryLength(record) - 8);
+    while (record[end] != '\0')
+        ++end;
+    raw.Name = std::string_view(record + kName, end - kName);
+    return raw;
 }
 
 // Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
