@@ -127,11 +127,18 @@ RawEntry ReadRawEntry(const char* record) {
     RawEntry raw;
     std::memcpy(&raw.Inode, record + offsetof(struct dirent64, d_ino), sizeof raw.Inode);
     // The name ends with a null byte and the record is padded to a multiple of eight bytes
-    // after it: the null byte is among the record's last eight.
+    // after it: the null byte is the first among the record's last eight that belongs to the
+    // name. Found without a loop: the bytes before the name are set, and the lowest byte that
+    // the carry trick marks is the first null byte.
     constexpr std::size_t kName = offsetof(struct dirent64, d_name);
-    std::size_t end = std::max(kName, RawEntryLength(record) - 8);
-    while (record[end] != '\0')
-        ++end;
+    const std::size_t last = RawEntryLength(record) - 8;
+    std::uint64_t word = 0;
+    std::memcpy(&word, record + last, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    if (last < kName) word |= (std::uint64_t{1} << (8 * (kName - last))) - 1;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t nulls = (word - kOnes) & ~word & (0x80 * kOnes);
+    const std::size_t end = last + static_cast<std::size_t>(std::countr_zero(nulls)) / 8;
     raw.Name = std::string_view(record + kName, end - kName);
     return raw;
 }

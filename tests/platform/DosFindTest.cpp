@@ -427,6 +427,27 @@ TEST_F(DosFindTest, DirectoriesReadAheadAreClosedWhenTheWalkEnds) {
     EXPECT_EQ(OpenDirectory::OpenCount(), 0u);
 }
 
+// Names of every length up to a record of several words, and bytes next to the terminating
+// null byte that look like one, come back whole.
+TEST_F(DosFindTest, ListsNamesOfEveryLength) {
+    std::vector<std::string> expected{".", ".."};
+    for (std::size_t length = 1; length <= 40; ++length)
+        expected.push_back(std::string(length, 'n'));
+    for (const char* name : {"\x01", "\x01\x01", "\x01n\x01", "nnnnn\x01\x01"})
+        expected.push_back(name);
+    expected.push_back(std::string(255, 'z'));
+    for (std::size_t i = 2; i < expected.size(); ++i)
+        m_drive.WriteFile("Lengths/" + expected[i], "");
+    std::sort(expected.begin() + 2, expected.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size() || (a.size() == b.size() && a < b);
+    });
+    std::vector<std::string> names = Names("G:\\Lengths\\*.*", faDirectory);
+    std::sort(names.begin() + 2, names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size() || (a.size() == b.size() && a < b);
+    });
+    EXPECT_EQ(names, expected);
+}
+
 // A walk on one thread, as the medium scan makes it: each directory listed while its parent's
 // search is closed but kept open for it. Listings come and go, and each shows its own
 // directory as it is now, also one renamed since its parent was listed.
