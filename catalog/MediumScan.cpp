@@ -95,12 +95,14 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
                               static_cast<platform::WPARAM>(found),
                               reinterpret_cast<platform::LPARAM>(prefix.c_str()));
     }
+    m_files.clear();
     for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
         if (!(rec.Attr & platform::faDirectory))
-            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level) != nullptr;
+            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level, true) != nullptr;
         else if (!IsDotEntry(rec.Name))
             AddSubdir(rec);
     }
+    if (ok) ok = ListFiles();
     // Its subdirectories are opened in it.
     const std::shared_ptr<const void> keepOpen = platform::KeepSearchDirectory(rec);
     platform::FindClose(rec);
@@ -143,7 +145,7 @@ void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
 
 const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view name,
                                         std::uint64_t size, std::uint32_t time, std::uint8_t attr,
-                                        std::uint32_t level) {
+                                        std::uint32_t level, bool listLater) {
     try {
         TFileEntry* entry = m_entries.Add(dir, name);
         // Devices, pipes and sockets have no contents of their own.
@@ -152,10 +154,22 @@ const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view 
         entry->Attr = attr;
         entry->Level = static_cast<std::uint8_t>(level);
         m_largestSize = std::max(m_largestSize, entry->Size);
-        m_scanList->Add(entry);
+        if (listLater)
+            m_files.push_back(entry);
+        else
+            m_scanList->Add(entry);
         return entry;
     } catch (const std::bad_alloc&) {
         return nullptr;
+    }
+}
+
+bool TMediumScan::ListFiles() {
+    try {
+        m_scanList->AddItems(m_files.data(), static_cast<std::int32_t>(m_files.size()));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 

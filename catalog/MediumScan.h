@@ -119,9 +119,13 @@ private:
     bool EnsureScanList();
     bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level,
                        const TFileEntry* dir);
-    // The new entry, nil when it cannot be stored.
+    // The new entry, nil when it cannot be stored; put on the scan list, or with listLater on
+    // m_files, for ListFiles to put there with the directory's other files at once.
     const TFileEntry* AddEntry(const TFileEntry* dir, std::string_view name, std::uint64_t size,
-                               std::uint32_t time, std::uint8_t attr, std::uint32_t level);
+                               std::uint32_t time, std::uint8_t attr, std::uint32_t level,
+                               bool listLater = false);
+    // Puts the files of the directory just listed (m_files) on the scan list.
+    bool ListFiles();
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
@@ -142,7 +146,8 @@ private:
     std::vector<TIdentity> m_walkPath;
     std::vector<TSubdir> m_subdirs;
     std::string m_subdirNames;
-    platform::TSearchRec m_search;              // the search of the directory being listed
+    std::vector<void*> m_files;    // the entries of the files of the directory being listed
+    platform::TSearchRec m_search; // the search of the directory being listed
     std::unique_ptr<TNameIndexBuilder> m_names; // the names WriteEntries wrote
     platform::FileVersion m_dataVersion;        // of the file WriteDataFile wrote
 };
