@@ -176,12 +176,14 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     } catch (const std::bad_alloc&) {
         m_names.reset(); // the index is made from the file instead
     }
-    // Records are encoded one after the other into a block that goes to the file when full.
-    std::uint8_t block[64 * kMaxEntryRecord];
+    // Records are encoded one after the other into a block that goes to the file when full;
+    // the index takes each name from there, where the bytes behind it can be read.
+    constexpr std::size_t kBlockSize = 64 * kMaxEntryRecord;
+    std::uint8_t block[kBlockSize + TNameIndexBuilder::kStoredNameSlack] = {};
     std::size_t used = 0;
     try {
         for (std::int32_t i = 0; i < count; ++i) {
-            if (used + kMaxEntryRecord > sizeof block) {
+            if (used + kMaxEntryRecord > kBlockSize) {
                 if (!file.Write(block, used)) return ResultCode::CannotWrite;
                 used = 0;
             }
@@ -189,8 +191,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
-            used += EncodeEntryRecord(fields, fixedPart, block + used);
-            if (m_names) m_names->AddStoredName(fields.Name);
+            const std::size_t length = EncodeEntryRecord(fields, fixedPart, block + used);
+            if (m_names)
+                m_names->AddStoredName(std::string_view(
+                    reinterpret_cast<const char*>(block + used + fixedPart), fields.Name.size()));
+            used += length;
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
