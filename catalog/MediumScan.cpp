@@ -152,6 +152,8 @@ const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view 
         entry->Attr = attr;
         entry->Level = static_cast<std::uint8_t>(level);
         m_largestSize = std::max(m_largestSize, entry->Size);
+        if (!(attr & platform::faDirectory) && DescriptionKindOf(name) != TDescriptionKind::None)
+            m_descriptionNameMet = true;
         m_scanList->Add(entry);
         return entry;
     } catch (const std::bad_alloc&) {
@@ -282,7 +284,9 @@ bool TMediumScan::SaveNameIndex(std::string_view dataPath) {
 
 bool TMediumScan::ImportDescriptionRemarks(platform::IMessageTarget* window,
                                            TFileCommentList& remarks) {
-    const ResultCode probe = ImportDescriptions(*this, window, nullptr);
+    // Only a file named like one can be a description file: without one the probe is spared.
+    const ResultCode probe = m_descriptionNameMet ? ImportDescriptions(*this, window, nullptr)
+                                                  : ResultCode::NothingToStore;
     if (probe == ResultCode::NoMemory) m_importResult = probe;
     if (probe != ResultCode::Ok || platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) != 1)
         return false;

@@ -76,6 +76,7 @@ public:
     void FreeScanList() {
         m_scanList.reset();
         m_entries.Clear();
+        m_descriptionNameMet = false;
     }
 
     bool ScanAborted() const { return m_scanAborted; }
@@ -137,7 +138,8 @@ private:
     std::int32_t m_dirCounter = 0;
     std::int32_t m_unreadableDirs = 0;
     ResultCode m_importResult = ResultCode::Ok;
-    std::uint64_t m_largestSize = 0; // decides the record form of the data file
+    std::uint64_t m_largestSize = 0;   // decides the record form of the data file
+    bool m_descriptionNameMet = false; // a file of the scan list is named like a description file
     std::uint64_t m_rootDevice = 0;
     std::vector<TIdentity> m_walkPath;
     std::vector<TSubdir> m_subdirs;
