@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <thread>
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
@@ -16,9 +17,12 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/EntryIdentity.h"
+#include "platform/ReadAheadThreads.h"
 #include "platform/UnpublishedFile.h"
 
 namespace {
+
+static_assert(TScanEntryStore::kNameSlack >= TNameIndexBuilder::kStoredNameSlack);
 
 // Every file, hidden and system ones included, and every directory (names beginning with "."
 // are hidden here); no volume label.
@@ -178,14 +182,21 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     } catch (const std::bad_alloc&) {
         m_names.reset(); // the index is made from the file instead
     }
-    // Records are encoded one after the other into a block that goes to the file when full;
-    // the index takes each name from there, where the bytes behind it can be read.
-    constexpr std::size_t kBlockSize = 64 * kMaxEntryRecord;
-    std::uint8_t block[kBlockSize + TNameIndexBuilder::kStoredNameSlack] = {};
+    // Where threads may read ahead, the names' trigrams are gathered beside the encoding.
+    std::jthread gathering;
+    if (m_names && platform::ReadAheadThreads() > 1) {
+        try {
+            gathering = std::jthread([this] { GatherNames(); });
+        } catch (const std::exception&) { // no thread: gathered here
+        }
+    }
+    TNameIndexBuilder* const names = gathering.joinable() ? nullptr : m_names.get();
+    // Records are encoded one after the other into a block that goes to the file when full.
+    std::uint8_t block[64 * kMaxEntryRecord];
     std::size_t used = 0;
     try {
         for (std::int32_t i = 0; i < count; ++i) {
-            if (used + kMaxEntryRecord > kBlockSize) {
+            if (used + kMaxEntryRecord > sizeof block) {
                 if (!file.Write(block, used)) return ResultCode::CannotWrite;
                 used = 0;
             }
@@ -193,11 +204,8 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
-            const std::size_t length = EncodeEntryRecord(fields, fixedPart, block + used);
-            if (m_names)
-                m_names->AddStoredName(std::string_view(
-                    reinterpret_cast<const char*>(block + used + fixedPart), fields.Name.size()));
-            used += length;
+            used += EncodeEntryRecord(fields, fixedPart, block + used);
+            if (names) names->AddStoredName(fields.Name);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
@@ -207,6 +215,13 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     }
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
     return ResultCode::Ok;
+}
+
+void TMediumScan::GatherNames() {
+    m_scanList->Collection().ForEachItem([this](const void* item) {
+        m_names->AddStoredName(
+            platform::CutUtf8(static_cast<const TFileEntry*>(item)->Name, kMaxRecordName));
+    });
 }
 
 ResultCode TMediumScan::WalkDrive(char drive, platform::IMessageTarget* window) {

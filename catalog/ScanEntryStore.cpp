@@ -14,9 +14,9 @@ constexpr std::size_t kEntriesPerBlock = platform::LargeBlock::kUnit / sizeof(TF
 } // namespace
 
 std::string_view TScanEntryStore::Keep(std::string_view text) {
-    if (m_textSpaceLeft < text.size() || !m_textSpace) {
+    if (m_textSpaceLeft < text.size() + kNameSlack || !m_textSpace) {
         m_textBlocks.reserve(m_textBlocks.size() + 1);
-        m_textBlocks.emplace_back(text.size());
+        m_textBlocks.emplace_back(text.size() + kNameSlack);
         m_textSpace = m_textBlocks.back().Data();
         m_textSpaceLeft = m_textBlocks.back().Size();
     }

@@ -12,6 +12,10 @@
 // time and a large medium costs few page faults. Everything stays in place until Clear.
 class TScanEntryStore {
 public:
+    // The bytes that can be read behind every name kept, so that names can be read a word at a
+    // time.
+    static constexpr std::size_t kNameSlack = 8;
+
     TScanEntryStore() = default;
     TScanEntryStore(const TScanEntryStore&) = delete;
     TScanEntryStore& operator=(const TScanEntryStore&) = delete;

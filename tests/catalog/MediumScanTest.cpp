@@ -321,7 +321,9 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
     testsupport::GenerateTree(m_medium.HostDir(), 400, 2000, 11);
     m_medium.MakeDir(".dot/a\\b/c");
     m_medium.WriteFile(".dot/a\\b/c/x", "x");
+    m_medium.WriteFile("\xC3\x9C" "bersicht/Gr\xC3\xB6\xC3\x9F" "e \xCE\xA9.txt", "x");
     std::vector<std::string> files;
+    std::vector<TNameIndex> indexes;
     for (const char* threads : {"1", "4", "2"}) {
         SCOPED_TRACE(threads);
         ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
@@ -331,6 +333,9 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
         files.push_back(m_catalog.ReadFile(m_stored.substr(3)));
         ASSERT_GT(files.back().size(), 256u + 2400u * 11);
         EXPECT_EQ(files.back(), files.front());
+        indexes.emplace_back();
+        ASSERT_TRUE(indexes.back().Load(m_stored));
+        EXPECT_TRUE(indexes.back() == indexes.front());
     }
 }
 
