@@ -321,7 +321,7 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
     testsupport::GenerateTree(m_medium.HostDir(), 400, 2000, 11);
     m_medium.MakeDir(".dot/a\\b/c");
     m_medium.WriteFile(".dot/a\\b/c/x", "x");
-    m_medium.WriteFile("\xC3\x9C" "bersicht/Gr\xC3\xB6\xC3\x9F" "e \xCE\xA9.txt", "x");
+    m_medium.WriteFile("\u00DCbersicht/Gr\u00F6\u00DFe \u03A9.txt", "x");
     std::vector<std::string> files;
     std::vector<TNameIndex> indexes;
     for (const char* threads : {"1", "4", "2"}) {
