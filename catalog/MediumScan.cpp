@@ -190,7 +190,6 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         } catch (const std::exception&) { // no thread: gathered here
         }
     }
-    TNameIndexBuilder* const names = gathering.joinable() ? nullptr : m_names.get();
     // Records are encoded one after the other into a block that goes to the file when full.
     std::uint8_t block[64 * kMaxEntryRecord];
     std::size_t used = 0;
@@ -205,11 +204,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
             used += EncodeEntryRecord(fields, fixedPart, block + used);
-            if (names) names->AddStoredName(fields.Name);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
         if (!file.Write(block, used)) return ResultCode::CannotWrite;
+        if (m_names && !gathering.joinable()) GatherNames();
     } catch (const std::bad_alloc&) { // the file's buffer
         return ResultCode::NoMemory;
     }
@@ -218,6 +217,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
 }
 
 void TMediumScan::GatherNames() {
+    // The store holds the names of the scan list's entries, one run of text per block.
+    if (m_entries.LongestName() <= kMaxRecordName) {
+        m_entries.ForEachNameRun([this](std::string_view run) { m_names->AddStoredNames(run); });
+        return;
+    }
     m_scanList->Collection().ForEachItem([this](const void* item) {
         m_names->AddStoredName(
             platform::CutUtf8(static_cast<const TFileEntry*>(item)->Name, kMaxRecordName));

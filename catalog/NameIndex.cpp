@@ -186,10 +186,33 @@ void TNameIndexBuilder::AddShownName(std::string_view name) {
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
     name = name.substr(0, kMaxRecordName);
-    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent, platform::AsciiUpperBytes) == 0)
-        return;
-    // Beyond ASCII: the usual names of Latin letters folded here, all others as the search
-    // shows them (lower case, code page 850 converted) and folds them.
+    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent, platform::AsciiUpperBytes) != 0)
+        AddNameBeyondAscii(name);
+}
+
+void TNameIndexBuilder::AddStoredNames(std::string_view run) {
+    // The run is folded eight bytes at a time like a name: the trigrams across a name's end
+    // hold its zero byte and are dropped.
+    const char* const bytes = run.data();
+    std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
+    for (std::size_t p = 0; p < run.size(); p += 6) {
+        const std::uint64_t word = GetLE64(bytes + p);
+        for (std::uint64_t high = word & kHighBits; high != 0; high &= high - 1) {
+            const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            if (at < doneUpTo) continue;
+            const std::size_t start = run.rfind('\0', at) + 1; // npos + 1 is 0
+            doneUpTo = run.find('\0', at);
+            AddNameBeyondAscii(run.substr(start, doneUpTo - start));
+        }
+        const std::uint64_t folded = __builtin_bswap64(platform::AsciiUpperBytes(word));
+        for (unsigned k = 0; k < 6; ++k)
+            SetBit(m_asciiPresent, static_cast<std::uint32_t>(folded >> (40 - 8 * k)) & 0xFFFFFF);
+    }
+}
+
+void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
+    // The usual names of Latin letters are folded here, all others as the search shows them
+    // (lower case, code page 850 converted) and folds them.
     char folded[kMaxRecordName + kStoredNameSlack];
     std::memset(folded + name.size(), 0, kStoredNameSlack);
     if (FoldLatinName(name, folded)) {

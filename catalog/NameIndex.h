@@ -22,9 +22,14 @@ public:
     // A name as an entry record of the data file stores it. At least kStoredNameSlack readable
     // bytes follow it, whatever they hold.
     void AddStoredName(std::string_view name);
+    // AddStoredName for each of the names of run, each of them followed by a zero byte and
+    // none longer than a record's name; kStoredNameSlack zero bytes follow the run.
+    void AddStoredNames(std::string_view run);
 
 private:
     friend class TNameIndex;
+    // The trigrams of a stored name beyond ASCII that gathering it in m_asciiPresent leaves out.
+    void AddNameBeyondAscii(std::string_view name);
     // Whether trigram word * 64 + bit is present, for bit 0..63.
     std::uint64_t PresentWord(std::size_t word) const;
 

@@ -37,12 +37,28 @@ TNameIndex IndexOfStoredName(std::string_view name) {
     return index;
 }
 
-TNameIndex IndexOfShownName(std::string_view name) {
-    char shown[platform::ShownNameRoom(kMaxRecordName)];
-    TNameIndexBuilder names;
-    names.AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
+// The same from a run of names as the scan list keeps them: each ends with a zero byte.
+TNameIndex IndexOfStoredRun(const std::vector<std::string_view>& names) {
+    std::string run;
+    for (const std::string_view name : names)
+        run.append(name).push_back('\0');
+    run.append(TNameIndexBuilder::kStoredNameSlack, '\0');
+    TNameIndexBuilder builder;
+    builder.AddStoredNames(
+        std::string_view(run).substr(0, run.size() - TNameIndexBuilder::kStoredNameSlack));
     TNameIndex index;
-    index.Build(names);
+    index.Build(builder);
+    return index;
+}
+
+TNameIndex IndexOfShownNames(const std::vector<std::string_view>& names) {
+    TNameIndexBuilder builder;
+    for (const std::string_view name : names) {
+        char shown[platform::ShownNameRoom(kMaxRecordName)];
+        builder.AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
+    }
+    TNameIndex index;
+    index.Build(builder);
     return index;
 }
 
@@ -95,10 +111,16 @@ TEST(NameIndexTest, StoredNamesGiveTheTrigramsOfTheNamesAsShown) {
                                  std::string(254, 'y') + "\xC3\x9C",
                                  std::string(300, 'z'),
                                  std::string(120, 'a') + LatinLetters()};
+    std::vector<std::string_view> all;
     for (const std::string& name : names) {
         const std::string_view stored = platform::CutUtf8(name, kMaxRecordName);
-        EXPECT_TRUE(IndexOfStoredName(stored) == IndexOfShownName(stored)) << name;
+        const TNameIndex shown = IndexOfShownNames({stored});
+        EXPECT_TRUE(IndexOfStoredName(stored) == shown) << name;
+        if (stored.find('\0') != std::string_view::npos) continue; // a run's names have none
+        EXPECT_TRUE(IndexOfStoredRun({stored}) == shown) << name;
+        all.push_back(stored);
     }
+    EXPECT_TRUE(IndexOfStoredRun(all) == IndexOfShownNames(all));
 }
 
 TEST(NameIndexTest, HoldsTheFoldedTrigramsOfItsNamesAndAnyTermWithAZeroByte) {
