@@ -200,7 +200,8 @@ void TNameIndexBuilder::AddStoredNames(std::string_view run) {
         for (std::uint64_t high = word & kHighBits; high != 0; high &= high - 1) {
             const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
             if (at < doneUpTo) continue;
-            const std::size_t start = run.rfind('\0', at) + 1; // npos + 1 is 0
+            const void* const before = ::memrchr(bytes, 0, at);
+            const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
             doneUpTo = run.find('\0', at);
             AddNameBeyondAscii(run.substr(start, doneUpTo - start));
         }
