@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -190,26 +191,28 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         } catch (const std::exception&) { // no thread: gathered here
         }
     }
-    // Records are encoded one after the other into a block that goes to the file when full.
-    std::uint8_t block[64 * kMaxEntryRecord];
+    // Records are encoded one after the other into a block that goes to the file when full, in
+    // one write without passing through the file's buffer.
+    constexpr std::size_t kBlockSize = 1024 * kMaxEntryRecord;
     std::size_t used = 0;
     try {
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
         for (std::int32_t i = 0; i < count; ++i) {
-            if (used + kMaxEntryRecord > sizeof block) {
-                if (!file.Write(block, used)) return ResultCode::CannotWrite;
+            if (used + kMaxEntryRecord > kBlockSize) {
+                if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
                 used = 0;
             }
             const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
-            used += EncodeEntryRecord(fields, fixedPart, block + used);
+            used += EncodeEntryRecord(fields, fixedPart, block.get() + used);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
-        if (!file.Write(block, used)) return ResultCode::CannotWrite;
+        if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
         if (m_names && !gathering.joinable()) GatherNames();
-    } catch (const std::bad_alloc&) { // the file's buffer
+    } catch (const std::bad_alloc&) { // the block or the file's buffer
         return ResultCode::NoMemory;
     }
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
