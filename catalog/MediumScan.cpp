@@ -184,10 +184,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         m_names.reset(); // the index is made from the file instead
     }
     // Where threads may read ahead, the names' trigrams are gathered beside the encoding.
+    bool gathered = false;
     std::jthread gathering;
     if (m_names && platform::ReadAheadThreads() > 1) {
         try {
-            gathering = std::jthread([this] { GatherNames(); });
+            gathering = std::jthread([this, &gathered] { gathered = GatherNames(); });
         } catch (const std::exception&) { // no thread: gathered here
         }
     }
@@ -211,24 +212,34 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
         if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
-        if (m_names && !gathering.joinable()) GatherNames();
     } catch (const std::bad_alloc&) { // the block or the file's buffer
         return ResultCode::NoMemory;
     }
+    if (gathering.joinable())
+        gathering.join();
+    else if (m_names)
+        gathered = GatherNames();
+    if (!gathered) m_names.reset(); // the index is made from the file instead
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
     return ResultCode::Ok;
 }
 
-void TMediumScan::GatherNames() {
-    // The store holds the names of the scan list's entries, one run of text per block.
-    if (m_entries.LongestName() <= kMaxRecordName) {
-        m_entries.ForEachNameRun([this](std::string_view run) { m_names->AddStoredNames(run); });
-        return;
+bool TMediumScan::GatherNames() noexcept {
+    try {
+        // The store holds the names of the scan list's entries, one run of text per block.
+        if (m_entries.LongestName() <= kMaxRecordName) {
+            m_entries.ForEachNameRun(
+                [this](std::string_view run) { m_names->AddStoredNames(run); });
+        } else {
+            m_scanList->Collection().ForEachItem([this](const void* item) {
+                m_names->AddStoredName(
+                    platform::CutUtf8(static_cast<const TFileEntry*>(item)->Name, kMaxRecordName));
+            });
+        }
+        return true;
+    } catch (const std::bad_alloc&) { // converting a name
+        return false;
     }
-    m_scanList->Collection().ForEachItem([this](const void* item) {
-        m_names->AddStoredName(
-            platform::CutUtf8(static_cast<const TFileEntry*>(item)->Name, kMaxRecordName));
-    });
 }
 
 ResultCode TMediumScan::WalkDrive(char drive, platform::IMessageTarget* window) {

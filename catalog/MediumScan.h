@@ -125,8 +125,9 @@ private:
                                std::uint32_t time, std::uint8_t attr, std::uint32_t level);
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
-    // The trigrams of the scan list's names into m_names (WriteEntries, on a thread of its own).
-    void GatherNames();
+    // The trigrams of the scan list's names into m_names (WriteEntries, on a thread of its
+    // own where threads may read ahead); false when memory ran out.
+    bool GatherNames() noexcept;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                            std::string& dataPath);
     void DescriptionStep(platform::IMessageTarget* window, const std::string& dir,

@@ -488,4 +488,33 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     EXPECT_GT(failedImports, 5);
 }
 
+// The name index of an add is gathered on a thread of its own where threads may read ahead:
+// memory running out there, converting a name of code page 850, still stores the medium.
+TEST_F(MediumScanTest, RunningOutOfMemoryWhileGatheringTheNameIndexStillStores) {
+    m_medium.WriteFile("\x8ESSEN.TXT", "x");
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
+        long stored = 0;
+        testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
+            TMediumScan run;
+            TMediumHeader header = NewMediumHeader('e');
+            std::string dataPath = DataPath();
+            const ResultCode result =
+                attempt.Failing([&] { return run.CreateMediumFiles(header, &m_window, dataPath); });
+            if (result == ResultCode::Ok) {
+                ++stored;
+                EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
+            } else {
+                EXPECT_EQ(result, ResultCode::NoMemory);
+                EXPECT_TRUE(CatalogFiles().empty());
+            }
+            for (const std::string& name : CatalogFiles())
+                fs::remove(m_catalog.Host(name));
+        });
+        ::unsetenv("VOLUTRAK_WALK_THREADS");
+        EXPECT_GT(stored, 1);
+    }
+}
+
 } // namespace
