@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "catalog/MediumHeader.h"
@@ -44,8 +45,20 @@ inline std::uint8_t FixedPartFor(std::uint64_t maxSize) {
 // Writes the record with the given fixed part (11 or 15) to out, which has room for
 // kMaxEntryRecord bytes; returns the record's length. The caller keeps the name within 1..255
 // bytes and, for the classic form, the size within kMaxClassicSize.
-std::size_t EncodeEntryRecord(const TEntryRecord& record, std::uint8_t fixedPart,
-                              std::uint8_t* out);
+inline std::size_t EncodeEntryRecord(const TEntryRecord& record, std::uint8_t fixedPart,
+                                     std::uint8_t* out) {
+    const bool wide = fixedPart == kWideFixedPart;
+    out[kRecordLevelOffset] = record.Level;
+    out[kRecordNameLengthOffset] = static_cast<std::uint8_t>(record.Name.size());
+    if (wide)
+        PutLE64(out + kRecordSizeOffset, record.Size);
+    else
+        PutLE32(out + kRecordSizeOffset, static_cast<std::uint32_t>(record.Size));
+    PutLE32(out + (wide ? kWideTimeOffset : kClassicTimeOffset), record.Time);
+    out[wide ? kWideAttrOffset : kClassicAttrOffset] = record.Attr;
+    std::memcpy(out + fixedPart, record.Name.data(), record.Name.size());
+    return fixedPart + record.Name.size();
+}
 
 // Reads the record at p from `available` bytes. Returns its length, or 0 when the record is not
 // complete within those bytes. record.Name points into p. Classic sizes are read as unsigned:

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <new>
+#include <thread>
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
@@ -16,9 +18,12 @@
 #include "platform/DosFile.h"
 #include "platform/DosFind.h"
 #include "platform/EntryIdentity.h"
+#include "platform/ReadAheadThreads.h"
 #include "platform/UnpublishedFile.h"
 
 namespace {
+
+static_assert(TScanEntryStore::kNameSlack >= TNameIndexBuilder::kStoredNameSlack);
 
 // Every file, hidden and system ones included, and every directory (names beginning with "."
 // are hidden here); no volume label.
@@ -154,6 +159,8 @@ const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view 
         entry->Attr = attr;
         entry->Level = static_cast<std::uint8_t>(level);
         m_largestSize = std::max(m_largestSize, entry->Size);
+        if (!(attr & platform::faDirectory) && DescriptionKindOf(name) != TDescriptionKind::None)
+            m_descriptionNameMet = true;
         if (listLater)
             m_files.push_back(entry);
         else
@@ -190,30 +197,63 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     } catch (const std::bad_alloc&) {
         m_names.reset(); // the index is made from the file instead
     }
-    // Records are encoded one after the other into a block that goes to the file when full.
-    std::uint8_t block[64 * kMaxEntryRecord];
+    // Where threads may read ahead, the names' trigrams are gathered beside the encoding.
+    bool gathered = false;
+    std::jthread gathering;
+    if (m_names && platform::ReadAheadThreads() > 1) {
+        try {
+            gathering = std::jthread([this, &gathered] { gathered = GatherNames(); });
+        } catch (const std::exception&) { // no thread: gathered here
+        }
+    }
+    // Records are encoded one after the other into a block that goes to the file when full, in
+    // one write without passing through the file's buffer.
+    constexpr std::size_t kBlockSize = 1024 * kMaxEntryRecord;
     std::size_t used = 0;
     try {
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
         for (std::int32_t i = 0; i < count; ++i) {
-            if (used + kMaxEntryRecord > sizeof block) {
-                if (!file.Write(block, used)) return ResultCode::CannotWrite;
+            if (used + kMaxEntryRecord > kBlockSize) {
+                if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
                 used = 0;
             }
             const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
             const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
                                       platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
                                       entry->Time, entry->Attr};
-            used += EncodeEntryRecord(fields, fixedPart, block + used);
-            if (m_names) m_names->AddStoredName(fields.Name);
+            used += EncodeEntryRecord(fields, fixedPart, block.get() + used);
             if (i % 10 == 0 && count > 1)
                 platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
         }
-        if (!file.Write(block, used)) return ResultCode::CannotWrite;
-    } catch (const std::bad_alloc&) { // the file's buffer
+        if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
+    } catch (const std::bad_alloc&) { // the block or the file's buffer
         return ResultCode::NoMemory;
     }
+    if (gathering.joinable())
+        gathering.join();
+    else if (m_names)
+        gathered = GatherNames();
+    if (!gathered) m_names.reset(); // the index is made from the file instead
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
     return ResultCode::Ok;
+}
+
+bool TMediumScan::GatherNames() noexcept {
+    try {
+        // The store holds the names of the scan list's entries, one run of text per block.
+        if (m_entries.LongestName() <= kMaxRecordName) {
+            m_entries.ForEachNameRun(
+                [this](std::string_view run) { m_names->AddStoredNames(run); });
+        } else {
+            m_scanList->Collection().ForEachItem([this](const void* item) {
+                m_names->AddStoredName(
+                    platform::CutUtf8(static_cast<const TFileEntry*>(item)->Name, kMaxRecordName));
+            });
+        }
+        return true;
+    } catch (const std::bad_alloc&) { // converting a name
+        return false;
+    }
 }
 
 ResultCode TMediumScan::WalkDrive(char drive, platform::IMessageTarget* window) {
@@ -291,7 +331,9 @@ bool TMediumScan::SaveNameIndex(std::string_view dataPath) {
 
 bool TMediumScan::ImportDescriptionRemarks(platform::IMessageTarget* window,
                                            TFileCommentList& remarks) {
-    const ResultCode probe = ImportDescriptions(*this, window, nullptr);
+    // Only a file named like one can be a description file: without one the probe is spared.
+    const ResultCode probe = m_descriptionNameMet ? ImportDescriptions(*this, window, nullptr)
+                                                  : ResultCode::NothingToStore;
     if (probe == ResultCode::NoMemory) m_importResult = probe;
     if (probe != ResultCode::Ok || platform::SendMessage(window, platform::WM_ASKIMPORT, 0, 0) != 1)
         return false;

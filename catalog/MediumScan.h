@@ -76,6 +76,7 @@ public:
     void FreeScanList() {
         m_scanList.reset();
         m_entries.Clear();
+        m_descriptionNameMet = false;
     }
 
     bool ScanAborted() const { return m_scanAborted; }
@@ -128,6 +129,9 @@ private:
     bool ListFiles();
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
+    // The trigrams of the scan list's names into m_names (WriteEntries, on a thread of its
+    // own where threads may read ahead); false when memory ran out.
+    bool GatherNames() noexcept;
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                            std::string& dataPath);
     void DescriptionStep(platform::IMessageTarget* window, const std::string& dir,
@@ -141,7 +145,8 @@ private:
     std::int32_t m_dirCounter = 0;
     std::int32_t m_unreadableDirs = 0;
     ResultCode m_importResult = ResultCode::Ok;
-    std::uint64_t m_largestSize = 0; // decides the record form of the data file
+    std::uint64_t m_largestSize = 0;   // decides the record form of the data file
+    bool m_descriptionNameMet = false; // a file of the scan list is named like a description file
     std::uint64_t m_rootDevice = 0;
     std::vector<TIdentity> m_walkPath;
     std::vector<TSubdir> m_subdirs;

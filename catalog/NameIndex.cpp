@@ -10,6 +10,7 @@
 #include "catalog/EntryRecord.h"
 #include "catalog/MediaList.h"
 #include "catalog/MediumIndex.h"
+#include "platform/AsciiCase.h"
 #include "platform/Charset.h"
 #include "platform/DosError.h"
 #include "platform/DosFile.h"
@@ -94,24 +95,140 @@ platform::FileVersion GetVersion(const std::uint8_t* at) {
     return version;
 }
 
+// Bits of a word of TNameIndexBuilder's tables: the trigram word * 64 + bit has the first byte
+// word >> 10, the second (word >> 2) & 0xFF and the third (word & 3) * 64 + bit.
+// Those of trigrams without a zero byte:
+std::uint64_t TrigramBitsWithoutZero(std::size_t word) {
+    if ((word >> 10) == 0 || ((word >> 2) & 0xFF) == 0) return 0;
+    return (word & 3) == 0 ? ~std::uint64_t{1} : ~std::uint64_t{0};
+}
+// Those of trigrams of three bytes in 01..7F:
+std::uint64_t AsciiTrigramBits(std::size_t word) {
+    const bool asciiFirstTwo = (word >> 10) <= 0x7F && ((word >> 2) & 0xFF) <= 0x7F;
+    return asciiFirstTwo && (word & 3) < 2 ? TrigramBitsWithoutZero(word) : 0;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Sets the bits of the trigrams of the size bytes at bytes in present, each eight bytes from p
+// folded by fold, which keeps zero bytes. Those eight hold the trigrams beginning at p..p+5; the
+// words overlap by two bytes, so they hold all trigrams. The bytes behind size, of which at least
+// seven can be read, count as zero: what they make goes only into trigrams holding a zero byte,
+// which are dropped. Returns the high bits of the bytes that are not ASCII.
+template <class Fold>
+std::uint64_t SetWordTrigrams(const char* bytes, std::size_t size,
+                              std::vector<std::uint64_t>& present, Fold&& fold) {
+    std::uint64_t high = 0;
+    std::size_t p = 0;
+    do {
+        const std::size_t left = size - p;
+        const std::uint64_t inName =
+            left >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * left)) - 1;
+        const std::uint64_t word = GetLE64(bytes + p) & inName;
+        high |= word & kHighBits;
+        const std::uint64_t folded = __builtin_bswap64(fold(word)); // first byte highest
+        for (unsigned k = 0; k < 6; ++k)
+            SetBit(present, static_cast<std::uint32_t>(folded >> (40 - 8 * k)) & 0xFFFFFF);
+        p += 6;
+    } while (p + 2 < size);
+    return high;
+}
+
+// How the search folds the second byte of a character U+0080..U+00FF (C3 80..BF) behind C3:
+// lower case first (U+00C0..U+00DE but U+00D7 is U+00E0..U+00FE), then ä ö ü as Ä Ö Ü.
+constexpr unsigned char FoldBehindC3(unsigned char c) {
+    if (c == 0xA4 || c == 0xB6 || c == 0xBC) return static_cast<unsigned char>(c - 0x20);
+    if (c >= 0x80 && c <= 0x9E && c != 0x84 && c != 0x96 && c != 0x97 && c != 0x9C)
+        return static_cast<unsigned char>(c + 0x20);
+    return c;
+}
+
+// Each byte folded, by whether C3 stands before it, with 0x100 for a byte that cannot stand
+// there in a name of ASCII and U+0080..U+00FF: a C3 not followed by 80..BF, any other byte
+// beyond ASCII.
+struct LatinFoldTable {
+    std::uint16_t Folded[2][256];
+    constexpr LatinFoldTable() : Folded{} {
+        for (unsigned c = 0; c < 256; ++c) {
+            const auto byte = static_cast<unsigned char>(c);
+            Folded[0][c] =
+                c < 0x80 ? static_cast<unsigned char>(platform::AsciiUpper(static_cast<char>(byte)))
+                         : (c == 0xC3 ? c : 0x100 | c);
+            Folded[1][c] = c >= 0x80 && c <= 0xBF ? FoldBehindC3(byte) : 0x100 | c;
+        }
+    }
+};
+constexpr LatinFoldTable kLatinFold;
+
+// Writes a name of ASCII and U+0080..U+00FF folded as the search folds it (it keeps its length)
+// to out; false for any other name.
+bool FoldLatinName(std::string_view name, char* out) {
+    unsigned odd = 0;
+    bool behindC3 = false; // a C3 behind C3 is odd already
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const std::uint16_t folded = kLatinFold.Folded[behindC3][c];
+        odd |= folded;
+        out[i] = static_cast<char>(folded);
+        behindC3 = c == 0xC3;
+    }
+    return (odd & 0x100) == 0 && !behindC3;
+}
+
 } // namespace
 
-TNameIndexBuilder::TNameIndexBuilder() : m_present(std::size_t{1} << 18) {}
+TNameIndexBuilder::TNameIndexBuilder()
+    : m_present(std::size_t{1} << 18), m_asciiPresent(std::size_t{1} << 18) {}
 
 void TNameIndexBuilder::AddShownName(std::string_view name) {
     ForEachFoldedTrigram(name, [this](std::uint32_t trigram) { SetBit(m_present, trigram); });
 }
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
-    // Folding takes a-z as A-Z, so lower case changes nothing in a name of ASCII characters.
-    if (std::all_of(name.begin(), name.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        AddShownName(name);
+    name = name.substr(0, kMaxRecordName);
+    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent, platform::AsciiUpperBytes) != 0)
+        AddNameBeyondAscii(name);
+}
+
+void TNameIndexBuilder::AddStoredNames(std::string_view run) {
+    // The run is folded eight bytes at a time like a name: the trigrams across a name's end
+    // hold its zero byte and are dropped.
+    const char* const bytes = run.data();
+    std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
+    for (std::size_t p = 0; p < run.size(); p += 6) {
+        const std::uint64_t word = GetLE64(bytes + p);
+        for (std::uint64_t high = word & kHighBits; high != 0; high &= high - 1) {
+            const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            if (at < doneUpTo) continue;
+            const void* const before = ::memrchr(bytes, 0, at);
+            const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
+            doneUpTo = run.find('\0', at);
+            AddNameBeyondAscii(run.substr(start, doneUpTo - start));
+        }
+        const std::uint64_t folded = __builtin_bswap64(platform::AsciiUpperBytes(word));
+        for (unsigned k = 0; k < 6; ++k)
+            SetBit(m_asciiPresent, static_cast<std::uint32_t>(folded >> (40 - 8 * k)) & 0xFFFFFF);
+    }
+}
+
+void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
+    // The usual names of Latin letters are folded here, all others as the search shows them
+    // (lower case, code page 850 converted) and folds them.
+    char folded[kMaxRecordName + kStoredNameSlack];
+    std::memset(folded + name.size(), 0, kStoredNameSlack);
+    if (FoldLatinName(name, folded)) {
+        SetWordTrigrams(folded, name.size(), m_present, [](std::uint64_t word) { return word; });
         return;
     }
     char shown[platform::ShownNameRoom(kMaxRecordName)];
-    const std::string_view stored = name.substr(0, kMaxRecordName);
-    AddShownName(std::string_view(shown, platform::ShownNameInto(stored, true, shown)));
+    AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
+}
+
+// m_present counts only trigrams without a zero byte: no name holds one, only the words behind
+// the Latin names made here.
+std::uint64_t TNameIndexBuilder::PresentWord(std::size_t word) const {
+    return (m_present[word] & TrigramBitsWithoutZero(word)) |
+           (m_asciiPresent[word] & AsciiTrigramBits(word));
 }
 
 void TNameIndex::Build(const TMediumIndex& medium) {
@@ -125,15 +242,15 @@ void TNameIndex::Build(const TMediumIndex& medium) {
 
 void TNameIndex::Build(const TNameIndexBuilder& names) {
     // Which of the 2^24 trigrams occur, exactly; then as many table bits as eight per trigram.
-    const std::vector<std::uint64_t>& present = names.m_present;
+    const std::size_t words = names.m_present.size();
     std::uint64_t count = 0;
-    for (const std::uint64_t word : present)
-        count += static_cast<std::uint64_t>(std::popcount(word));
+    for (std::size_t word = 0; word < words; ++word)
+        count += static_cast<std::uint64_t>(std::popcount(names.PresentWord(word)));
     m_bitsLog2 = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(count * 8)),
                                       kMinBitsLog2, kMaxBitsLog2);
     m_bits.assign((std::size_t{1} << m_bitsLog2) / 64, 0);
-    for (std::size_t word = 0; word < present.size(); ++word)
-        for (std::uint64_t rest = present[word]; rest != 0; rest &= rest - 1) {
+    for (std::size_t word = 0; word < words; ++word)
+        for (std::uint64_t rest = names.PresentWord(word); rest != 0; rest &= rest - 1) {
             const auto trigram = static_cast<std::uint32_t>(
                 word * 64 + static_cast<unsigned>(std::countr_zero(rest)));
             SetBit(m_bits, SlotOf(trigram, m_bitsLog2));
@@ -141,6 +258,8 @@ void TNameIndex::Build(const TNameIndexBuilder& names) {
 }
 
 bool TNameIndex::MayHold(std::string_view term) const {
+    // The index leaves out trigrams holding a zero byte.
+    if (term.find('\0') != std::string_view::npos) return true;
     bool any = false, all = true;
     ForEachFoldedTrigram(term, [&](std::uint32_t trigram) {
         any = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,15 +13,31 @@ class TMediumIndex;
 // The trigrams of a medium's names, gathered name by name for a TNameIndex.
 class TNameIndexBuilder {
 public:
+    // The readable bytes AddStoredName needs behind a name.
+    static constexpr std::size_t kStoredNameSlack = 8;
+
     TNameIndexBuilder(); // may throw std::bad_alloc
     // A name as a search across media compares it (ReadMediumIndex with the default options).
     void AddShownName(std::string_view name);
-    // A name as an entry record of the data file stores it.
+    // A name as an entry record of the data file stores it. At least kStoredNameSlack readable
+    // bytes follow it, whatever they hold.
     void AddStoredName(std::string_view name);
+    // AddStoredName for each of the names of run, each of them followed by a zero byte and
+    // none longer than a record's name; kStoredNameSlack zero bytes follow the run.
+    void AddStoredNames(std::string_view run);
 
 private:
     friend class TNameIndex;
+    // The trigrams of a stored name beyond ASCII that gathering it in m_asciiPresent leaves out.
+    void AddNameBeyondAscii(std::string_view name);
+    // Whether trigram word * 64 + bit is present, for bit 0..63.
+    std::uint64_t PresentWord(std::size_t word) const;
+
     std::vector<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
+    // The trigrams of stored names folded eight bytes at a time, each word's bytes behind the
+    // name's end taken as zero bytes, which no name holds. Only those of ASCII bytes but zero
+    // count; names with other bytes are gathered in m_present besides.
+    std::vector<std::uint64_t> m_asciiPresent;
 };
 
 // The name index of a medium, CDnnnnnn.IDX beside its data file: the set of the three-byte
@@ -38,8 +55,9 @@ public:
     // The index of the names gathered, the same as Build from the data file they were written to.
     void Build(const TNameIndexBuilder& names);
     // False only when no name of the medium contains term (without case); true for terms
-    // shorter than three bytes.
+    // shorter than three bytes and for terms holding a zero byte, which no name holds.
     bool MayHold(std::string_view term) const;
+    bool operator==(const TNameIndex&) const = default;
 
     // Reads the index beside dataPath; false when it is missing, damaged or was not made from
     // the data file as it is now (the index is then empty). May throw std::bad_alloc, like Build

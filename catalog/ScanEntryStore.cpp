@@ -1,5 +1,6 @@
 #include "catalog/ScanEntryStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -14,17 +15,19 @@ constexpr std::size_t kEntriesPerBlock = platform::LargeBlock::kUnit / sizeof(TF
 } // namespace
 
 std::string_view TScanEntryStore::Keep(std::string_view text) {
-    if (m_textSpaceLeft < text.size() || !m_textSpace) {
+    const std::size_t room = text.size() + 1 + kNameSlack;
+    if (m_textBlocks.empty() || m_textBlocks.back().Size() - m_textUsed.back() < room) {
         m_textBlocks.reserve(m_textBlocks.size() + 1);
-        m_textBlocks.emplace_back(text.size());
-        m_textSpace = m_textBlocks.back().Data();
-        m_textSpaceLeft = m_textBlocks.back().Size();
+        m_textUsed.reserve(m_textBlocks.size() + 1);
+        m_textBlocks.emplace_back(room);
+        m_textUsed.push_back(0);
     }
-    std::memcpy(m_textSpace, text.data(), text.size());
-    const std::string_view kept(m_textSpace, text.size());
-    m_textSpace += text.size();
-    m_textSpaceLeft -= text.size();
-    return kept;
+    // The block's bytes start zeroed: the zero behind the name is there already.
+    char* const space = m_textBlocks.back().Data() + m_textUsed.back();
+    std::memcpy(space, text.data(), text.size());
+    m_textUsed.back() += text.size() + 1;
+    m_longestName = std::max(m_longestName, text.size());
+    return std::string_view(space, text.size());
 }
 
 TFileEntry* TScanEntryStore::Add(const TFileEntry* parent, std::string_view name) {
@@ -34,7 +37,8 @@ TFileEntry* TScanEntryStore::Add(const TFileEntry* parent, std::string_view name
         m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(TFileEntry));
         m_entriesLeft = kEntriesPerBlock;
     }
-    const std::string_view kept = Keep(name);
+    const std::string_view kept =
+        parent ? Keep(name) : std::string_view(m_walkedDirNames.emplace_back(name));
     void* slot =
         m_entryBlocks.back().Data() + (kEntriesPerBlock - m_entriesLeft--) * sizeof(TFileEntry);
     TFileEntry* entry = new (slot) TFileEntry;
@@ -47,6 +51,7 @@ void TScanEntryStore::Clear() {
     m_entryBlocks.clear();
     m_entriesLeft = 0;
     m_textBlocks.clear();
-    m_textSpace = nullptr;
-    m_textSpaceLeft = 0;
+    m_textUsed.clear();
+    m_longestName = 0;
+    m_walkedDirNames.clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,11 @@
 // time and a large medium costs few page faults. Everything stays in place until Clear.
 class TScanEntryStore {
 public:
+    // Every name kept ends with a zero byte followed by at least this many readable bytes, and
+    // the names of a block lie one after the other with as many zero bytes behind the last:
+    // names can be read a word at a time, and a block's names as one run of text.
+    static constexpr std::size_t kNameSlack = 8;
+
     TScanEntryStore() = default;
     TScanEntryStore(const TScanEntryStore&) = delete;
     TScanEntryStore& operator=(const TScanEntryStore&) = delete;
@@ -22,12 +29,22 @@ public:
     // Drops everything.
     void Clear();
 
+    // Calls visit(std::string_view) with the names of the entries that have a parent, in
+    // runs: each name followed by its zero byte, kNameSlack zero bytes behind each run.
+    template <class Visit> void ForEachNameRun(Visit&& visit) const {
+        for (std::size_t block = 0; block < m_textBlocks.size(); ++block)
+            visit(std::string_view(m_textBlocks[block].Data(), m_textUsed[block]));
+    }
+    // The length of the longest of those names (0 when there is none).
+    std::size_t LongestName() const { return m_longestName; }
+
 private:
     std::string_view Keep(std::string_view text);
 
     std::vector<platform::LargeBlock> m_entryBlocks;
     std::size_t m_entriesLeft = 0; // unused records in the last block
     std::vector<platform::LargeBlock> m_textBlocks;
-    char* m_textSpace = nullptr; // unused characters of the last block
-    std::size_t m_textSpaceLeft = 0;
+    std::vector<std::size_t> m_textUsed; // bytes of each text block that hold names
+    std::size_t m_longestName = 0;
+    std::deque<std::string> m_walkedDirNames; // the names of entries without a parent
 };

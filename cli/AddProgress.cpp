@@ -29,15 +29,13 @@ platform::LRESULT TAddProgress::Perform(unsigned message, platform::WPARAM,
     }
     case platform::WM_DIRFOUND:
         ++m_dirsRead;
-        Show(std::string(kDirsReadLabel) + " " + std::to_string(m_dirsRead), false);
+        Show(kDirsReadLabel, " ", m_dirsRead, "", false);
         return 0;
     case platform::WM_WRITEPROGRESS:
-        Show(std::string(kWriteLabel) + " " + std::to_string(lParam) + " %",
-             lParam == 0 || lParam == 100);
+        Show(kWriteLabel, " ", lParam, " %", lParam == 0 || lParam == 100);
         return 0;
     case platform::WM_IMPORTPROGRESS:
-        Show(std::string(kImportLabel) + ": " + std::to_string(lParam) + " %",
-             lParam == 0 || lParam == 100);
+        Show(kImportLabel, ": ", lParam, " %", lParam == 0 || lParam == 100);
         return 0;
     case platform::WM_ASKIMPORT:
         return m_importDescriptions ? 1 : 0;
@@ -46,14 +44,21 @@ platform::LRESULT TAddProgress::Perform(unsigned message, platform::WPARAM,
     }
 }
 
-void TAddProgress::Show(std::string text, bool force) {
+void TAddProgress::Show(std::string_view label, std::string_view separator, std::int64_t number,
+                        std::string_view unit, bool force) {
     if (!m_terminal) return;
+    // The line as it stands is not drawn again (the first percent of a phase all send 0).
+    if (m_shown && number == m_shownNumber && label == m_shownLabel) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && m_shown && now - m_lastShown < kRedrawInterval) return;
     m_lastShown = now;
     m_shown = true;
+    m_shownLabel = label;
+    m_shownNumber = number;
     // Back to the start of the line and erase it, then the new state.
-    std::fprintf(m_console.Err(), "\r\033[K%s", text.c_str());
+    std::fprintf(m_console.Err(), "\r\033[K%.*s%.*s%lld%.*s", static_cast<int>(label.size()),
+                 label.data(), static_cast<int>(separator.size()), separator.data(),
+                 static_cast<long long>(number), static_cast<int>(unit.size()), unit.data());
     std::fflush(m_console.Err());
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/Console.h"
 #include "platform/Messages.h"
@@ -23,7 +24,10 @@ public:
     void Finish();
 
 private:
-    void Show(std::string text, bool force);
+    // "label separator number unit", unless a line was shown within the redraw interval and
+    // force is false.
+    void Show(std::string_view label, std::string_view separator, std::int64_t number,
+              std::string_view unit, bool force);
 
     TConsole& m_console;
     bool m_importDescriptions;
@@ -31,6 +35,8 @@ private:
     bool m_shown = false;
     std::int32_t m_dirsRead = 1; // the root is read first
     std::chrono::steady_clock::time_point m_lastShown{};
+    std::string_view m_shownLabel; // what the line shows while m_shown
+    std::int64_t m_shownNumber = 0;
 };
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +11,17 @@ namespace platform {
 
 constexpr char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// AsciiUpper on the eight bytes of a word at once, whatever their order: a byte is lower case
+// when its low seven bits lie in 'a'..'z' and its high bit is clear.
+constexpr std::uint64_t AsciiUpperBytes(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t low = word & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = fromA & ~beyondZ & ~word & (0x80 * kOnes);
+    return word ^ (lower >> 2);
 }
 
 inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosError.h"
 #include "platform/DosPath.h"
@@ -61,18 +62,12 @@ struct SortKey {
     std::uint32_t Index = 0;
 };
 
-// Eight bytes as a big-endian number, a-z taken as A-Z (all bytes at once: a byte is lower case
-// when its low seven bits lie in 'a'..'z' and its high bit is clear).
+// Eight bytes as a big-endian number, a-z taken as A-Z.
 std::uint64_t UpperWord(const char* bytes) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    const std::uint64_t low = word & (0x7F * kOnes);
-    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
-    const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
-    const std::uint64_t lower = fromA & ~beyondZ & ~word & (0x80 * kOnes);
-    return word ^ (lower >> 2);
+    return AsciiUpperBytes(word);
 }
 
 // A big-endian word with only its first count bytes (0..8) kept.

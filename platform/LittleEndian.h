@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Little-endian fields of binary files (the catalog files, resources), read and written byte by
 // byte so that no struct layout or host byte order ever reaches a file. Byte is any one-byte
@@ -33,8 +35,12 @@ template <typename Byte> inline std::uint32_t GetLE32(const Byte* p) {
 template <typename Byte> inline std::int32_t GetLE32Signed(const Byte* p) {
     return static_cast<std::int32_t>(GetLE32(p));
 }
+// One load instead of eight, for the inner loops that read words of bytes.
 template <typename Byte> inline std::uint64_t GetLE64(const Byte* p) {
-    return GetLittleEndian(p, 8);
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
 }
 
 template <typename Byte> inline void PutLE16(Byte* p, std::uint16_t value) {

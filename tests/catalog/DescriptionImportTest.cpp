@@ -294,6 +294,27 @@ TEST_F(DescriptionImportRunTest, TheAddRunAsksAndImportsOnYes) {
     EXPECT_EQ(Imported(), (std::vector<KeyText>{{1, -1, "Die ganze Scheibe"}}));
 }
 
+// Asked only when a file is named like a description file, in any case, anywhere on the medium.
+TEST_F(DescriptionImportRunTest, TheAddRunAsksOnlyWhenAFileIsNamedLikeADescriptionFile) {
+    const struct {
+        const char* Path;
+        bool Asked;
+    } cases[] = {{"d/files.bbs", true},          {"d/e/DirInfo.Txt", true},
+                 {"d/File_Id.Diz", true},        {"d/FILES.BBS/inside.txt", false},
+                 {"d/FILES.BBSX", false},        {"d/DIRINFO.TX", false},
+                 {"d/FILE_ID.DIZ/FILES", false}, {"d/README", false}};
+    for (const auto& c : cases) {
+        m_medium.WriteFile(c.Path, "README x\n");
+        const int askedBefore = m_window.CountOf(WM_ASKIMPORT);
+        TMediumScan run;
+        TMediumHeader header = NewMediumHeader('e');
+        m_stored = m_catalog.Dos("CD000001.DAT");
+        ASSERT_EQ(run.CreateMediumFiles(header, &m_window, m_stored), ResultCode::Ok);
+        EXPECT_EQ(m_window.CountOf(WM_ASKIMPORT) - askedBefore, c.Asked ? 1 : 0) << c.Path;
+        fs::remove_all(m_medium.Host("d"));
+    }
+}
+
 // A remarks file of an earlier medium is never deleted nor taken over: the new medium takes the
 // next number, with or without remarks of its own.
 TEST_F(DescriptionImportRunTest, AStaleRemarksFileIsLeftAloneAndItsNumberSkipped) {

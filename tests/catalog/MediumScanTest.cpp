@@ -321,7 +321,9 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
     testsupport::GenerateTree(m_medium.HostDir(), 400, 2000, 11);
     m_medium.MakeDir(".dot/a\\b/c");
     m_medium.WriteFile(".dot/a\\b/c/x", "x");
+    m_medium.WriteFile("\u00DCbersicht/Gr\u00F6\u00DFe \u03A9.txt", "x");
     std::vector<std::string> files;
+    std::vector<TNameIndex> indexes;
     for (const char* threads : {"1", "4", "2"}) {
         SCOPED_TRACE(threads);
         ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
@@ -331,6 +333,9 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
         files.push_back(m_catalog.ReadFile(m_stored.substr(3)));
         ASSERT_GT(files.back().size(), 256u + 2400u * 11);
         EXPECT_EQ(files.back(), files.front());
+        indexes.emplace_back();
+        ASSERT_TRUE(indexes.back().Load(m_stored));
+        EXPECT_TRUE(indexes.back() == indexes.front());
     }
 }
 
@@ -481,6 +486,35 @@ TEST_F(MediumScanTest, RunningOutOfMemoryAnywhereFailsCleanly) {
     // Allocations failed in the walk and the records as well as in the import.
     EXPECT_GT(failedRuns, 20);
     EXPECT_GT(failedImports, 5);
+}
+
+// The name index of an add is gathered on a thread of its own where threads may read ahead:
+// memory running out there, converting a name of code page 850, still stores the medium.
+TEST_F(MediumScanTest, RunningOutOfMemoryWhileGatheringTheNameIndexStillStores) {
+    m_medium.WriteFile("\x8ESSEN.TXT", "x");
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
+        long stored = 0;
+        testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
+            TMediumScan run;
+            TMediumHeader header = NewMediumHeader('e');
+            std::string dataPath = DataPath();
+            const ResultCode result =
+                attempt.Failing([&] { return run.CreateMediumFiles(header, &m_window, dataPath); });
+            if (result == ResultCode::Ok) {
+                ++stored;
+                EXPECT_TRUE(m_catalog.Exists("CD000001.DAT"));
+            } else {
+                EXPECT_EQ(result, ResultCode::NoMemory);
+                EXPECT_TRUE(CatalogFiles().empty());
+            }
+            for (const std::string& name : CatalogFiles())
+                fs::remove(m_catalog.Host(name));
+        });
+        ::unsetenv("VOLUTRAK_WALK_THREADS");
+        EXPECT_GT(stored, 1);
+    }
 }
 
 } // namespace
