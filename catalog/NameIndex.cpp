@@ -228,8 +228,8 @@ void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
     AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
 }
 
-// m_present counts only trigrams without a zero byte: no name holds one, only the words behind
-// the Latin names made here.
+// Trigrams holding a zero byte count nowhere: no name holds one, they come only from the zero
+// bytes read behind names.
 std::uint64_t TNameIndexBuilder::PresentWord(std::size_t word) const {
     return (m_present[word] & TrigramBitsWithoutZero(word)) |
            (m_asciiPresent[word] & AsciiTrigramBits(word));
