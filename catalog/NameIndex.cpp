@@ -195,11 +195,15 @@ void TNameIndexBuilder::AddStoredNames(std::string_view run) {
     // hold its zero byte and are dropped.
     const char* const bytes = run.data();
     std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
+    // The high bits of the bytes of word (read at p) beyond ASCII from doneUpTo on.
+    const auto highFromDone = [&doneUpTo](std::uint64_t word, std::size_t p) {
+        const std::size_t done = doneUpTo > p ? doneUpTo - p : 0;
+        return done >= 8 ? 0 : word & kHighBits & (~std::uint64_t{0} << (8 * done));
+    };
     for (std::size_t p = 0; p < run.size(); p += 6) {
         const std::uint64_t word = GetLE64(bytes + p);
-        for (std::uint64_t high = word & kHighBits; high != 0; high &= high - 1) {
+        for (std::uint64_t high = highFromDone(word, p); high != 0; high = highFromDone(word, p)) {
             const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-            if (at < doneUpTo) continue;
             const void* const before = ::memrchr(bytes, 0, at);
             const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
             doneUpTo = run.find('\0', at);
@@ -224,8 +228,8 @@ void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
     AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
 }
 
-// m_present counts only trigrams without a zero byte: no name holds one, only the words behind
-// the Latin names made here.
+// Trigrams holding a zero byte count nowhere: no name holds one, they come only from the zero
+// bytes read behind names.
 std::uint64_t TNameIndexBuilder::PresentWord(std::size_t word) const {
     return (m_present[word] & TrigramBitsWithoutZero(word)) |
            (m_asciiPresent[word] & AsciiTrigramBits(word));

@@ -10,7 +10,7 @@
 
 class TMediumIndex;
 
-// The trigrams of a medium's names, gathered name by name for a TNameIndex.
+// The trigrams of a medium's names, gathered name by name or run by run for a TNameIndex.
 class TNameIndexBuilder {
 public:
     // The readable bytes AddStoredName needs behind a name.

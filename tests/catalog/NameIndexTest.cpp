@@ -99,6 +99,8 @@ TEST(NameIndexTest, StoredNamesGiveTheTrigramsOfTheNamesAsShown) {
                                  "ab\xC3z",
                                  "\xA4\xC3",
                                  "\x8ESSEN",
+                                 "\xE9t\xE9",
+                                 "ab\xCEz",
                                  "\x84rger \x81"
                                  "ber",
                                  "\xCE\xA9mega",
