@@ -776,11 +776,12 @@ int main(int argc, char** argv) {
         UpdateFigure(t1m);
         return Summary();
     }
-    const AddTimes add1m = TimeAdd(t1m, 3);
+    // Five turns each: single runs of either side move by up to a fifth with the machine's load.
+    const AddTimes add1m = TimeAdd(t1m, 5);
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
     Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 0.5);
-    const AddTimes add1mSerial = TimeAdd(t1m, 3, "1");
+    const AddTimes add1mSerial = TimeAdd(t1m, 5, "1");
     Figure("add 1 000 000 files, VOLUTRAK_WALK_THREADS=1", add1mSerial.Ours, add1mSerial.Walker,
            "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
