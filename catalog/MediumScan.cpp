@@ -197,7 +197,9 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     } catch (const std::bad_alloc&) {
         m_names.reset(); // the index is made from the file instead
     }
-    // Where threads may read ahead, the names' trigrams are gathered beside the encoding.
+    // Where threads may read ahead, the names' trigrams are gathered beside the encoding, else
+    // by WriteDataFile while the file goes to the disk.
+    m_namesGathered = false;
     bool gathered = false;
     std::jthread gathering;
     if (m_names && platform::ReadAheadThreads() > 1) {
@@ -229,11 +231,11 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
     } catch (const std::bad_alloc&) { // the block or the file's buffer
         return ResultCode::NoMemory;
     }
-    if (gathering.joinable())
+    if (gathering.joinable()) {
         gathering.join();
-    else if (m_names)
-        gathered = GatherNames();
-    if (!gathered) m_names.reset(); // the index is made from the file instead
+        m_namesGathered = true;
+        if (!gathered) m_names.reset(); // the index is made from the file instead
+    }
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
     return ResultCode::Ok;
 }
@@ -289,8 +291,11 @@ ResultCode TMediumScan::WriteDataFile(TMediumHeader& header, platform::IMessageT
     // No one else writes the file until it is published: this is the version it is published in.
     if (result == ResultCode::Ok && !platform::GetFileVersion(data.Handle(), m_dataVersion))
         m_names.reset();
-    // The data file goes to the disk while the remarks are made.
+    // The data file goes to the disk while the names' trigrams and the remarks are made.
     if (result == ResultCode::Ok) platform::StartFlushFile(data.Handle());
+    if (result == ResultCode::Ok && m_names && !m_namesGathered && !GatherNames())
+        m_names.reset(); // the index is made from the file instead
+    if (result != ResultCode::Ok) m_names.reset();
     return result;
 }
 

@@ -65,7 +65,8 @@ public:
     bool ScanDir(platform::IMessageTarget* window, std::string_view dirPath);
 
     // Writes the scan list as entry records to file, sending WM_WRITEPROGRESS (0 first, then
-    // every tenth entry, 100 at the end), and keeps their names for SaveNameIndex. -8 when the list
+    // every tenth entry, 100 at the end), and gathers their names for SaveNameIndex on a thread
+    // beside it where threads may read ahead (else WriteDataFile gathers them). -8 when the list
     // is missing or empty, -4 when a write failed.
     ResultCode WriteEntries(platform::IMessageTarget* window, TBufferedFile& file);
 
@@ -154,5 +155,6 @@ private:
     std::vector<void*> m_files;    // the entries of the files of the directory being listed
     platform::TSearchRec m_search; // the search of the directory being listed
     std::unique_ptr<TNameIndexBuilder> m_names; // the names WriteEntries wrote
+    bool m_namesGathered = false;               // by WriteEntries, beside the records
     platform::FileVersion m_dataVersion;        // of the file WriteDataFile wrote
 };
