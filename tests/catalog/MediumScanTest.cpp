@@ -23,6 +23,7 @@
 #include "platform/Messages.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/RecordingTarget.h"
+#include "tests/support/ScopedReadAheadThreads.h"
 #include "tests/support/TempDrive.h"
 #include "tests/support/TreeBuilder.h"
 #include "tests/support/WriteFailure.h"
@@ -326,9 +327,10 @@ TEST_F(MediumScanTest, AWalkWithReadAheadWritesTheSameBytesAsOneWithout) {
     std::vector<TNameIndex> indexes;
     for (const char* threads : {"1", "4", "2"}) {
         SCOPED_TRACE(threads);
-        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
-        const ResultCode result = Run();
-        ::unsetenv("VOLUTRAK_WALK_THREADS");
+        const ResultCode result = [&] {
+            const testsupport::ScopedReadAheadThreads setting(threads);
+            return Run();
+        }();
         ASSERT_EQ(result, ResultCode::Ok);
         files.push_back(m_catalog.ReadFile(m_stored.substr(3)));
         ASSERT_GT(files.back().size(), 256u + 2400u * 11);
@@ -494,7 +496,7 @@ TEST_F(MediumScanTest, RunningOutOfMemoryWhileGatheringTheNameIndexStillStores) 
     m_medium.WriteFile("\x8ESSEN.TXT", "x");
     for (const char* threads : {"1", "2"}) {
         SCOPED_TRACE(threads);
-        ASSERT_EQ(::setenv("VOLUTRAK_WALK_THREADS", threads, 1), 0);
+        const testsupport::ScopedReadAheadThreads setting(threads);
         long stored = 0;
         testsupport::ForEachAllocationFailure([&](testsupport::AllocationFailureRun& attempt) {
             TMediumScan run;
@@ -512,7 +514,6 @@ TEST_F(MediumScanTest, RunningOutOfMemoryWhileGatheringTheNameIndexStillStores) 
             for (const std::string& name : CatalogFiles())
                 fs::remove(m_catalog.Host(name));
         });
-        ::unsetenv("VOLUTRAK_WALK_THREADS");
         EXPECT_GT(stored, 1);
     }
 }
