@@ -63,6 +63,10 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct
 // ReadDirectory into listing, whose room for names and entries serves again (its Dir is left as
 // it is); false, errno set, when dir cannot be read.
 bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing);
+// ReadDirectoryInto for a directory whose entry in its parent's listing is at hand: "." and ".."
+// carry that entry's time and attributes, and the directory is not asked for them once more.
+void ReadDirectoryInto(const OpenDirectory& dir, const DirectoryListing::Entry& listed,
+                       DirectoryListing& listing);
 
 // Turns the host times of the entries into local DOS stamps; sameZone when the local time zone
 // is known to be the one of the thread's last listing (the listings of one walk share it).

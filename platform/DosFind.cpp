@@ -38,6 +38,15 @@ constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 std::atomic<unsigned> g_latencyMicroseconds{0};
 
+// Fills the entry from the stat data of the host entry name (all but its name and DOS stamp).
+void FillFields(DirectoryListing::Entry& entry, std::string_view name, const struct stat& st) {
+    entry.Size = DosSizeOf(st);
+    entry.Device = st.st_dev;
+    entry.Inode = st.st_ino;
+    entry.HostTime = st.st_mtime;
+    entry.Attr = DosAttributesOf(st, name);
+}
+
 // Appends the DOS form of a host name to names and fills the entry from its stat data (all but
 // the DOS stamp).
 void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
@@ -48,11 +57,7 @@ void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_v
     else
         names += DosNameOf(name);
     entry.NameLength = static_cast<std::uint32_t>(names.size() - entry.NameOffset);
-    entry.Size = DosSizeOf(st);
-    entry.Device = st.st_dev;
-    entry.Inode = st.st_ino;
-    entry.HostTime = st.st_mtime;
-    entry.Attr = DosAttributesOf(st, name);
+    FillFields(entry, name, st);
 }
 
 // The first 16 bytes of a name with a-z as A-Z, zero-padded, as two big-endian numbers: they
@@ -140,19 +145,19 @@ RawEntry ReadRawEntry(const char* record) {
 
 // Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
-// carry the directory's own time and attributes, as DOS writes both when it makes a directory.
-// getdents64 rather than readdir: a directory stream costs one fstat and two fcntl per
-// directory more, and a walk lists many small directories.
-void ReadListing(int fd, const struct stat& dirStat, DirectoryListing& listing) {
+// carry self, the directory's own time and attributes, as DOS writes both when it makes a
+// directory. getdents64 rather than readdir: a directory stream costs one fstat and two fcntl
+// per directory more, and a walk lists many small directories.
+void ReadListing(int fd, DirectoryListing::Entry self, DirectoryListing& listing) {
     char* const buffer = DirentBuffer();
     // Scratch space kept between listings: names and entries as read, then their order.
     thread_local std::string names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
-    names.clear();
+    names.assign(1, '.');
     found.clear();
-    DirectoryListing::Entry self;
-    FillEntry(self, names, ".", dirStat);
+    self.NameOffset = 0;
+    self.NameLength = 1;
     std::optional<DirectoryListing::Entry> parent;
     struct stat st {};
     SimulateSearchLatency();
@@ -283,8 +288,17 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct
 
 bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing) {
     if (::fstat(dir.Fd(), &dirStat) != 0) return false;
-    ReadListing(dir.Fd(), dirStat, listing);
+    DirectoryListing::Entry self;
+    FillFields(self, ".", dirStat);
+    ReadListing(dir.Fd(), self, listing);
     return true;
+}
+
+void ReadDirectoryInto(const OpenDirectory& dir, const DirectoryListing::Entry& listed,
+                       DirectoryListing& listing) {
+    DirectoryListing::Entry self = listed;
+    self.Attr &= static_cast<std::uint8_t>(~faHidden); // "." is never hidden
+    ReadListing(dir.Fd(), self, listing);
 }
 
 void StampListing(DirectoryListing& listing, bool sameZone) {

@@ -103,6 +103,11 @@ std::string DosNameOf(std::string_view hostName) {
     return ReplaceAll(hostName, "\\", kBackslashStandIn);
 }
 
+bool IsOwnDosName(std::string_view hostName) {
+    return hostName.find('\\') == std::string_view::npos &&
+           hostName.find(kBackslashStandIn) == std::string_view::npos;
+}
+
 namespace {
 
 // Calls step(component) for each component behind the drive ("E:"), left to right; components

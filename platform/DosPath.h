@@ -19,6 +19,8 @@ std::string DosPathOf(std::string_view hostPath);
 
 // The DOS form of a name of a directory entry (a host name's backslash replaced as above).
 std::string DosNameOf(std::string_view hostName);
+// Whether hostName is its own DOS form and no other host name has that form.
+bool IsOwnDosName(std::string_view hostName);
 
 // The running program file in DOS form ("C:\...\VOLUTRAK"), from /proc/self/exe.
 std::string GetModuleFileName();

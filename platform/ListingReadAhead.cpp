@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/DosFind.h"
+#include "platform/DosPath.h"
 #include "platform/DosPathResolve.h"
 #include "platform/ReadAheadThreads.h"
 
@@ -70,14 +71,19 @@ struct Read {
 };
 
 // Reads the directory name of parent, or at hostDir when there is no parent, into listing (a
-// new one when there is none).
+// new one when there is none). listed, when given, is the directory's entry in the listing of
+// parent: its stat data is taken from there (and read.DirStat left empty).
 Read ReadAt(const std::string& hostDir, const OpenDirectory* parent, const std::string& name,
-            const std::shared_ptr<DirectoryListing>& listing = nullptr) {
+            const std::shared_ptr<DirectoryListing>& listing = nullptr,
+            const DirectoryListing::Entry* listed = nullptr) {
     Read read;
     std::shared_ptr<const OpenDirectory> dir =
         parent ? OpenDirectory::OpenIn(*parent, name) : OpenDirectory::Open(hostDir);
     if (!dir) return read;
-    if (listing) {
+    if (listing && listed && parent) {
+        ReadDirectoryInto(*dir, *listed, *listing);
+        read.Listing = listing;
+    } else if (listing) {
         if (ReadDirectoryInto(*dir, read.DirStat, *listing)) read.Listing = listing;
     } else {
         read.Listing = ReadDirectory(*dir, read.DirStat);
@@ -473,14 +479,15 @@ std::shared_ptr<DirectoryListing> SpareListing() {
 
 // The walk of the caller's thread alone: each directory opened in its parent when a search
 // still keeps that open (KeepSearchDirectory), else by its path, and kept open itself for its
-// own subdirectories while descriptors are to spare.
+// own subdirectories while descriptors are to spare. A directory opened in its parent takes its
+// own time and attributes from the parent's listing, which saves a stat call per directory.
 class SerialWalk {
 public:
     // Whether hostDir lies below a directory of the walk that is still open: the walk goes on,
     // with the number of threads it started with.
     bool Continues(const std::string& hostDir) {
         while (!m_open.empty() && (!IsBelow(hostDir, Innermost()) || m_open.back().Dir.expired()))
-            m_open.pop_back();
+            DropInnermost();
         return !m_open.empty();
     }
 
@@ -488,20 +495,26 @@ public:
         Continues(hostDir);
         std::shared_ptr<const OpenDirectory> parent =
             m_open.empty() ? nullptr : m_open.back().Dir.lock();
+        const DirectoryListing::Entry* listed = nullptr;
         if (parent) {
             const std::string_view parentDir = Innermost();
             m_name.assign(hostDir, parentDir.size() + (parentDir.ends_with('/') ? 0 : 1));
-            if (m_name.find('/') != std::string::npos) parent.reset();
+            if (m_name.find('/') != std::string::npos)
+                parent.reset();
+            else
+                listed = ListedSubdir(m_name);
         }
         const std::shared_ptr<DirectoryListing> listing = SpareListing();
-        Read read = ReadAt(hostDir, parent.get(), m_name, listing);
+        Read read = ReadAt(hostDir, parent.get(), m_name, listing, listed);
         if (!read.Listing && parent) read = ReadAt(hostDir, nullptr, {}, listing);
         if (!read.Listing) return nullptr;
         read.Listing->Dir = read.Dir;
         if (read.Dir) {
             // Below the innermost directory kept, whose path stays the beginning of m_path.
             m_path.assign(hostDir);
-            m_open.push_back({hostDir.size(), read.Dir});
+            m_open.push_back({hostDir.size(), read.Dir, m_subdirs.size(), m_subdirs.size(),
+                              m_subdirNames.size()});
+            KeepSubdirs(*read.Listing);
         }
         return std::move(read.Listing);
     }
@@ -510,10 +523,59 @@ private:
     struct Opened {
         std::size_t PathLength = 0; // of its path at the beginning of m_path
         std::weak_ptr<const OpenDirectory> Dir;
+        // Its subdirectories as listed: [FirstSubdir, EndSubdir) of m_subdirs, their names from
+        // FirstName on in m_subdirNames; the next one looked up is expected at NextSubdir.
+        std::size_t FirstSubdir = 0, EndSubdir = 0, FirstName = 0;
+        std::size_t NextSubdir = 0;
     };
 
     std::string_view Innermost() const {
         return std::string_view(m_path).substr(0, m_open.back().PathLength);
+    }
+
+    void DropInnermost() {
+        m_subdirs.resize(m_open.back().FirstSubdir);
+        m_subdirNames.resize(m_open.back().FirstName);
+        m_open.pop_back();
+    }
+
+    // Keeps the subdirectories of the innermost directory's listing; without room for them,
+    // its subdirectories are asked for their stat data themselves.
+    void KeepSubdirs(const DirectoryListing& listing) {
+        Opened& dir = m_open.back();
+        dir.NextSubdir = dir.FirstSubdir;
+        try {
+            for (std::size_t i = listing.DotEntries; i < listing.Entries.size(); ++i) {
+                DirectoryListing::Entry entry = listing.Entries[i];
+                if (!(entry.Attr & faDirectory)) continue;
+                entry.NameOffset = static_cast<std::uint32_t>(m_subdirNames.size());
+                m_subdirNames += listing.NameOf(listing.Entries[i]);
+                m_subdirs.push_back(entry);
+            }
+        } catch (const std::bad_alloc&) {
+            m_subdirs.resize(dir.FirstSubdir);
+            m_subdirNames.resize(dir.FirstName);
+        }
+        dir.EndSubdir = m_subdirs.size();
+    }
+
+    // The entry of the subdirectory hostName in the innermost directory's listing, or nullptr.
+    // A walk asks for them in listing order: the search starts behind the last one found.
+    const DirectoryListing::Entry* ListedSubdir(std::string_view hostName) {
+        if (!IsOwnDosName(hostName)) return nullptr;
+        Opened& dir = m_open.back();
+        const std::size_t count = dir.EndSubdir - dir.FirstSubdir;
+        for (std::size_t step = 0; step < count; ++step) {
+            std::size_t i = dir.NextSubdir + step;
+            if (i >= dir.EndSubdir) i -= count;
+            const DirectoryListing::Entry& entry = m_subdirs[i];
+            if (std::string_view(m_subdirNames).substr(entry.NameOffset, entry.NameLength) ==
+                hostName) {
+                dir.NextSubdir = i + 1;
+                return &entry;
+            }
+        }
+        return nullptr;
     }
 
     // The directories listed on the way down to the last one, innermost last, and the path of
@@ -521,6 +583,9 @@ private:
     std::vector<Opened> m_open;
     std::string m_path;
     std::string m_name; // of the directory being opened in its parent
+    // The subdirectories of the directories in m_open, outermost first.
+    std::vector<DirectoryListing::Entry> m_subdirs;
+    std::string m_subdirNames;
 };
 
 } // namespace

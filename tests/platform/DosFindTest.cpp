@@ -495,6 +495,53 @@ TEST_F(DosFindTest, AOneThreadWalkListsEachDirectoryAsItIsNow) {
     EXPECT_EQ(OpenDirectory::OpenCount(), 0u);
 }
 
+// In a one-thread walk, "." and ".." of a subdirectory carry that directory's own time and
+// attributes, whichever order it and its siblings are listed in.
+TEST_F(DosFindTest, AOneThreadWalkGivesEachDirectoryItsOwnDotEntries) {
+    const testsupport::ScopedReadAheadThreads threads("1");
+    ScopedTimeZone utc("UTC");
+    constexpr int kMask = faReadOnly | faHidden | faSysFile | faArchive | faDirectory;
+    struct Dir {
+        const char* Name;
+        std::time_t Modified;
+        std::uint8_t Attr;
+    };
+    const Dir dirs[] = {
+        {"Walk/Alpha", 981173106, faDirectory}, // 2001-02-03 04:05:06
+        {"Walk/.cfg", 1000000000, faDirectory}, // hidden itself, its "." is not
+        {"Walk/Locked", 1234567890, faDirectory | faReadOnly},
+        {"Walk/Zulu", 1500000000, faDirectory},
+    };
+    for (const Dir& dir : dirs) {
+        m_drive.WriteFile(std::string(dir.Name) + "/f.txt", "f");
+        SetModified(m_drive.Host(dir.Name), dir.Modified);
+    }
+    ::chmod(m_drive.Host("Walk/Locked").c_str(), 0555);
+    // Each child's dot entries, its siblings listed in the order given.
+    const auto dotsOf = [&](const std::vector<int>& order) {
+        TSearchRec rec;
+        EXPECT_EQ(FindFirst("G:\\Walk\\*.*", kMask, rec), 0);
+        const std::shared_ptr<const void> keep = KeepSearchDirectory(rec);
+        FindClose(rec);
+        for (const int i : order) {
+            SCOPED_TRACE(dirs[i].Name);
+            std::string pattern = std::string("G:\\") + dirs[i].Name + "\\*.*";
+            std::replace(pattern.begin(), pattern.end(), '/', '\\');
+            ASSERT_EQ(FindFirst(pattern, kMask, rec), 0);
+            for (const char* dot : {".", ".."}) {
+                EXPECT_EQ(rec.Name, dot);
+                EXPECT_EQ(rec.Attr, dirs[i].Attr);
+                EXPECT_EQ(rec.Time, DosStampFromUnix(dirs[i].Modified));
+                FindNext(rec);
+            }
+            EXPECT_EQ(rec.Name, "f.txt");
+            FindClose(rec);
+        }
+    };
+    dotsOf({0, 1, 2, 3});
+    dotsOf({3, 1, 0, 2, 2});
+}
+
 // A drive on tmpfs (no label of its own) whose mount entry names an ISO image.
 class DosFindLabelTest : public testing::Test {
 protected:
