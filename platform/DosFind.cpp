@@ -47,12 +47,29 @@ void FillFields(DirectoryListing::Entry& entry, std::string_view name, const str
     entry.Attr = DosAttributesOf(st, name);
 }
 
+// Whether name holds a backslash; the eight bytes behind its end must be readable. A word at a
+// time: short names are the rule, and a call of memchr costs more than the whole test.
+bool HoldsBackslash(std::string_view name) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    for (std::size_t at = 0; at < name.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        // Bytes behind the name become 0xFF, which is no backslash.
+        if (const std::size_t left = name.size() - at; left < 8)
+            word |= ~std::uint64_t{0} << (8 * left);
+        const std::uint64_t differs = word ^ (kOnes * '\\');
+        if (((differs - kOnes) & ~differs & (0x80 * kOnes)) != 0) return true;
+    }
+    return false;
+}
+
 // Appends the DOS form of a host name to names and fills the entry from its stat data (all but
-// the DOS stamp).
+// the DOS stamp). The eight bytes behind the name must be readable.
 void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
                const struct stat& st) {
     entry.NameOffset = static_cast<std::uint32_t>(names.size());
-    if (name.find('\\') == std::string_view::npos)
+    if (!HoldsBackslash(name))
         names += name;
     else
         names += DosNameOf(name);
@@ -102,12 +119,13 @@ std::shared_ptr<const OpenDirectory> AdoptDirectory(int fd) {
     }
 }
 
-// Room for the raw entries of one getdents64 call, kept per thread between listings.
+// Room for the raw entries of one getdents64 call, kept per thread between listings, and eight
+// bytes more, so that a name can be read a word at a time up to its end.
 constexpr std::size_t kDirentBufferSize = 32 * 1024;
 
 char* DirentBuffer() {
     thread_local std::unique_ptr<char[]> buffer;
-    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kDirentBufferSize);
+    if (!buffer) buffer = std::make_unique<char[]>(kDirentBufferSize + 8);
     return buffer.get();
 }
 

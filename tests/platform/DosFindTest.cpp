@@ -448,6 +448,20 @@ TEST_F(DosFindTest, ListsNamesOfEveryLength) {
     EXPECT_EQ(names, expected);
 }
 
+// A backslash anywhere in a host name comes out as its stand-in, and only there.
+TEST_F(DosFindTest, GivesEveryBackslashItsStandInWhereverItIs) {
+    std::vector<std::string> expected{".", ".."};
+    for (std::size_t at = 0; at <= 17; ++at) {
+        const std::string name = std::string(at, 'b') + "\\" + std::string(17 - at, 'c');
+        m_drive.WriteFile("Slashes/" + name, "");
+        expected.push_back(std::string(at, 'b') + kStandIn + std::string(17 - at, 'c'));
+    }
+    std::sort(expected.begin() + 2, expected.end());
+    std::vector<std::string> names = Names("G:\\Slashes\\*.*", faDirectory);
+    std::sort(names.begin() + 2, names.end());
+    EXPECT_EQ(names, expected);
+}
+
 // A walk on one thread, as the medium scan makes it: each directory listed while its parent's
 // search is closed but kept open for it. Listings come and go, and each shows its own
 // directory as it is now, also one renamed since its parent was listed.
