@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
-#include <optional>
 
 namespace platform {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr std::uint32_t kUnknown = 0;
-constexpr std::uint32_t kDirect = 0xFFFFFFFF;
+constexpr std::int32_t kNotLookedUp = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kNoOffset = kNotLookedUp + 1;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
@@ -27,27 +26,26 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// The DOS range 1980-01-01 .. 2107-12-31, and the UTC days whose local dates can fall into it.
+// The DOS range 1980-01-01 .. 2107-12-31.
 constexpr std::int64_t kFirstDosDay = DaysFromCivil(1980, 1, 1);
 constexpr std::int64_t kLastDosDay = DaysFromCivil(2107, 12, 31);
-constexpr std::int64_t kFirstDay = kFirstDosDay - 2;
-constexpr std::int64_t kLastDay = kLastDosDay + 2;
-constexpr std::size_t kDays = static_cast<std::size_t>(kLastDay - kFirstDay + 1);
 
-// Local time minus UTC at t, leap seconds of the zone included; empty when t cannot be
-// converted or is a leap second itself.
-std::optional<std::int64_t> LocalOffset(std::time_t t) {
+// Local time minus UTC at t, leap seconds of the zone included; kNoOffset when t cannot be
+// converted, is a leap second itself, or lies further off than 32 bits hold.
+std::int32_t LocalOffset(std::time_t t) {
     std::tm local{};
-    if (!localtime_r(&t, &local) || local.tm_sec > 59) return std::nullopt;
+    if (!localtime_r(&t, &local) || local.tm_sec > 59) return kNoOffset;
     const std::int64_t days =
         DaysFromCivil(std::int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday);
-    return days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - t;
+    const std::int64_t offset =
+        days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - t;
+    if (offset <= kNoOffset || offset > std::numeric_limits<std::int32_t>::max()) return kNoOffset;
+    return static_cast<std::int32_t>(offset);
 }
 
-// The DOS date of a day counted from 1970-01-01; 0 outside the DOS range. Within it the days
-// after 0000-03-01 fit 32 bits, which keeps the divisions cheap.
+// The DOS date of a day within the DOS range, counted from 1970-01-01. The days after
+// 0000-03-01 fit 32 bits, which keeps the divisions cheap.
 std::uint16_t DosDateOfDay(std::int64_t days) {
-    if (days < kFirstDosDay || days > kLastDosDay) return 0;
     const auto shifted = static_cast<std::uint32_t>(days + 719468);
     const std::uint32_t era = shifted / 146097;
     const std::uint32_t dayOfEra = shifted - era * 146097;
@@ -76,19 +74,32 @@ std::uint16_t NextDosDate(std::uint16_t date) {
 
 } // namespace
 
-// Days are kept when the offset is the same at their first and last second, is a whole number of
-// minutes, and both local days they touch lie in the DOS range.
-std::uint32_t DosStampCache::Keep(std::int64_t day) {
-    const auto start = static_cast<std::time_t>(day * kSecondsPerDay);
-    const std::optional<std::int64_t> first = LocalOffset(start);
-    const std::optional<std::int64_t> last = LocalOffset(start + kSecondsPerDay - 1);
-    if (!first || first != last || *first % 60 != 0) return kDirect;
-    const std::int64_t localStart = start + *first;
+std::int32_t DosStampCache::OffsetBefore(std::uint32_t day) {
+    std::int32_t& offset = m_offsets[day];
+    if (offset == kNotLookedUp)
+        offset = LocalOffset(static_cast<std::time_t>((kFirstDay + day) * kSecondsPerDay - 1));
+    return offset;
+}
+
+// Days are kept when the offset is the same at their last second and just before their first
+// one (or at their first one, when the offset changes at midnight), is a whole number of
+// minutes, and both local days they touch lie in the DOS range. Neighbouring days share the
+// look-up at midnight between them.
+std::uint32_t DosStampCache::Keep(std::uint32_t day) {
+    // The kept days are those whose local dates can fall into the DOS range; their seconds fit
+    // 32 bits.
+    static_assert(kFirstDay == kFirstDosDay - 2 && kFirstDay + kDays - 1 == kLastDosDay + 2);
+    static_assert(kSpan <= std::numeric_limits<std::uint32_t>::max());
+    const std::int32_t offset = OffsetBefore(day + 1);
+    if (offset == kNoOffset || offset % 60 != 0) return kDirect;
+    const std::int64_t start = (kFirstDay + day) * kSecondsPerDay;
+    if (OffsetBefore(day) != offset && LocalOffset(static_cast<std::time_t>(start)) != offset)
+        return kDirect;
+    const std::int64_t localStart = start + offset;
     const std::int64_t localDay = FloorDiv(localStart, kSecondsPerDay);
-    const std::uint16_t date = DosDateOfDay(localDay);
-    if (date == 0 || DosDateOfDay(localDay + 1) == 0) return kDirect;
+    if (localDay < kFirstDosDay || localDay >= kLastDosDay) return kDirect;
     const auto minute = static_cast<std::uint32_t>((localStart - localDay * kSecondsPerDay) / 60);
-    return minute << 16 | date;
+    return minute << 16 | DosDateOfDay(localDay);
 }
 
 void DosStampCache::Revalidate() {
@@ -97,7 +108,11 @@ void DosStampCache::Revalidate() {
                       m_zoneNames[0] == tzname[0] && m_zoneNames[1] == tzname[1] &&
                       m_timezone == timezone && m_daylight == daylight;
     if (same) return;
-    if (!m_days) m_days.reset(new (std::nothrow) std::uint32_t[kDays]);
+    if (!m_days) {
+        m_days.reset(new (std::nothrow) std::uint32_t[kDays]);
+        m_offsets.reset(new (std::nothrow) std::int32_t[kDays + 1]);
+    }
+    if (!m_offsets) m_days.reset();
     if (!m_days) return; // converts every time without keeping anything
     try {
         m_zone = zone ? zone : "";
@@ -111,28 +126,22 @@ void DosStampCache::Revalidate() {
     m_timezone = timezone;
     m_daylight = daylight;
     std::fill_n(m_days.get(), kDays, kUnknown);
+    std::fill_n(m_offsets.get(), kDays + 1, kNotLookedUp);
 }
 
-void DosStampCache::Prefetch(std::time_t t) const {
-    const std::int64_t day = FloorDiv(t, kSecondsPerDay);
-    if (m_days && day >= kFirstDay && day <= kLastDay)
-        __builtin_prefetch(&m_days[static_cast<std::size_t>(day - kFirstDay)]);
-}
-
-DosStamp DosStampCache::Convert(std::time_t t) {
-    const std::int64_t day = FloorDiv(t, kSecondsPerDay);
-    if (!m_days || day < kFirstDay || day > kLastDay) return DosStampFromUnix(t);
-    std::uint32_t& kept = m_days[static_cast<std::size_t>(day - kFirstDay)];
+DosStamp DosStampCache::ConvertAnew(std::time_t t) {
+    const std::uint64_t since = static_cast<std::uint64_t>(t) - kFirstSecond;
+    if (since >= kSpan || !m_days) return DosStampFromUnix(t);
+    const auto second = static_cast<std::uint32_t>(since);
+    const std::uint32_t day = second / kSecondsPerDay;
+    std::uint32_t& kept = m_days[day];
     if (kept == kUnknown) kept = Keep(day);
     if (kept == kDirect) return DosStampFromUnix(t);
-    auto second = static_cast<std::uint32_t>(t - day * kSecondsPerDay) + (kept >> 16) * 60;
-    auto date = static_cast<std::uint16_t>(kept);
-    if (second >= kSecondsPerDay) {
-        second -= kSecondsPerDay;
-        date = NextDosDate(date);
-    }
-    return static_cast<DosStamp>(date) << 16 | (second / 3600) << 11 | (second / 60 % 60) << 5 |
-           (second % 60) / 2;
+    const std::uint32_t secondOfDay = second - day * kSecondsPerDay;
+    const std::uint32_t minute = secondOfDay / 60 + (kept >> 16);
+    const auto date = static_cast<std::uint16_t>(kept);
+    if (minute < kMinutesPerDay) return Packed(date, minute, secondOfDay % 60);
+    return Packed(NextDosDate(date), minute - kMinutesPerDay, secondOfDay % 60);
 }
 
 } // namespace platform

@@ -111,8 +111,9 @@ TEST(DosDateTimeTest, ReadsTheTimeZoneSetByTheCaller) {
 // The cached conversion against the direct one, in zones with summer time, a change at one
 // minute past a quarter hour (St John's), changes of the standard offset (Kathmandu, Apia's
 // skipped day), half-hour summer time (Lord Howe), extreme offsets at the ends of the DOS range,
-// and rules given as TZ strings. Every UTC day of the range is met, and the minutes around each
-// change second by second.
+// leap seconds, and rules given as TZ strings, one of them changing at midnight UTC. Every UTC
+// day of the range is met, and the minutes around each change second by second; forwards and
+// backwards, as days that look up their offsets share them with their neighbours.
 TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
     const char* const zones[] = {
         "Europe/Berlin",
@@ -125,6 +126,8 @@ TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
         "UTC",
         "CET-1CEST,M3.5.0,M10.5.0/3",
         "<+0545>-5:45",
+        "AAA0BBB-1,M3.5.0/0,M10.5.0/1",
+        "right/Europe/Berlin",
     };
     const std::time_t changes[] = {
         1711846800, // 2024-03-31 01:00 UTC, Berlin into summer time
@@ -136,6 +139,9 @@ TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
         315529200,  // 1979-12-31 23:00 UTC, 1980 begins in Berlin
         315482400,  // 1979-12-31 10:00 UTC, 1980 begins in Kiritimati
         4354815600, // 2107-12-31 23:00 UTC, 2108 begins in Berlin
+        1711843200, // 2024-03-31 00:00 UTC, into summer time at midnight UTC
+        1729987200, // 2024-10-27 00:00 UTC, and out again
+        1483228826, // the leap second at the end of 2016 counted in
     };
     std::vector<std::time_t> times;
     for (std::time_t t = 315230400; t < 4354992000; t += 86400 - 3607) // 1979-12-28 .. 2108-01-03
@@ -146,18 +152,22 @@ TEST(DosStampCacheTest, AgreesWithTheDirectConversionAcrossOffsetChanges) {
         for (std::time_t t = change - 120; t <= change + 120; ++t)
             times.push_back(t);
     }
+    const std::vector<std::time_t> backwards(times.rbegin(), times.rend());
+    const std::vector<std::time_t>* const orders[] = {&times, &backwards};
     for (const char* zone : zones) {
-        SCOPED_TRACE(zone);
         ScopedTimeZone scoped(zone);
-        platform::DosStampCache cache;
-        cache.Revalidate();
-        int mismatches = 0;
-        for (const std::time_t t : times) {
-            const DosStamp expected = platform::DosStampFromUnix(t);
-            if (cache.Convert(t) == expected) continue;
-            if (++mismatches <= 3) ADD_FAILURE() << "at " << t;
+        for (const std::vector<std::time_t>* order : orders) {
+            SCOPED_TRACE(testing::Message() << zone << (order == &times ? "" : " backwards"));
+            platform::DosStampCache cache;
+            cache.Revalidate();
+            int mismatches = 0;
+            for (const std::time_t t : *order) {
+                const DosStamp expected = platform::DosStampFromUnix(t);
+                if (cache.Convert(t) == expected) continue;
+                if (++mismatches <= 3) ADD_FAILURE() << "at " << t;
+            }
+            EXPECT_EQ(mismatches, 0);
         }
-        EXPECT_EQ(mismatches, 0);
     }
 }
 
