@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "catalog/BufferedFile.h"
 #include "catalog/CatalogFiles.h"
@@ -95,29 +96,24 @@ platform::FileVersion GetVersion(const std::uint8_t* at) {
     return version;
 }
 
-// Bits of a word of TNameIndexBuilder's tables: the trigram word * 64 + bit has the first byte
-// word >> 10, the second (word >> 2) & 0xFF and the third (word & 3) * 64 + bit.
-// Those of trigrams without a zero byte:
-std::uint64_t TrigramBitsWithoutZero(std::size_t word) {
-    if ((word >> 10) == 0 || ((word >> 2) & 0xFF) == 0) return 0;
-    return (word & 3) == 0 ? ~std::uint64_t{1} : ~std::uint64_t{0};
-}
-// Those of trigrams of three bytes in 01..7F:
-std::uint64_t AsciiTrigramBits(std::size_t word) {
-    const bool asciiFirstTwo = (word >> 10) <= 0x7F && ((word >> 2) & 0xFF) <= 0x7F;
-    return asciiFirstTwo && (word & 3) < 2 ? TrigramBitsWithoutZero(word) : 0;
-}
-
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-// Sets the bits of the trigrams of the size bytes at bytes in present, each eight bytes from p
-// folded by fold, which keeps zero bytes. Those eight hold the trigrams beginning at p..p+5; the
-// words overlap by two bytes, so they hold all trigrams. The bytes behind size, of which at least
-// seven can be read, count as zero: what they make goes only into trigrams holding a zero byte,
-// which are dropped. Returns the high bits of the bytes that are not ASCII.
-template <class Fold>
+// Sets the bits of the count trigrams beginning in the first bytes of bytes, the first byte
+// highest, in present: those of bytes 0..2, 1..3 and so on.
+template <unsigned count> void SetTrigrams(std::uint64_t* present, std::uint64_t bytes) {
+    for (unsigned k = 0; k < count; ++k) {
+        const auto trigram = static_cast<std::uint32_t>(bytes >> (40 - 8 * k)) & 0xFFFFFF;
+        present[trigram / 64] |= std::uint64_t{1} << (trigram % 64);
+    }
+}
+
+// Sets the bits of the trigrams of the size bytes at bytes in present, eight bytes at a time.
+// Those eight from p hold the trigrams beginning at p..p+5; the words overlap by two bytes, so
+// they hold all trigrams. The bytes behind size, of which at least seven can be read, count as
+// zero: what they make goes only into trigrams holding a zero byte, which are dropped. Returns
+// the high bits of the bytes that are not ASCII.
 std::uint64_t SetWordTrigrams(const char* bytes, std::size_t size,
-                              std::vector<std::uint64_t>& present, Fold&& fold) {
+                              std::vector<std::uint64_t>& present) {
     std::uint64_t high = 0;
     std::size_t p = 0;
     do {
@@ -126,15 +122,25 @@ std::uint64_t SetWordTrigrams(const char* bytes, std::size_t size,
             left >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * left)) - 1;
         const std::uint64_t word = GetLE64(bytes + p) & inName;
         high |= word & kHighBits;
-        const std::uint64_t folded = __builtin_bswap64(fold(word)); // first byte highest
-        for (unsigned k = 0; k < 6; ++k)
-            SetBit(present, static_cast<std::uint32_t>(folded >> (40 - 8 * k)) & 0xFFFFFF);
+        SetTrigrams<6>(present.data(), __builtin_bswap64(word));
         p += 6;
     } while (p + 2 < size);
     return high;
 }
 
-// How the search folds the second byte of a character U+0080..U+00FF (C3 80..BF) behind C3:
+// The ASCII bytes that fold to c as AsciiUpper folds: none for a-z, c and its lower case for A-Z.
+unsigned AsciiBytesFoldingTo(std::size_t c, std::size_t (&bytes)[2]) {
+    if (c >= 'a' && c <= 'z') return 0;
+    bytes[0] = c;
+    if (c < 'A' || c > 'Z') return 1;
+    bytes[1] = c + 0x20;
+    return 2;
+}
+
+// The bits of a word of a trigram table for the third byte 0x40..0x7F that stand for a-z.
+constexpr std::uint64_t kLowerThird = ((std::uint64_t{1} << 26) - 1) << ('a' - 0x40);
+
+// How the search folds the second byte of a character U+00C0..U+00FF (C3 80..BF) behind C3:
 // lower case first (U+00C0..U+00DE but U+00D7 is U+00E0..U+00FE), then ä ö ü as Ä Ö Ü.
 constexpr unsigned char FoldBehindC3(unsigned char c) {
     if (c == 0xA4 || c == 0xB6 || c == 0xBC) return static_cast<unsigned char>(c - 0x20);
@@ -143,36 +149,26 @@ constexpr unsigned char FoldBehindC3(unsigned char c) {
     return c;
 }
 
-// Each byte folded, by whether C3 stands before it, with 0x100 for a byte that cannot stand
-// there in a name of ASCII and U+0080..U+00FF: a C3 not followed by 80..BF, any other byte
-// beyond ASCII.
-struct LatinFoldTable {
-    std::uint16_t Folded[2][256];
-    constexpr LatinFoldTable() : Folded{} {
-        for (unsigned c = 0; c < 256; ++c) {
-            const auto byte = static_cast<unsigned char>(c);
-            Folded[0][c] =
-                c < 0x80 ? static_cast<unsigned char>(platform::AsciiUpper(static_cast<char>(byte)))
-                         : (c == 0xC3 ? c : 0x100 | c);
-            Folded[1][c] = c >= 0x80 && c <= 0xBF ? FoldBehindC3(byte) : 0x100 | c;
+// Folds in place the bytes beyond ASCII of a name of ASCII and U+00C0..U+00FF, which are C3 and
+// a byte 80..BF behind it, as the search folds them, and writes where each C3 stands to
+// pairsAt; the number of them, or -1 for any other name. Zero bytes follow the name's size
+// bytes, at least seven.
+int FoldLatinLetters(char* name, std::size_t size, std::uint8_t* pairsAt) {
+    int pairs = 0;
+    for (std::size_t i = 0; i < size;) {
+        const std::uint64_t high = GetLE64(name + i) & kHighBits;
+        if (high == 0) {
+            i += 8;
+            continue;
         }
+        i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        const auto second = static_cast<unsigned char>(name[i + 1]);
+        if (static_cast<unsigned char>(name[i]) != 0xC3 || (second & 0xC0) != 0x80) return -1;
+        name[i + 1] = static_cast<char>(FoldBehindC3(second));
+        pairsAt[pairs++] = static_cast<std::uint8_t>(i);
+        i += 2;
     }
-};
-constexpr LatinFoldTable kLatinFold;
-
-// Writes a name of ASCII and U+0080..U+00FF folded as the search folds it (it keeps its length)
-// to out; false for any other name.
-bool FoldLatinName(std::string_view name, char* out) {
-    unsigned odd = 0;
-    bool behindC3 = false; // a C3 behind C3 is odd already
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const std::uint16_t folded = kLatinFold.Folded[behindC3][c];
-        odd |= folded;
-        out[i] = static_cast<char>(folded);
-        behindC3 = c == 0xC3;
-    }
-    return (odd & 0x100) == 0 && !behindC3;
+    return pairs;
 }
 
 } // namespace
@@ -186,53 +182,106 @@ void TNameIndexBuilder::AddShownName(std::string_view name) {
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
     name = name.substr(0, kMaxRecordName);
-    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent, platform::AsciiUpperBytes) != 0)
-        AddNameBeyondAscii(name);
+    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent) != 0) AddNameBeyondAscii(name);
 }
 
 void TNameIndexBuilder::AddStoredNames(std::string_view run) {
-    // The run is folded eight bytes at a time like a name: the trigrams across a name's end
-    // hold its zero byte and are dropped.
+    // The run is taken eight bytes at a time like a name: the trigrams across a name's end hold
+    // its zero byte and are dropped.
     const char* const bytes = run.data();
+    std::uint64_t* const present = m_asciiPresent.data();
     std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
-    // The high bits of the bytes of word (read at p) beyond ASCII from doneUpTo on.
-    const auto highFromDone = [&doneUpTo](std::uint64_t word, std::size_t p) {
+    for (std::size_t p = 0; p < run.size(); p += 6) {
+        const std::uint64_t word = GetLE64(bytes + p);
+        if ((word & kHighBits) != 0 && doneUpTo < p + 8) [[unlikely]]
+            doneUpTo = AddNamesBeyondAscii(run, p, doneUpTo);
+        SetTrigrams<6>(present, __builtin_bswap64(word));
+    }
+}
+
+std::size_t TNameIndexBuilder::AddNamesBeyondAscii(std::string_view run, std::size_t p,
+                                                   std::size_t doneUpTo) {
+    const char* const bytes = run.data();
+    const std::uint64_t word = GetLE64(bytes + p);
+    // The high bits of the bytes of word beyond ASCII from doneUpTo on.
+    const auto highFromDone = [&doneUpTo, word, p] {
         const std::size_t done = doneUpTo > p ? doneUpTo - p : 0;
         return done >= 8 ? 0 : word & kHighBits & (~std::uint64_t{0} << (8 * done));
     };
-    for (std::size_t p = 0; p < run.size(); p += 6) {
-        const std::uint64_t word = GetLE64(bytes + p);
-        for (std::uint64_t high = highFromDone(word, p); high != 0; high = highFromDone(word, p)) {
-            const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-            const void* const before = ::memrchr(bytes, 0, at);
-            const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
-            doneUpTo = run.find('\0', at);
-            AddNameBeyondAscii(run.substr(start, doneUpTo - start));
-        }
-        const std::uint64_t folded = __builtin_bswap64(platform::AsciiUpperBytes(word));
-        for (unsigned k = 0; k < 6; ++k)
-            SetBit(m_asciiPresent, static_cast<std::uint32_t>(folded >> (40 - 8 * k)) & 0xFFFFFF);
+    for (std::uint64_t high = highFromDone(); high != 0; high = highFromDone()) {
+        const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        const void* const before = ::memrchr(bytes, 0, at);
+        const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
+        doneUpTo = run.find('\0', at);
+        AddNameBeyondAscii(run.substr(start, doneUpTo - start));
     }
+    return doneUpTo;
 }
 
 void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
-    // The usual names of Latin letters are folded here, all others as the search shows them
-    // (lower case, code page 850 converted) and folds them.
-    char folded[kMaxRecordName + kStoredNameSlack];
+    // The trigrams of ASCII bytes alone are in m_asciiPresent already. The usual names of Latin
+    // letters are folded here and give those holding a letter beyond ASCII, all others give all
+    // theirs as the search shows them (lower case, code page 850 converted) and folds them.
+    static_assert(kMaxRecordName <= 0xFF);
+    char room[2 + kMaxRecordName + kStoredNameSlack];
+    char* const folded = room + 2; // zero bytes on either side
+    room[0] = room[1] = 0;
+    std::memcpy(folded, name.data(), name.size());
     std::memset(folded + name.size(), 0, kStoredNameSlack);
-    if (FoldLatinName(name, folded)) {
-        SetWordTrigrams(folded, name.size(), m_present, [](std::uint64_t word) { return word; });
+    std::uint8_t pairsAt[kMaxRecordName / 2];
+    const int pairs = FoldLatinLetters(folded, name.size(), pairsAt);
+    if (pairs < 0) {
+        char shown[platform::ShownNameRoom(kMaxRecordName)];
+        AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
         return;
     }
-    char shown[platform::ShownNameRoom(kMaxRecordName)];
-    AddShownName(std::string_view(shown, platform::ShownNameInto(name, true, shown)));
+    // The trigrams holding the letter at i, i + 1 begin at i - 2..i + 1. Those reaching beyond
+    // the name hold a zero byte and are dropped.
+    for (int pair = 0; pair < pairs; ++pair) {
+        const std::uint64_t word =
+            __builtin_bswap64(platform::AsciiUpperBytes(GetLE64(room + pairsAt[pair])));
+        SetTrigrams<4>(m_present.data(), word);
+    }
 }
 
-// Trigrams holding a zero byte count nowhere: no name holds one, they come only from the zero
-// bytes read behind names.
-std::uint64_t TNameIndexBuilder::PresentWord(std::size_t word) const {
-    return (m_present[word] & TrigramBitsWithoutZero(word)) |
-           (m_asciiPresent[word] & AsciiTrigramBits(word));
+// Calls visit(word, bits) once with each word of the trigrams gathered, word * 64 + bit, that
+// holds one. Trigrams holding a zero byte count nowhere: no name holds one, they come only from
+// the zero bytes read behind names. The trigram word * 64 + bit has the first byte word >> 10,
+// the second (word >> 2) & 0xFF and the third (word & 3) * 64 + bit.
+template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit) const {
+    const auto visitWithoutZero = [&visit](std::size_t word, std::uint64_t bits) {
+        if (word % 4 == 0) bits &= ~std::uint64_t{1}; // a zero third byte
+        if (bits != 0) visit(word, bits);
+    };
+    // Those of ASCII bytes but zero, where m_asciiPresent counts.
+    const auto isAscii = [](std::size_t first, std::size_t second, std::size_t quarter) {
+        return first <= 0x7F && second <= 0x7F && quarter < 2;
+    };
+    for (std::size_t first = 1; first <= 0x7F; ++first) {
+        std::size_t firsts[2], seconds[2]; // the bytes stored for them
+        const unsigned firstCount = AsciiBytesFoldingTo(first, firsts);
+        for (std::size_t second = 1; second <= 0x7F; ++second) {
+            const unsigned secondCount = AsciiBytesFoldingTo(second, seconds);
+            for (std::size_t quarter = 0; quarter < 2; ++quarter) {
+                std::uint64_t stored = 0;
+                for (unsigned i = 0; i < firstCount; ++i)
+                    for (unsigned j = 0; j < secondCount; ++j)
+                        stored |= m_asciiPresent[firsts[i] << 10 | seconds[j] << 2 | quarter];
+                if (quarter == 1)
+                    stored = (stored & ~kLowerThird) | (stored & kLowerThird) >> ('a' - 'A');
+                const std::size_t word = first << 10 | second << 2 | quarter;
+                visitWithoutZero(word, m_present[word] | stored);
+            }
+        }
+    }
+    // The others, four words for each first and second byte.
+    for (std::size_t word = std::size_t{1} << 10; word < m_present.size(); word += 4) {
+        const std::uint64_t* const bits = &m_present[word];
+        const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
+        if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
+        for (std::size_t quarter = 0; quarter < 4; ++quarter)
+            if (!isAscii(first, second, quarter)) visitWithoutZero(word + quarter, bits[quarter]);
+    }
 }
 
 void TNameIndex::Build(const TMediumIndex& medium) {
@@ -246,15 +295,17 @@ void TNameIndex::Build(const TMediumIndex& medium) {
 
 void TNameIndex::Build(const TNameIndexBuilder& names) {
     // Which of the 2^24 trigrams occur, exactly; then as many table bits as eight per trigram.
-    const std::size_t words = names.m_present.size();
+    std::vector<std::pair<std::size_t, std::uint64_t>> words;
     std::uint64_t count = 0;
-    for (std::size_t word = 0; word < words; ++word)
-        count += static_cast<std::uint64_t>(std::popcount(names.PresentWord(word)));
+    names.ForEachPresentWord([&words, &count](std::size_t word, std::uint64_t bits) {
+        words.emplace_back(word, bits);
+        count += static_cast<std::uint64_t>(std::popcount(bits));
+    });
     m_bitsLog2 = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(count * 8)),
                                       kMinBitsLog2, kMaxBitsLog2);
     m_bits.assign((std::size_t{1} << m_bitsLog2) / 64, 0);
-    for (std::size_t word = 0; word < words; ++word)
-        for (std::uint64_t rest = names.PresentWord(word); rest != 0; rest &= rest - 1) {
+    for (const auto& [word, bits] : words)
+        for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
             const auto trigram = static_cast<std::uint32_t>(
                 word * 64 + static_cast<unsigned>(std::countr_zero(rest)));
             SetBit(m_bits, SlotOf(trigram, m_bitsLog2));

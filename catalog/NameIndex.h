@@ -28,15 +28,19 @@ public:
 
 private:
     friend class TNameIndex;
+    // AddNameBeyondAscii for each name of AddStoredNames's run holding a byte beyond ASCII among
+    // the bytes at p..p + 7 from doneUpTo on; returns the end of the last name gathered.
+    std::size_t AddNamesBeyondAscii(std::string_view run, std::size_t p, std::size_t doneUpTo);
     // The trigrams of a stored name beyond ASCII that gathering it in m_asciiPresent leaves out.
     void AddNameBeyondAscii(std::string_view name);
-    // Whether trigram word * 64 + bit is present, for bit 0..63.
-    std::uint64_t PresentWord(std::size_t word) const;
+    // Calls visit(word, bits) with each word of the trigrams gathered that holds one.
+    template <class Visit> void ForEachPresentWord(Visit&& visit) const;
 
     std::vector<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
-    // The trigrams of stored names folded eight bytes at a time, each word's bytes behind the
-    // name's end taken as zero bytes, which no name holds. Only those of ASCII bytes but zero
-    // count; names with other bytes are gathered in m_present besides.
+    // The trigrams of stored names as they are stored, eight bytes at a time, each word's bytes
+    // behind the name's end taken as zero bytes, which no name holds. Only those of ASCII bytes
+    // but zero count, folded when the index is made. Those holding a byte beyond ASCII are
+    // gathered in m_present.
     std::vector<std::uint64_t> m_asciiPresent;
 };
 

@@ -491,8 +491,8 @@ public:
         return !m_open.empty();
     }
 
+    // Lists hostDir once Continues has been asked about it.
     std::shared_ptr<DirectoryListing> List(const std::string& hostDir) {
-        Continues(hostDir);
         std::shared_ptr<const OpenDirectory> parent =
             m_open.empty() ? nullptr : m_open.back().Dir.lock();
         const DirectoryListing::Entry* listed = nullptr;
@@ -546,11 +546,11 @@ private:
         dir.NextSubdir = dir.FirstSubdir;
         try {
             for (std::size_t i = listing.DotEntries; i < listing.Entries.size(); ++i) {
-                DirectoryListing::Entry entry = listing.Entries[i];
-                if (!(entry.Attr & faDirectory)) continue;
-                entry.NameOffset = static_cast<std::uint32_t>(m_subdirNames.size());
-                m_subdirNames += listing.NameOf(listing.Entries[i]);
-                m_subdirs.push_back(entry);
+                const DirectoryListing::Entry& listed = listing.Entries[i];
+                if (!(listed.Attr & faDirectory)) continue;
+                DirectoryListing::Entry& kept = m_subdirs.emplace_back(listed);
+                kept.NameOffset = static_cast<std::uint32_t>(m_subdirNames.size());
+                m_subdirNames += listing.NameOf(listed);
             }
         } catch (const std::bad_alloc&) {
             m_subdirs.resize(dir.FirstSubdir);

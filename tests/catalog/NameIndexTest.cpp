@@ -100,6 +100,7 @@ TEST(NameIndexTest, StoredNamesGiveTheTrigramsOfTheNamesAsShown) {
                                  "\xA4\xC3",
                                  "\x8ESSEN",
                                  "\xE9t\xE9",
+                                 "\xC3\xA4 \xE9t\xE9",
                                  "ab\xCEz",
                                  "\x84rger \x81"
                                  "ber",
