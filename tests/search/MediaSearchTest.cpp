@@ -6,12 +6,14 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -88,6 +90,18 @@ std::size_t ThreadCount() {
     std::size_t threads = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         ++threads;
+    return threads;
+}
+
+// ThreadCount once it is down to expected, or after a few seconds: a thread that has just been
+// joined is still listed for a moment, until the kernel has released it.
+std::size_t ThreadCountSettled(std::size_t expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t threads = ThreadCount();
+    while (threads > expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        threads = ThreadCount();
+    }
     return threads;
 }
 
@@ -559,7 +573,7 @@ TEST_F(MediaSearch, ASearchEndedInTheMiddleEndsAsWithoutReadAheadAndLeavesNoThre
         ASSERT_TRUE(serial.aborted || serial.rowFailed);
         const std::size_t threads = ThreadCount();
         EXPECT_EQ(RunObserved(nullptr, Names("readme")), serial);
-        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_EQ(ThreadCountSettled(threads), threads);
     }
 }
 
