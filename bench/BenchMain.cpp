@@ -358,13 +358,6 @@ double ReadIntoDirList(const std::string& dataPath) {
     return seconds;
 }
 
-double TimeRead(const BenchTree& tree, int runs) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, ReadIntoDirList(tree.DataPath));
-    return best;
-}
-
 std::uint64_t StatusValueKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -819,7 +812,7 @@ int main(int argc, char** argv) {
     // Ours and cat take turns, so that a change of the machine's load meets both.
     double read1m = 1e300, cat1m = 1e300;
     for (int i = 0; i < 10; ++i) {
-        read1m = std::min(read1m, TimeRead(t1m, 1));
+        read1m = std::min(read1m, ReadIntoDirList(t1m.DataPath));
         cat1m = std::min(cat1m, BestProcess(2, {"cat", t1m.DataHost}, Output::DevNull));
     }
     Figure("read 1 000 000 entries (" + Thousands(HostFileSize(t1m.DataHost)) + " bytes)", read1m,
@@ -841,8 +834,12 @@ int main(int argc, char** argv) {
         Info("the read in the window's process: " + std::to_string(read * 1000).substr(0, 5) +
              " ms, in this one: " + std::to_string(read1m * 1000).substr(0, 5) + " ms");
     }
-    const double read100k = TimeRead(t100k, 10);
-    const double read200k = TimeRead(t200k, 10);
+    // Both sizes take turns, so that a change of the machine's load meets both.
+    double read100k = 1e300, read200k = 1e300;
+    for (int i = 0; i < 10; ++i) {
+        read100k = std::min(read100k, ReadIntoDirList(t100k.DataPath));
+        read200k = std::min(read200k, ReadIntoDirList(t200k.DataPath));
+    }
     Figure("read 200 000 entries vs 100 000 entries", read200k, read100k, "half the size", 2.2);
 
     std::printf("Peak memory of a medium read into memory\n");
