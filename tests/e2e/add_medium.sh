@@ -40,8 +40,7 @@ e2e_shot add_medium_question.png
 e2e_keys "$question" Return
 e2e_wait_window_gone '^Verzeichnisse einlesen$' 30
 e2e_shot add_medium_done.png
-e2e_keys "$wid" alt+F4
-e2e_wait_program_exit || e2e_fail "the program ended with status $?"
+e2e_close_program "$wid" || e2e_fail "the program ended with status $?"
 
 [ -f "$prog/CD000001.DAT" ] || e2e_fail "no data file: $(ls "$prog")"
 [ -f "$prog/CD000001.CMT" ] || e2e_fail "no remarks file: $(ls "$prog")"

@@ -65,8 +65,7 @@ start_in_contents() {
 }
 
 close_program() {
-    e2e_keys "$1" alt+F4
-    e2e_wait_program_exit || e2e_fail "the program ended with status $?"
+    e2e_close_program "$1" || e2e_fail "the program ended with status $?"
 }
 
 # The bars' places in the window: the vertical bar right of the left pane, each remark bar

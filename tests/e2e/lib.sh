@@ -123,14 +123,53 @@ e2e_start_program() {
     E2E_PIDS+=($!)
 }
 
-# Waits until the program started last has ended (at most SECONDS, default 20) and
+# What process PID (default: the program started last) is doing: its threads' states and where
+# they wait, and the window the window manager holds active.
+e2e_program_state() {
+    ps -L -o tid=,stat=,wchan:32=,comm= -p "${1:-$E2E_PROGRAM_PID}" 2>&1 || true
+    echo "active window: $(xdotool getactivewindow 2>&1 || true)"
+}
+
+# Waits until the program started last has ended (at most SECONDS, default 60) and
 # returns its exit status.
 e2e_wait_program_exit() {
     local seconds=${1:-60}
-    e2e_wait_for "$seconds" sh -c "! kill -0 $E2E_PROGRAM_PID" || e2e_fail "the program did not end"
+    e2e_wait_for "$seconds" sh -c "! kill -0 $E2E_PROGRAM_PID" ||
+        e2e_fail "the program did not end; $(e2e_program_state)"
     local status=0
     wait "$E2E_PROGRAM_PID" || status=$?
     return "$status"
+}
+
+# Succeeds when process PID shows a modal window (a question or a message).
+e2e_shows_modal() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [[ "$(xprop -id "$id" _NET_WM_STATE 2>/dev/null)" == *_NET_WM_STATE_MODAL* ]] && return 0
+    done
+    return 1
+}
+
+# Closes a program with Alt+F4 on its main window WID, as a person does, and waits for it to
+# end: the program started last, whose exit status it returns, or process PID. On a busy X
+# server the window manager can miss the keys; they are sent again while the window stays
+# open without a question or message of the program.
+e2e_close_program() {
+    local wid=$1 pid=${2:-$E2E_PROGRAM_PID} round
+    e2e_keys "$wid" alt+F4
+    for round in 1 2 3; do
+        e2e_wait_for 10 sh -c "! kill -0 $pid" && break
+        xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable || break
+        e2e_shows_modal "$pid" && break
+        echo "e2e: the window is still open 10 s after Alt+F4, which is sent again;" \
+            "$(e2e_program_state "$pid")" >&2
+        e2e_keys "$wid" alt+F4 || true
+    done
+    if [ -n "${2:-}" ]; then
+        e2e_wait_for 30 sh -c "! kill -0 $pid" || e2e_fail "the program did not end; $(e2e_program_state "$pid")"
+    else
+        e2e_wait_program_exit
+    fi
 }
 
 # Prints the id of the first visible window whose name matches TITLE_REGEX.

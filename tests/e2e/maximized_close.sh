@@ -23,8 +23,7 @@ for run in 1 2; do
     wid=$(e2e_wait_window '^V&T Volutrak')
     maximize "$wid"
     [ "$run" = 1 ] && e2e_shot maximized_close.png
-    e2e_keys "$wid" alt+F4
-    e2e_wait_program_exit || e2e_fail "run $run: the program ended with status $?"
+    e2e_close_program "$wid" || e2e_fail "run $run: the program ended with status $?"
     stored=$(grep -E '^WIN_[XYWH]=' "$prog/VOLUTRAK.INI" | tr '\n' ' ')
     [ "$stored" = "WIN_X=100 WIN_Y=80 WIN_W=620 WIN_H=460 " ] ||
         e2e_fail "run $run: stored $stored, expected the normal window's frame at 100,80"

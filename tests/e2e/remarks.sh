@@ -61,8 +61,7 @@ copy_all() {
 }
 
 stop() {
-    e2e_keys "$wid" alt+F4
-    e2e_wait_program_exit || e2e_fail "the program ended with status $?"
+    e2e_close_program "$wid" || e2e_fail "the program ended with status $?"
 }
 
 # First run: a remark for the directory dos, one for its file edit.com, reached by Tab

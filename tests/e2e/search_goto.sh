@@ -43,5 +43,4 @@ e2e_wait_active "$results"
 xdotool key --clearmodifiers alt+l
 e2e_wait_window_gone 'Suchergebnisse'
 
-e2e_keys "$main" alt+F4
-e2e_wait_program_exit || e2e_fail "the program ended with status $?"
+e2e_close_program "$main" || e2e_fail "the program ended with status $?"

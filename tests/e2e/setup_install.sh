@@ -93,7 +93,6 @@ e2e_type "$add" 'Installiert'
 e2e_keys "$add" Tab Tab Return
 e2e_wait_for 30 test -f "$target/CD000001.DAT" || e2e_fail "the installed program added no medium"
 e2e_wait_window_gone '^Verzeichnisse einlesen$' 30
-e2e_keys "$main" alt+F4
-e2e_wait_for 20 sh -c "! kill -0 $pid" || e2e_fail "the installed program did not end"
+e2e_close_program "$main" "$pid"
 "$VOLUTRAK_BIN_DIR/VOLUTRAK/volutrak-cli" -C "$target" tree Installiert | grep -qi 'dos.edit.com' ||
     e2e_fail "the medium in the installed catalog lacks its files"

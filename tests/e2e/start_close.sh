@@ -21,7 +21,6 @@ width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\
 e2e_shot start_close.png
 
 xdotool windowsize --sync "$wid" 760 500
-e2e_keys "$wid" alt+F4
-e2e_wait_program_exit || e2e_fail "the program ended with status $?"
+e2e_close_program "$wid" || e2e_fail "the program ended with status $?"
 grep -qx 'WIN_W=760' "$prog/VOLUTRAK.INI" || e2e_fail "WIN_W not stored: $(grep WIN_ "$prog/VOLUTRAK.INI")"
 [ ! -e "$prog/VOLUTRAK.LCK" ] || e2e_fail "the instance lock was left behind"
