@@ -430,7 +430,10 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         if (!listing) return Finish(kDosNoMoreFiles);
         rec.m_listing = std::move(listing);
         rec.m_next = dir->IsRoot ? rec.m_listing->DotEntries : 0;
-        rec.m_pattern = name == "*.*" ? "*" : std::string(name);
+        if (name == "*.*" || name == "*")
+            rec.m_pattern.clear();
+        else
+            rec.m_pattern = name;
         rec.m_attr = attr;
     } catch (const std::bad_alloc&) {
         FindClose(rec);
@@ -447,7 +450,7 @@ int FindNext(TSearchRec& rec) {
         const DirectoryListing::Entry& entry = entries[rec.m_next++];
         if ((entry.Attr & rejected) != 0) continue;
         const std::string_view name = rec.m_listing->NameOf(entry);
-        if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, name)) continue;
+        if (!rec.m_pattern.empty() && !MatchDosPattern(rec.m_pattern, name)) continue;
         rec.Name.assign(name);
         rec.Attr = entry.Attr;
         rec.Size = entry.Size;
