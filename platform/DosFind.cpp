@@ -1,6 +1,7 @@
 #include "platform/DosFind.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -76,16 +77,20 @@ std::uint64_t UpperWord(const char* bytes) {
     return AsciiUpperBytes(word);
 }
 
-// A big-endian word with only its first count bytes (0..8) kept.
-std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-    return count == 0 ? 0 : word & (~std::uint64_t{0} << (64 - 8 * count));
-}
+// What keeps the first n bytes (0..8) of a big-endian word.
+constexpr auto kFirstBytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t n = 1; n <= 8; ++n)
+        masks[n] = ~std::uint64_t{0} << (64 - 8 * n);
+    return masks;
+}();
 
 // name must be followed by at least 16 readable bytes, so that two fixed loads suffice.
 SortKey MakeSortKey(const char* name, std::size_t length, std::uint32_t index) {
     length = std::min<std::size_t>(length, 16);
-    return {FirstBytes(UpperWord(name), std::min<std::size_t>(length, 8)),
-            FirstBytes(UpperWord(name + 8), length > 8 ? length - 8 : 0), index};
+    const std::size_t high = std::min<std::size_t>(length, 8);
+    return {UpperWord(name) & kFirstBytes[high], UpperWord(name + 8) & kFirstBytes[length - high],
+            index};
 }
 
 // The names of a listing as they are read, one after the other. Its room only grows, and a name
