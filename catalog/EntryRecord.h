@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,22 +43,71 @@ inline std::uint8_t FixedPartFor(std::uint64_t maxSize) {
     return maxSize > kMaxClassicSize ? kWideFixedPart : kClassicFixedPart;
 }
 
+// Writes the fixed part of the record, wide (15 bytes) or classic (11), to out.
+template <bool kWide> inline void PutRecordFields(const TEntryRecord& record, std::uint8_t* out) {
+    out[kRecordLevelOffset] = record.Level;
+    out[kRecordNameLengthOffset] = static_cast<std::uint8_t>(record.Name.size());
+    if constexpr (kWide)
+        PutLE64(out + kRecordSizeOffset, record.Size);
+    else
+        PutLE32(out + kRecordSizeOffset, static_cast<std::uint32_t>(record.Size));
+    PutLE32(out + (kWide ? kWideTimeOffset : kClassicTimeOffset), record.Time);
+    out[kWide ? kWideAttrOffset : kClassicAttrOffset] = record.Attr;
+}
+
 // Writes the record with the given fixed part (11 or 15) to out, which has room for
 // kMaxEntryRecord bytes; returns the record's length. The caller keeps the name within 1..255
 // bytes and, for the classic form, the size within kMaxClassicSize.
 inline std::size_t EncodeEntryRecord(const TEntryRecord& record, std::uint8_t fixedPart,
                                      std::uint8_t* out) {
-    const bool wide = fixedPart == kWideFixedPart;
-    out[kRecordLevelOffset] = record.Level;
-    out[kRecordNameLengthOffset] = static_cast<std::uint8_t>(record.Name.size());
-    if (wide)
-        PutLE64(out + kRecordSizeOffset, record.Size);
+    if (fixedPart == kWideFixedPart)
+        PutRecordFields<true>(record, out);
     else
-        PutLE32(out + kRecordSizeOffset, static_cast<std::uint32_t>(record.Size));
-    PutLE32(out + (wide ? kWideTimeOffset : kClassicTimeOffset), record.Time);
-    out[wide ? kWideAttrOffset : kClassicAttrOffset] = record.Attr;
+        PutRecordFields<false>(record, out);
     std::memcpy(out + fixedPart, record.Name.data(), record.Name.size());
     return fixedPart + record.Name.size();
+}
+
+// The bytes EncodeRecordInWords reads behind a name and writes behind a record, at most.
+inline constexpr std::size_t kRecordWordSlack = 15;
+
+// EncodeEntryRecord for a fixed part known when compiling, written in words and the name in
+// 16-byte pieces:
+// kRecordWordSlack readable bytes follow the name, and out has room for as many behind
+// kMaxEntryRecord bytes.
+template <std::uint8_t kFixedPart>
+inline std::size_t EncodeRecordInWords(const TEntryRecord& record, std::uint8_t* out) {
+    static_assert(kFixedPart == kClassicFixedPart || kFixedPart == kWideFixedPart);
+    const auto put = [out](std::size_t at, auto value) {
+        if constexpr (std::endian::native == std::endian::big) {
+            if constexpr (sizeof value == 8)
+                value = __builtin_bswap64(value);
+            else
+                value = __builtin_bswap32(value);
+        }
+        std::memcpy(out + at, &value, sizeof value);
+    };
+    const std::uint64_t front = record.Level | std::uint64_t{record.Name.size()} << 8 |
+                                record.Size << (8 * kRecordSizeOffset);
+    // The bytes behind the fixed part are the name's, written after it.
+    if constexpr (kFixedPart == kWideFixedPart) {
+        put(0, front);
+        put(8, record.Size >> (64 - 8 * kRecordSizeOffset) |
+                   std::uint64_t{record.Time} << (8 * (kWideTimeOffset - 8)) |
+                   std::uint64_t{record.Attr} << (8 * (kWideAttrOffset - 8)));
+    } else {
+        put(0, (front & 0xFFFF'FFFF'FFFF) | std::uint64_t{record.Time} << (8 * kClassicTimeOffset));
+        put(8,
+            static_cast<std::uint32_t>(record.Time >> 16 | std::uint32_t{record.Attr}
+                                                               << (8 * (kClassicAttrOffset - 8))));
+    }
+    const char* const name = record.Name.data();
+    std::size_t i = 0;
+    do {
+        std::memcpy(out + kFixedPart + i, name + i, 16);
+        i += 16;
+    } while (i < record.Name.size());
+    return kFixedPart + record.Name.size();
 }
 
 // Reads the record at p from `available` bytes. Returns its length, or 0 when the record is not

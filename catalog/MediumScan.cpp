@@ -72,7 +72,7 @@ bool TMediumScan::ScanDir(platform::IMessageTarget* window, std::string_view dir
         m_walkPath.assign(1, root);
         m_subdirs.clear();
         m_subdirNames.clear();
-        return WalkDirectory(window, prefix, level, m_entries.Add(nullptr, dirPath));
+        return WalkDirectory(window, prefix, level, m_entries.Add({dirPath}));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -100,14 +100,19 @@ bool TMediumScan::WalkDirectory(platform::IMessageTarget* window, std::string& p
                               static_cast<platform::WPARAM>(found),
                               reinterpret_cast<platform::LPARAM>(prefix.c_str()));
     }
+    // The directory's files go on the scan list at once.
     m_files.clear();
-    for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
-        if (!(rec.Attr & platform::faDirectory))
-            ok = AddEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level, true) != nullptr;
-        else if (!IsDotEntry(rec.Name))
-            AddSubdir(rec);
+    try {
+        for (; found == 0 && ok && !m_scanAborted; found = platform::FindNext(rec)) {
+            if (!(rec.Attr & platform::faDirectory))
+                m_files.push_back(StoreEntry(dir, rec.Name, rec.Size, rec.Time, rec.Attr, level));
+            else if (!IsDotEntry(rec.Name))
+                AddSubdir(rec);
+        }
+        if (ok) m_scanList->AddItems(m_files.data(), static_cast<std::int32_t>(m_files.size()));
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    if (ok) ok = ListFiles();
     // Its subdirectories are opened in it.
     const std::shared_ptr<const void> keepOpen = platform::KeepSearchDirectory(rec);
     platform::FindClose(rec);
@@ -148,35 +153,29 @@ void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
     m_subdirs.push_back(subdir);
 }
 
+TFileEntry* TMediumScan::StoreEntry(const TFileEntry* dir, std::string_view name,
+                                    std::uint64_t size, std::uint32_t time, std::uint8_t attr,
+                                    std::uint32_t level) {
+    // Devices, pipes and sockets have no contents of their own.
+    const std::uint64_t contents = (attr & platform::faSysFile) ? 0 : size;
+    TFileEntry* entry =
+        m_entries.Add({name, dir, contents, time, attr, static_cast<std::uint8_t>(level)});
+    m_largestSize = std::max(m_largestSize, contents);
+    if (!(attr & platform::faDirectory) && !m_descriptionNameMet &&
+        DescriptionKindOf(name) != TDescriptionKind::None)
+        m_descriptionNameMet = true;
+    return entry;
+}
+
 const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view name,
                                         std::uint64_t size, std::uint32_t time, std::uint8_t attr,
-                                        std::uint32_t level, bool listLater) {
+                                        std::uint32_t level) {
     try {
-        TFileEntry* entry = m_entries.Add(dir, name);
-        // Devices, pipes and sockets have no contents of their own.
-        entry->Size = (attr & platform::faSysFile) ? 0 : size;
-        entry->Time = time;
-        entry->Attr = attr;
-        entry->Level = static_cast<std::uint8_t>(level);
-        m_largestSize = std::max(m_largestSize, entry->Size);
-        if (!(attr & platform::faDirectory) && DescriptionKindOf(name) != TDescriptionKind::None)
-            m_descriptionNameMet = true;
-        if (listLater)
-            m_files.push_back(entry);
-        else
-            m_scanList->Add(entry);
+        TFileEntry* entry = StoreEntry(dir, name, size, time, attr, level);
+        m_scanList->Add(entry);
         return entry;
     } catch (const std::bad_alloc&) {
         return nullptr;
-    }
-}
-
-bool TMediumScan::ListFiles() {
-    try {
-        m_scanList->AddItems(m_files.data(), static_cast<std::int32_t>(m_files.size()));
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
     }
 }
 
@@ -190,7 +189,6 @@ bool TMediumScan::MayDescend(const TIdentity& directory, std::uint32_t level) co
 ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBufferedFile& file) {
     if (!m_scanList || m_scanList->Count() == 0) return ResultCode::NothingToStore;
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 0);
-    const std::int32_t count = m_scanList->Count();
     const std::uint8_t fixedPart = FixedPartFor(m_largestSize);
     try {
         m_names = std::make_unique<TNameIndexBuilder>();
@@ -208,35 +206,58 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         } catch (const std::exception&) { // no thread: gathered here
         }
     }
-    // Records are encoded one after the other into a block that goes to the file when full, in
-    // one write without passing through the file's buffer.
-    constexpr std::size_t kBlockSize = 1024 * kMaxEntryRecord;
-    std::size_t used = 0;
-    try {
-        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (used + kMaxEntryRecord > kBlockSize) {
-                if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
-                used = 0;
-            }
-            const auto* entry = static_cast<const TFileEntry*>(m_scanList->At(i));
-            const TEntryRecord fields{static_cast<std::uint8_t>(entry->Level),
-                                      platform::CutUtf8(entry->Name, kMaxRecordName), entry->Size,
-                                      entry->Time, entry->Attr};
-            used += EncodeEntryRecord(fields, fixedPart, block.get() + used);
-            if (i % 10 == 0 && count > 1)
-                platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, Percent(i, count - 1));
-        }
-        if (!file.Write(block.get(), used)) return ResultCode::CannotWrite;
-    } catch (const std::bad_alloc&) { // the block or the file's buffer
-        return ResultCode::NoMemory;
-    }
+    const ResultCode written = fixedPart == kWideFixedPart
+                                   ? WriteRecords<kWideFixedPart>(window, file)
+                                   : WriteRecords<kClassicFixedPart>(window, file);
+    if (written != ResultCode::Ok) return written;
     if (gathering.joinable()) {
         gathering.join();
         m_namesGathered = true;
         if (!gathered) m_names.reset(); // the index is made from the file instead
     }
     platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0, 100);
+    return ResultCode::Ok;
+}
+
+// Records are encoded one after the other into a block that goes to the file when full, in one
+// write without passing through the file's buffer. The names come from the store, which keeps
+// readable bytes behind each.
+template <std::uint8_t kFixedPart>
+ResultCode TMediumScan::WriteRecords(platform::IMessageTarget* window, TBufferedFile& file) {
+    static_assert(TScanEntryStore::kNameSlack >= kRecordWordSlack);
+    constexpr std::size_t kBlockSize = 1024 * kMaxEntryRecord;
+    constexpr std::size_t kRecordRoom = kMaxEntryRecord + kRecordWordSlack;
+    const bool cutNames = m_entries.LongestName() > kMaxRecordName;
+    const std::int32_t count = m_scanList->Count();
+    std::size_t used = 0;
+    std::int32_t index = 0;
+    std::int32_t untilProgress = 1; // entries before the next WM_WRITEPROGRESS, every tenth
+    bool failed = false;
+    try {
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
+        m_scanList->Collection().ForEachItem([&](const void* item) {
+            if (failed) return;
+            if (used + kRecordRoom > kBlockSize) {
+                failed = !file.Write(block.get(), used);
+                used = 0;
+            }
+            const auto* entry = static_cast<const TFileEntry*>(item);
+            const TEntryRecord fields{entry->Level,
+                                      cutNames ? platform::CutUtf8(entry->Name, kMaxRecordName)
+                                               : entry->Name,
+                                      entry->Size, entry->Time, entry->Attr};
+            used += EncodeRecordInWords<kFixedPart>(fields, block.get() + used);
+            if (--untilProgress == 0 && count > 1) {
+                untilProgress = 10;
+                platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0,
+                                      Percent(index, count - 1));
+            }
+            ++index;
+        });
+        if (failed || !file.Write(block.get(), used)) return ResultCode::CannotWrite;
+    } catch (const std::bad_alloc&) { // the block or the file's buffer
+        return ResultCode::NoMemory;
+    }
     return ResultCode::Ok;
 }
 

@@ -121,18 +121,20 @@ private:
     bool EnsureScanList();
     bool WalkDirectory(platform::IMessageTarget* window, std::string& prefix, std::uint32_t level,
                        const TFileEntry* dir);
-    // The new entry, nil when it cannot be stored; put on the scan list, or with listLater on
-    // m_files, for ListFiles to put there with the directory's other files at once.
+    // The new entry, stored but on no list yet. Throws std::bad_alloc when there is no room.
+    TFileEntry* StoreEntry(const TFileEntry* dir, std::string_view name, std::uint64_t size,
+                           std::uint32_t time, std::uint8_t attr, std::uint32_t level);
+    // The new entry put on the scan list; nil when it cannot be stored.
     const TFileEntry* AddEntry(const TFileEntry* dir, std::string_view name, std::uint64_t size,
-                               std::uint32_t time, std::uint8_t attr, std::uint32_t level,
-                               bool listLater = false);
-    // Puts the files of the directory just listed (m_files) on the scan list.
-    bool ListFiles();
+                               std::uint32_t time, std::uint8_t attr, std::uint32_t level);
     void AddSubdir(const platform::TSearchRec& rec);
     bool MayDescend(const TIdentity& directory, std::uint32_t level) const;
     // The trigrams of the scan list's names into m_names (WriteEntries, on a thread of its
     // own where threads may read ahead); false when memory ran out.
     bool GatherNames() noexcept;
+    // The records of WriteEntries, in the form of the fixed part given.
+    template <std::uint8_t kFixedPart>
+    ResultCode WriteRecords(platform::IMessageTarget* window, TBufferedFile& file);
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                            std::string& dataPath);
     void DescriptionStep(platform::IMessageTarget* window, const std::string& dir,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -63,7 +64,7 @@ bool HasBit(const std::vector<std::uint64_t>& bits, std::uint32_t bit) {
     return (bits[bit / 64] >> (bit % 64)) & 1;
 }
 
-void SetBit(std::vector<std::uint64_t>& bits, std::uint32_t bit) {
+void SetBit(std::uint64_t* bits, std::uint32_t bit) {
     bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
@@ -107,25 +108,56 @@ template <unsigned count> void SetTrigrams(std::uint64_t* present, std::uint64_t
     }
 }
 
-// Sets the bits of the trigrams of the size bytes at bytes in present, eight bytes at a time.
+// Marks in seen the count trigrams beginning in the first bytes of bytes, the first byte
+// highest: those of bytes 0..2, 1..3 and so on. With kAsciiOnly those holding a byte beyond
+// ASCII are left out; without, the caller knows there are none.
+template <unsigned count, bool kAsciiOnly>
+void MarkAsciiTrigrams(std::uint8_t* seen, std::uint64_t bytes) {
+    for (unsigned k = 0; k < count; ++k) {
+        const auto trigram = static_cast<std::uint32_t>(bytes >> (40 - 8 * k)) & 0xFFFFFF;
+        if (!kAsciiOnly || (trigram & 0x808080) == 0) seen[trigram] = 1;
+    }
+}
+
+// Marks the trigrams of the eight bytes of word (in file order) in seen: those beginning in the
+// first six. Returns the high bits of the bytes that are not ASCII.
+std::uint64_t MarkWordTrigrams(std::uint8_t* seen, std::uint64_t word) {
+    const std::uint64_t high = word & kHighBits;
+    if (high == 0) [[likely]]
+        MarkAsciiTrigrams<6, false>(seen, __builtin_bswap64(word));
+    else
+        MarkAsciiTrigrams<6, true>(seen, __builtin_bswap64(word));
+    return high;
+}
+
+// Marks the trigrams of ASCII bytes of the size bytes at bytes in seen, eight bytes at a time.
 // Those eight from p hold the trigrams beginning at p..p+5; the words overlap by two bytes, so
 // they hold all trigrams. The bytes behind size, of which at least seven can be read, count as
 // zero: what they make goes only into trigrams holding a zero byte, which are dropped. Returns
 // the high bits of the bytes that are not ASCII.
-std::uint64_t SetWordTrigrams(const char* bytes, std::size_t size,
-                              std::vector<std::uint64_t>& present) {
+std::uint64_t MarkNameTrigrams(const char* bytes, std::size_t size, std::uint8_t* seen) {
     std::uint64_t high = 0;
     std::size_t p = 0;
     do {
         const std::size_t left = size - p;
         const std::uint64_t inName =
             left >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * left)) - 1;
-        const std::uint64_t word = GetLE64(bytes + p) & inName;
-        high |= word & kHighBits;
-        SetTrigrams<6>(present.data(), __builtin_bswap64(word));
+        high |= MarkWordTrigrams(seen, GetLE64(bytes + p) & inName);
         p += 6;
     } while (p + 2 < size);
     return high;
+}
+
+// The bits of 64 bytes that are each 0 or 1, the first byte in bit 0.
+std::uint64_t BitsOfBytes(const std::uint8_t* bytes) {
+    std::uint64_t any = 0;
+    for (unsigned i = 0; i < 64; i += 8)
+        any |= GetLE64(bytes + i);
+    if (any == 0) return 0;
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < 64; i += 8) // byte j of the word times 2^(7-j) meet in its top byte
+        bits |= (GetLE64(bytes + i) * 0x0102040810204080) >> 56 << i;
+    return bits;
 }
 
 // The ASCII bytes that fold to c as AsciiUpper folds: none for a-z, c and its lower case for A-Z.
@@ -173,29 +205,40 @@ int FoldLatinLetters(char* name, std::size_t size, std::uint8_t* pairsAt) {
 
 } // namespace
 
+void TNameIndexBuilder::TFreeTable::operator()(void* table) const noexcept {
+    std::free(table);
+}
+
+template <class T> TNameIndexBuilder::TTable<T> TNameIndexBuilder::ZeroedTable(std::size_t count) {
+    // A table this large comes as fresh pages, which need no clearing.
+    TTable<T> table(static_cast<T*>(std::calloc(count, sizeof(T))));
+    if (!table) throw std::bad_alloc();
+    return table;
+}
+
 TNameIndexBuilder::TNameIndexBuilder()
-    : m_present(std::size_t{1} << 18), m_asciiPresent(std::size_t{1} << 18) {}
+    : m_present(ZeroedTable<std::uint64_t>(kTrigramWords)),
+      m_asciiSeen(ZeroedTable<std::uint8_t>(kAsciiTrigramRoom)) {}
 
 void TNameIndexBuilder::AddShownName(std::string_view name) {
-    ForEachFoldedTrigram(name, [this](std::uint32_t trigram) { SetBit(m_present, trigram); });
+    ForEachFoldedTrigram(name, [this](std::uint32_t trigram) { SetBit(m_present.get(), trigram); });
 }
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
     name = name.substr(0, kMaxRecordName);
-    if (SetWordTrigrams(name.data(), name.size(), m_asciiPresent) != 0) AddNameBeyondAscii(name);
+    if (MarkNameTrigrams(name.data(), name.size(), m_asciiSeen.get()) != 0)
+        AddNameBeyondAscii(name);
 }
 
 void TNameIndexBuilder::AddStoredNames(std::string_view run) {
     // The run is taken eight bytes at a time like a name: the trigrams across a name's end hold
     // its zero byte and are dropped.
     const char* const bytes = run.data();
-    std::uint64_t* const present = m_asciiPresent.data();
+    std::uint8_t* const seen = m_asciiSeen.get();
     std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
     for (std::size_t p = 0; p < run.size(); p += 6) {
-        const std::uint64_t word = GetLE64(bytes + p);
-        if ((word & kHighBits) != 0 && doneUpTo < p + 8) [[unlikely]]
+        if (MarkWordTrigrams(seen, GetLE64(bytes + p)) != 0 && doneUpTo < p + 8) [[unlikely]]
             doneUpTo = AddNamesBeyondAscii(run, p, doneUpTo);
-        SetTrigrams<6>(present, __builtin_bswap64(word));
     }
 }
 
@@ -219,7 +262,7 @@ std::size_t TNameIndexBuilder::AddNamesBeyondAscii(std::string_view run, std::si
 }
 
 void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
-    // The trigrams of ASCII bytes alone are in m_asciiPresent already. The usual names of Latin
+    // The trigrams of ASCII bytes alone are in m_asciiSeen already. The usual names of Latin
     // letters are folded here and give those holding a letter beyond ASCII, all others give all
     // theirs as the search shows them (lower case, code page 850 converted) and folds them.
     static_assert(kMaxRecordName <= 0xFF);
@@ -240,7 +283,7 @@ void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
     for (int pair = 0; pair < pairs; ++pair) {
         const std::uint64_t word =
             __builtin_bswap64(platform::AsciiUpperBytes(GetLE64(room + pairsAt[pair])));
-        SetTrigrams<4>(m_present.data(), word);
+        SetTrigrams<4>(m_present.get(), word);
     }
 }
 
@@ -253,7 +296,7 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
         if (word % 4 == 0) bits &= ~std::uint64_t{1}; // a zero third byte
         if (bits != 0) visit(word, bits);
     };
-    // Those of ASCII bytes but zero, where m_asciiPresent counts.
+    // Those of ASCII bytes but zero, where m_asciiSeen counts.
     const auto isAscii = [](std::size_t first, std::size_t second, std::size_t quarter) {
         return first <= 0x7F && second <= 0x7F && quarter < 2;
     };
@@ -266,7 +309,8 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
                 std::uint64_t stored = 0;
                 for (unsigned i = 0; i < firstCount; ++i)
                     for (unsigned j = 0; j < secondCount; ++j)
-                        stored |= m_asciiPresent[firsts[i] << 10 | seconds[j] << 2 | quarter];
+                        stored |= BitsOfBytes(
+                            &m_asciiSeen[firsts[i] << 16 | seconds[j] << 8 | quarter * 64]);
                 if (quarter == 1)
                     stored = (stored & ~kLowerThird) | (stored & kLowerThird) >> ('a' - 'A');
                 const std::size_t word = first << 10 | second << 2 | quarter;
@@ -275,7 +319,7 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
         }
     }
     // The others, four words for each first and second byte.
-    for (std::size_t word = std::size_t{1} << 10; word < m_present.size(); word += 4) {
+    for (std::size_t word = std::size_t{1} << 10; word < kTrigramWords; word += 4) {
         const std::uint64_t* const bits = &m_present[word];
         const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
         if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
@@ -308,7 +352,7 @@ void TNameIndex::Build(const TNameIndexBuilder& names) {
         for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
             const auto trigram = static_cast<std::uint32_t>(
                 word * 64 + static_cast<unsigned>(std::countr_zero(rest)));
-            SetBit(m_bits, SlotOf(trigram, m_bitsLog2));
+            SetBit(m_bits.data(), SlotOf(trigram, m_bitsLog2));
         }
 }
 

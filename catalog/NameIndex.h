@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,17 +32,26 @@ private:
     // AddNameBeyondAscii for each name of AddStoredNames's run holding a byte beyond ASCII among
     // the bytes at p..p + 7 from doneUpTo on; returns the end of the last name gathered.
     std::size_t AddNamesBeyondAscii(std::string_view run, std::size_t p, std::size_t doneUpTo);
-    // The trigrams of a stored name beyond ASCII that gathering it in m_asciiPresent leaves out.
+    // The trigrams of a stored name beyond ASCII that gathering it in m_asciiSeen leaves out.
     void AddNameBeyondAscii(std::string_view name);
     // Calls visit(word, bits) with each word of the trigrams gathered that holds one.
     template <class Visit> void ForEachPresentWord(Visit&& visit) const;
 
-    std::vector<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
-    // The trigrams of stored names as they are stored, eight bytes at a time, each word's bytes
-    // behind the name's end taken as zero bytes, which no name holds. Only those of ASCII bytes
-    // but zero count, folded when the index is made. Those holding a byte beyond ASCII are
-    // gathered in m_present.
-    std::vector<std::uint64_t> m_asciiPresent;
+    // Tables in zeroed memory from the system: the pages no trigram falls in are never made.
+    struct TFreeTable {
+        void operator()(void* table) const noexcept;
+    };
+    template <class T> using TTable = std::unique_ptr<T[], TFreeTable>;
+    template <class T> static TTable<T> ZeroedTable(std::size_t count); // throws std::bad_alloc
+    static constexpr std::size_t kTrigramWords = std::size_t{1} << 18;
+    static constexpr std::size_t kAsciiTrigramRoom = std::size_t{1} << 23;
+
+    TTable<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
+    // The trigrams of ASCII bytes of stored names, a byte for each (the trigram as an index,
+    // 1 when it occurs), marked eight name bytes at a time, each word's bytes behind the name's
+    // end taken as zero bytes, which no name holds. Only those without a zero byte count, folded
+    // when the index is made. Those holding a byte beyond ASCII are gathered in m_present.
+    TTable<std::uint8_t> m_asciiSeen;
 };
 
 // The name index of a medium, CDnnnnnn.IDX beside its data file: the set of the three-byte

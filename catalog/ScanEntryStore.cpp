@@ -1,8 +1,5 @@
 #include "catalog/ScanEntryStore.h"
 
-#include <algorithm>
-#include <cstring>
-#include <new>
 #include <type_traits>
 
 // Records are made in place and never destroyed one by one.
@@ -14,44 +11,34 @@ constexpr std::size_t kEntriesPerBlock = platform::LargeBlock::kUnit / sizeof(TF
 
 } // namespace
 
-std::string_view TScanEntryStore::Keep(std::string_view text) {
-    const std::size_t room = text.size() + 1 + kNameSlack;
-    if (m_textBlocks.empty() || m_textBlocks.back().Size() - m_textUsed.back() < room) {
-        m_textBlocks.reserve(m_textBlocks.size() + 1);
-        m_textUsed.reserve(m_textBlocks.size() + 1);
-        m_textBlocks.emplace_back(room);
-        m_textUsed.push_back(0);
-    }
-    // The block's bytes start zeroed: the zero behind the name is there already.
-    char* const space = m_textBlocks.back().Data() + m_textUsed.back();
-    std::memcpy(space, text.data(), text.size());
-    m_textUsed.back() += text.size() + 1;
-    m_longestName = std::max(m_longestName, text.size());
-    return std::string_view(space, text.size());
+std::string_view TScanEntryStore::KeepWalkedDirName(std::string_view name) {
+    return m_walkedDirNames.emplace_back(name);
 }
 
-TFileEntry* TScanEntryStore::Add(const TFileEntry* parent, std::string_view name) {
-    // Room for the record first: a failing request changes nothing.
-    if (m_entriesLeft == 0) {
-        m_entryBlocks.reserve(m_entryBlocks.size() + 1);
-        m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(TFileEntry));
-        m_entriesLeft = kEntriesPerBlock;
-    }
-    const std::string_view kept =
-        parent ? Keep(name) : std::string_view(m_walkedDirNames.emplace_back(name));
-    void* slot =
-        m_entryBlocks.back().Data() + (kEntriesPerBlock - m_entriesLeft--) * sizeof(TFileEntry);
-    TFileEntry* entry = new (slot) TFileEntry;
-    entry->Parent = parent;
-    entry->Name = kept;
-    return entry;
+void TScanEntryStore::AddEntryBlock() {
+    m_entryBlocks.reserve(m_entryBlocks.size() + 1);
+    m_entryBlocks.emplace_back(kEntriesPerBlock * sizeof(TFileEntry));
+    m_nextEntry = reinterpret_cast<TFileEntry*>(m_entryBlocks.back().Data());
+    m_entriesLeft = kEntriesPerBlock;
+}
+
+void TScanEntryStore::AddTextBlock(std::size_t room) {
+    const std::size_t lastUsed = m_textBlocks.empty() ? 0 : TextUsed(m_textBlocks.size() - 1);
+    m_textBlocks.reserve(m_textBlocks.size() + 1);
+    m_textUsed.reserve(m_textBlocks.size());
+    platform::LargeBlock& added = m_textBlocks.emplace_back(room);
+    if (m_textBlocks.size() > 1) m_textUsed.push_back(lastUsed); // reserved: cannot fail
+    m_textNext = added.Data();
+    m_textEnd = added.Data() + added.Size();
 }
 
 void TScanEntryStore::Clear() {
     m_entryBlocks.clear();
+    m_nextEntry = nullptr;
     m_entriesLeft = 0;
     m_textBlocks.clear();
     m_textUsed.clear();
+    m_textNext = m_textEnd = nullptr;
     m_longestName = 0;
     m_walkedDirNames.clear();
 }

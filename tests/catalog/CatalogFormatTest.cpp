@@ -118,6 +118,41 @@ TEST(EntryRecordFormat, WideRecordBytesHoldA64BitSize) {
     EXPECT_EQ(decoded.Name, "DVD.ISO");
 }
 
+// The add writes records in words, with the name in 16-byte pieces from a store that keeps
+// readable bytes behind it: the record is the same, and nothing before it is touched.
+TEST(EntryRecordFormat, RecordsWrittenInWordsEqualTheRecordsWrittenByteByByte) {
+    const std::string names[] = {"A",
+                                 "README.TXT",
+                                 std::string(15, 'n'),
+                                 std::string(16, 'o'),
+                                 std::string(17, 'p'),
+                                 std::string(255, 'q')};
+    const std::uint64_t sizes[] = {0, 0x7FFFFFFF, 5ull << 30, 0xFEDCBA9876543210};
+    for (const std::string& name : names)
+        for (const std::uint64_t size : sizes) {
+            const TEntryRecord record{0xC3, name, size, 0x89ABCDEF, 0x3F};
+            std::string stored = name; // with readable bytes behind it
+            stored.append(kRecordWordSlack, 'x');
+            const TEntryRecord fromStore{record.Level,
+                                         std::string_view(stored).substr(0, name.size()),
+                                         record.Size, record.Time, record.Attr};
+            std::uint8_t bytes[kMaxEntryRecord];
+            std::uint8_t words[1 + kMaxEntryRecord + kRecordWordSlack];
+            words[0] = 0x5A;
+            if (size <= kMaxClassicSize) {
+                const std::size_t length = EncodeEntryRecord(record, kClassicFixedPart, bytes);
+                ASSERT_EQ(EncodeRecordInWords<kClassicFixedPart>(fromStore, words + 1), length);
+                EXPECT_EQ(Bytes(words + 1, words + 1 + length), Bytes(bytes, bytes + length))
+                    << name.size() << " " << size;
+            }
+            const std::size_t length = EncodeEntryRecord(record, kWideFixedPart, bytes);
+            ASSERT_EQ(EncodeRecordInWords<kWideFixedPart>(fromStore, words + 1), length);
+            EXPECT_EQ(Bytes(words + 1, words + 1 + length), Bytes(bytes, bytes + length))
+                << name.size() << " " << size;
+            EXPECT_EQ(words[0], 0x5A);
+        }
+}
+
 TEST(EntryRecordFormat, IncompleteRecordsAreNotDecoded) {
     std::uint8_t out[kMaxEntryRecord];
     const std::size_t length =
