@@ -29,7 +29,7 @@ struct DirectoryListing {
     std::shared_ptr<const class OpenDirectory> Dir;
 
     std::string_view NameOf(const Entry& entry) const {
-        return std::string_view(Names).substr(entry.NameOffset, entry.NameLength);
+        return std::string_view(Names.data() + entry.NameOffset, entry.NameLength);
     }
 };
 

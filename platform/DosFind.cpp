@@ -1,6 +1,7 @@
 #include "platform/DosFind.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -38,43 +39,27 @@ constexpr int kSelectingBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 std::atomic<unsigned> g_latencyMicroseconds{0};
 
-// Fills the entry from the stat data of the host entry name (all but its name and DOS stamp).
-void FillFields(DirectoryListing::Entry& entry, std::string_view name, const struct stat& st) {
-    entry.Size = DosSizeOf(st);
-    entry.Device = st.st_dev;
-    entry.Inode = st.st_ino;
-    entry.HostTime = st.st_mtime;
-    entry.Attr = DosAttributesOf(st, name);
-}
-
-// Whether name holds a backslash; the eight bytes behind its end must be readable. A word at a
-// time: short names are the rule, and a call of memchr costs more than the whole test.
-bool HoldsBackslash(std::string_view name) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    for (std::size_t at = 0; at < name.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + at, sizeof word);
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        // Bytes behind the name become 0xFF, which is no backslash.
-        if (const std::size_t left = name.size() - at; left < 8)
-            word |= ~std::uint64_t{0} << (8 * left);
-        const std::uint64_t differs = word ^ (kOnes * '\\');
-        if (((differs - kOnes) & ~differs & (0x80 * kOnes)) != 0) return true;
-    }
-    return false;
-}
-
-// Appends the DOS form of a host name to names and fills the entry from its stat data (all but
-// the DOS stamp). The eight bytes behind the name must be readable.
-void FillEntry(DirectoryListing::Entry& entry, std::string& names, std::string_view name,
-               const struct stat& st) {
-    entry.NameOffset = static_cast<std::uint32_t>(names.size());
-    if (!HoldsBackslash(name))
-        names += name;
+// The attributes that the type and mode of a host entry give: all but hidden, which its name
+// gives.
+std::uint8_t ModeAttributes(mode_t mode) {
+    std::uint8_t attr = 0;
+    if (S_ISDIR(mode))
+        attr |= faDirectory;
+    else if (S_ISREG(mode) || S_ISLNK(mode))
+        attr |= faArchive;
     else
-        names += DosNameOf(name);
-    entry.NameLength = static_cast<std::uint32_t>(names.size() - entry.NameOffset);
-    FillFields(entry, name, st);
+        attr |= faSysFile;
+    if (!S_ISLNK(mode) && !(mode & S_IWUSR)) attr |= faReadOnly;
+    return attr;
+}
+
+// The entry of a host entry from its stat data, its name and DOS stamp left out.
+DirectoryListing::Entry EntryOf(const struct stat& st, std::uint8_t attr) {
+    return {.Size = DosSizeOf(st),
+            .Device = st.st_dev,
+            .Inode = st.st_ino,
+            .HostTime = st.st_mtime,
+            .Attr = attr};
 }
 
 // The first 16 bytes of a name with a-z as A-Z, zero-padded, as two big-endian numbers: they
@@ -92,17 +77,61 @@ std::uint64_t UpperWord(const char* bytes) {
     return AsciiUpperBytes(word);
 }
 
-// A big-endian word with only its first count bytes (0..8) kept.
-std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-    return count == 0 ? 0 : word & (~std::uint64_t{0} << (64 - 8 * count));
+// What keeps the first n bytes (0..8) of a big-endian word.
+constexpr auto kFirstBytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t n = 1; n <= 8; ++n)
+        masks[n] = ~std::uint64_t{0} << (64 - 8 * n);
+    return masks;
+}();
+
+// name must be followed by at least 16 readable bytes, so that two fixed loads suffice.
+SortKey MakeSortKey(const char* name, std::size_t length, std::uint32_t index) {
+    length = std::min<std::size_t>(length, 16);
+    const std::size_t high = std::min<std::size_t>(length, 8);
+    return {UpperWord(name) & kFirstBytes[high], UpperWord(name + 8) & kFirstBytes[length - high],
+            index};
 }
 
-// name.data() must be followed by at least 16 readable bytes, so that two fixed loads suffice.
-SortKey MakeSortKey(std::string_view name, std::uint32_t index) {
-    const std::size_t length = std::min<std::size_t>(name.size(), 16);
-    return {FirstBytes(UpperWord(name.data()), std::min<std::size_t>(length, 8)),
-            FirstBytes(UpperWord(name.data() + 8), length > 8 ? length - 8 : 0), index};
-}
+// The names of a listing as they are read, one after the other. Its room only grows, and a name
+// is copied a word at a time: names are short, and a call of memcpy costs more than the copy.
+class NameScratch {
+public:
+    // What a word-wise copy may write, and MakeSortKey read, behind the last name.
+    static constexpr std::size_t kSlack = 16;
+
+    void Clear() { m_used = 0; }
+    std::size_t Size() const { return m_used; }
+    const char* Data() const { return m_bytes.data(); }
+
+    // Makes room for names of more bytes in all behind those kept.
+    void MakeRoom(std::size_t more) {
+        if (m_bytes.size() < m_used + more + kSlack) m_bytes.resize(m_used + more + kSlack);
+    }
+
+    // Appends a name within the room made, whose bytes may be read in whole words up to its end.
+    // Returns where it begins.
+    const char* AppendWords(const char* name, std::size_t length) {
+        char* const to = m_bytes.data() + m_used;
+        for (std::size_t at = 0; at < length; at += 8)
+            std::memcpy(to + at, name + at, 8);
+        m_used += length;
+        return to;
+    }
+
+    // Appends a name, making room for it and for more bytes of names behind it.
+    const char* Append(std::string_view name, std::size_t more) {
+        MakeRoom(name.size() + more);
+        char* const to = m_bytes.data() + m_used;
+        std::memcpy(to, name.data(), name.size());
+        m_used += name.size();
+        return to;
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_used = 0;
+};
 
 std::atomic<std::size_t> g_openDirectories{0};
 
@@ -119,13 +148,14 @@ std::shared_ptr<const OpenDirectory> AdoptDirectory(int fd) {
     }
 }
 
-// Room for the raw entries of one getdents64 call, kept per thread between listings, and eight
-// bytes more, so that a name can be read a word at a time up to its end.
+// Room for the raw entries of one getdents64 call, kept per thread between listings, and 16
+// bytes more, so that a name can be read a word at a time up to its end, and its first 16
+// bytes at once.
 constexpr std::size_t kDirentBufferSize = 32 * 1024;
 
 char* DirentBuffer() {
     thread_local std::unique_ptr<char[]> buffer;
-    if (!buffer) buffer = std::make_unique<char[]>(kDirentBufferSize + 8);
+    if (!buffer) buffer = std::make_unique<char[]>(kDirentBufferSize + 16);
     return buffer.get();
 }
 
@@ -161,6 +191,16 @@ RawEntry ReadRawEntry(const char* record) {
     return raw;
 }
 
+bool IsDotName(std::string_view name) {
+    return name.size() <= 2 && name[0] == '.' && (name.size() == 1 || name[1] == '.');
+}
+
+// The first backslash at or behind from, or end.
+const char* NextBackslash(const char* from, const char* end) {
+    const void* found = std::memchr(from, '\\', static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+}
+
 // Reads a directory in one pass: getdents64 and one fstatat per entry on the directory's
 // descriptor, links not followed; entries that vanish meanwhile are left out. "." and ".."
 // carry self, the directory's own time and attributes, as DOS writes both when it makes a
@@ -168,12 +208,14 @@ RawEntry ReadRawEntry(const char* record) {
 // per directory more, and a walk lists many small directories.
 void ReadListing(int fd, DirectoryListing::Entry self, DirectoryListing& listing) {
     char* const buffer = DirentBuffer();
-    // Scratch space kept between listings: names and entries as read, then their order.
-    thread_local std::string names;
+    // Scratch space kept between listings: names and entries as read, and their order.
+    thread_local NameScratch names;
     thread_local std::vector<DirectoryListing::Entry> found;
     thread_local std::vector<SortKey> order;
-    names.assign(1, '.');
+    names.Clear();
     found.clear();
+    order.clear();
+    names.Append(".", 0);
     self.NameOffset = 0;
     self.NameLength = 1;
     std::optional<DirectoryListing::Entry> parent;
@@ -182,32 +224,41 @@ void ReadListing(int fd, DirectoryListing::Entry self, DirectoryListing& listing
     for (;;) {
         const ssize_t got = ::getdents64(fd, buffer, kDirentBufferSize);
         if (got <= 0) break;
-        for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);
-             pos += RawEntryLength(buffer + pos)) {
-            const RawEntry entry = ReadRawEntry(buffer + pos);
-            if (entry.Name == ".") continue;
-            if (entry.Name == "..") {
-                parent = self;
-                parent->NameOffset = static_cast<std::uint32_t>(names.size());
-                parent->NameLength = 2;
-                parent->Inode = entry.Inode;
-                names += "..";
+        const char* const end = buffer + got;
+        // No name of the records is longer than they are.
+        names.MakeRoom(static_cast<std::size_t>(got));
+        // A backslash is rare in a name: one search of the records finds the next.
+        const char* backslash = buffer;
+        for (const char* record = buffer; record < end; record += RawEntryLength(record)) {
+            const RawEntry entry = ReadRawEntry(record);
+            if (IsDotName(entry.Name)) {
+                if (entry.Name.size() == 2) {
+                    parent = self;
+                    parent->NameOffset = static_cast<std::uint32_t>(names.Size());
+                    parent->NameLength = 2;
+                    parent->Inode = entry.Inode;
+                    names.Append("..", static_cast<std::size_t>(end - record));
+                }
                 continue;
             }
             SimulateSearchLatency();
             if (::fstatat(fd, entry.Name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            FillEntry(found.emplace_back(), names, entry.Name, st);
+            // Hidden by its name: "." and ".." were left out above.
+            DirectoryListing::Entry& added = found.emplace_back(
+                EntryOf(st, ModeAttributes(st.st_mode) | (entry.Name[0] == '.' ? faHidden : 0)));
+            added.NameOffset = static_cast<std::uint32_t>(names.Size());
+            if (backslash < entry.Name.data()) backslash = NextBackslash(entry.Name.data(), end);
+            const char* const name =
+                backslash >= entry.Name.data() + entry.Name.size()
+                    ? names.AppendWords(entry.Name.data(), entry.Name.size())
+                    : names.Append(DosNameOf(entry.Name), static_cast<std::size_t>(end - record));
+            added.NameLength = static_cast<std::uint32_t>(names.Size() - added.NameOffset);
+            order.push_back(
+                MakeSortKey(name, added.NameLength, static_cast<std::uint32_t>(found.size() - 1)));
         }
     }
 
-    const std::size_t namesLength = names.size();
-    names.append(16, '\0'); // what MakeSortKey may read beyond the last name
-    order.clear();
-    for (std::uint32_t i = 0; i < found.size(); ++i)
-        order.push_back(MakeSortKey(
-            std::string_view(names).substr(found[i].NameOffset, found[i].NameLength), i));
-    // The scratch space keeps its room for the next listing.
-    listing.Names.assign(names, 0, namesLength);
+    listing.Names.assign(names.Data(), names.Size());
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.High != b.High) return a.High < b.High;
         if (a.Low != b.Low) return a.Low < b.Low;
@@ -306,9 +357,7 @@ std::shared_ptr<DirectoryListing> ReadDirectory(const OpenDirectory& dir, struct
 
 bool ReadDirectoryInto(const OpenDirectory& dir, struct stat& dirStat, DirectoryListing& listing) {
     if (::fstat(dir.Fd(), &dirStat) != 0) return false;
-    DirectoryListing::Entry self;
-    FillFields(self, ".", dirStat);
-    ReadListing(dir.Fd(), self, listing);
+    ReadListing(dir.Fd(), EntryOf(dirStat, ModeAttributes(dirStat.st_mode)), listing);
     return true;
 }
 
@@ -338,15 +387,8 @@ void SimulateSearchLatency() {
 }
 
 std::uint8_t DosAttributesOf(const struct stat& st, std::string_view name) {
-    std::uint8_t attr = 0;
-    if (S_ISDIR(st.st_mode))
-        attr |= faDirectory;
-    else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-        attr |= faArchive;
-    else
-        attr |= faSysFile;
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) attr |= faReadOnly;
-    if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= faHidden;
+    std::uint8_t attr = ModeAttributes(st.st_mode);
+    if (!name.empty() && name[0] == '.' && !IsDotName(name)) attr |= faHidden;
     return attr;
 }
 
@@ -393,7 +435,10 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
         if (!listing) return Finish(kDosNoMoreFiles);
         rec.m_listing = std::move(listing);
         rec.m_next = dir->IsRoot ? rec.m_listing->DotEntries : 0;
-        rec.m_pattern = name == "*.*" ? "*" : std::string(name);
+        if (name == "*.*" || name == "*")
+            rec.m_pattern.clear();
+        else
+            rec.m_pattern = name;
         rec.m_attr = attr;
     } catch (const std::bad_alloc&) {
         FindClose(rec);
@@ -410,7 +455,7 @@ int FindNext(TSearchRec& rec) {
         const DirectoryListing::Entry& entry = entries[rec.m_next++];
         if ((entry.Attr & rejected) != 0) continue;
         const std::string_view name = rec.m_listing->NameOf(entry);
-        if (rec.m_pattern != "*" && !MatchDosPattern(rec.m_pattern, name)) continue;
+        if (!rec.m_pattern.empty() && !MatchDosPattern(rec.m_pattern, name)) continue;
         rec.Name.assign(name);
         rec.Attr = entry.Attr;
         rec.Size = entry.Size;

@@ -37,7 +37,7 @@ struct TSearchRec {
     // Search state, owned by the record; FindClose releases it.
     std::shared_ptr<const DirectoryListing> m_listing;
     std::size_t m_next = 0;
-    std::string m_pattern;
+    std::string m_pattern; // empty: every name matches
     int m_attr = 0;
 };
 

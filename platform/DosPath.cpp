@@ -1,7 +1,10 @@
 #include "platform/DosPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -110,18 +113,24 @@ bool IsOwnDosName(std::string_view hostName) {
 
 namespace {
 
-// Calls step(component) for each component behind the drive ("E:"), left to right; components
-// end at '\\' or '/', and empty ones and "." are left out.
-template <typename Step> void ForEachComponent(std::string_view dosPath, Step step) {
+// Calls step(start, component) for each component that begins at from (behind the drive, "E:",
+// or behind a separator) or later, left to right, with where it begins; components end at '\\'
+// or '/'.
+template <typename Step>
+void ForEachComponent(std::string_view dosPath, std::size_t from, Step step) {
     // The next '/' is looked up only when the last one is passed.
-    std::size_t slash = dosPath.find('/', 2);
-    for (std::size_t start = 2; start <= dosPath.size();) {
+    std::size_t slash = dosPath.find('/', from);
+    for (std::size_t start = from; start <= dosPath.size();) {
         if (slash < start) slash = dosPath.find('/', start);
         const std::size_t end = std::min({dosPath.find('\\', start), slash, dosPath.size()});
-        const std::string_view component = dosPath.substr(start, end - start);
+        step(start, dosPath.substr(start, end - start));
         start = end + 1;
-        if (!component.empty() && component != ".") step(component);
     }
+}
+
+// Whether a component is one that a path leaves out: an empty one or ".".
+bool IsLeftOut(std::string_view component) {
+    return component.empty() || component == ".";
 }
 
 // The drive of a DOS path and its components with "." and ".." applied.
@@ -129,7 +138,8 @@ const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view
     if (dosPath.size() < 2 || dosPath[1] != ':') return nullptr;
     const Drive* drive = CurrentDrives().Find(dosPath[0]);
     if (!drive) return nullptr;
-    ForEachComponent(dosPath, [&](std::string_view component) {
+    ForEachComponent(dosPath, 2, [&](std::size_t, std::string_view component) {
+        if (IsLeftOut(component)) return;
         if (component != "..")
             components.push_back(component);
         else if (!components.empty())
@@ -138,9 +148,105 @@ const Drive* SplitDosPath(std::string_view dosPath, std::vector<std::string_view
     return drive;
 }
 
-bool MayHoldStandIns(std::string_view dosPath) {
-    return dosPath.find(kBackslashStandIn[0]) != std::string_view::npos;
+// How many bytes a and b have in common at their beginning, compared a word at a time.
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
+    const std::size_t length = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (x == y) continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return at + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+        else
+            return at + static_cast<std::size_t>(std::countl_zero(x ^ y)) / 8;
+    }
+    while (at < length && a[at] == b[at])
+        ++at;
+    return at;
 }
+
+// The host path of the DOS path converted last on a thread. A walk makes the next one by adding
+// a component or by replacing the last ones, so the conversion resumes behind the components
+// that the two have in common.
+class ExactPathCache {
+public:
+    // The host path of dosPath, whose drive is drive; root tells whether it names the root.
+    const std::string& Convert(const Drive& drive, std::string_view dosPath, bool& root) {
+        const std::size_t resume = Resume(drive, dosPath);
+        m_valid = false; // until converted: an allocation may fail on the way
+        if (resume == 0) {
+            m_driveDir.assign(drive.HostDir);
+            m_host.assign(drive.HostDir);
+            m_starts.clear();
+            m_marks.clear();
+            m_marking = true;
+        }
+        const std::size_t from = m_marks.empty() ? 2 : m_marks.back().DosStart;
+        const bool standIns = dosPath.find(kBackslashStandIn[0], from) != std::string_view::npos;
+        ForEachComponent(dosPath, from, [&](std::size_t start, std::string_view component) {
+            if (m_marking && (m_marks.empty() || m_marks.back().DosStart != start))
+                m_marks.push_back({start, m_host.size(), m_starts.size()});
+            if (IsLeftOut(component)) return;
+            if (component == "..") {
+                if (!m_starts.empty()) {
+                    m_host.resize(m_starts.back());
+                    m_starts.pop_back();
+                }
+                // The marks of the components taken back no longer hold, and no more are made.
+                while (!m_marks.empty() && m_marks.back().Depth > m_starts.size())
+                    m_marks.pop_back();
+                m_marking = false;
+                return;
+            }
+            m_starts.push_back(m_host.size());
+            if (m_host.back() != '/') m_host += '/';
+            if (standIns && component.find(kBackslashStandIn) != std::string_view::npos)
+                m_host += HostNameOf(component);
+            else
+                m_host += component;
+        });
+        m_dos.assign(dosPath);
+        m_valid = true;
+        root = m_starts.empty();
+        return m_host;
+    }
+
+private:
+    // The state at the start of a component of m_dos: the length of m_host and of m_starts.
+    struct Mark {
+        std::size_t DosStart = 0, HostLength = 0, Depth = 0;
+    };
+
+    // Takes the conversion back to the last component start that dosPath shares with the path
+    // converted last, and returns 1 + its mark; 0 when it starts anew.
+    std::size_t Resume(const Drive& drive, std::string_view dosPath) {
+        if (!m_valid || m_driveDir != drive.HostDir) return 0;
+        const std::size_t common = CommonPrefixLength(m_dos, dosPath);
+        for (std::size_t i = m_marks.size(); i-- > 0;) {
+            const Mark mark = m_marks[i];
+            if (mark.DosStart > common) continue;
+            m_host.resize(mark.HostLength);
+            m_starts.resize(mark.Depth);
+            m_marks.resize(i + 1);
+            m_marking = true;
+            return i + 1;
+        }
+        return 0;
+    }
+
+    bool m_valid = false;
+    std::string m_dos;      // the DOS path converted last
+    std::string m_driveDir; // the host directory of its drive
+    std::string m_host;     // its host path
+    // The length of m_host before each component taken, so that ".." can take it back.
+    std::vector<std::size_t> m_starts;
+    // The state at component starts of m_dos, in order: up to its first "..", less those that
+    // a ".." took back.
+    std::vector<Mark> m_marks;
+    bool m_marking = true;
+};
 
 } // namespace
 
@@ -148,29 +254,11 @@ bool ExactDosPath(std::string_view dosPath, ResolvedDosPath& resolved) {
     if (dosPath.size() < 2 || dosPath[1] != ':') return false;
     const Drive* drive = CurrentDrives().Find(dosPath[0]);
     if (!drive) return false;
-    const bool standIns = MayHoldStandIns(dosPath);
-    std::string& host = resolved.Host;
-    host.assign(drive->HostDir);
-    // The length of host before each component taken so far, so that ".." can take it back.
-    thread_local std::vector<std::size_t> starts;
-    starts.clear();
-    ForEachComponent(dosPath, [&](std::string_view component) {
-        if (component == "..") {
-            if (!starts.empty()) {
-                host.resize(starts.back());
-                starts.pop_back();
-            }
-            return;
-        }
-        starts.push_back(host.size());
-        if (host.back() != '/') host += '/';
-        if (standIns && component.find(kBackslashStandIn) != std::string_view::npos)
-            host += HostNameOf(component);
-        else
-            host += component;
-    });
+    thread_local ExactPathCache cache;
+    bool root = false;
+    resolved.Host.assign(cache.Convert(*drive, dosPath, root));
     resolved.DriveOf = drive;
-    resolved.IsRoot = starts.empty();
+    resolved.IsRoot = root;
     resolved.LastComponent.clear();
     return true;
 }

@@ -545,12 +545,14 @@ private:
         Opened& dir = m_open.back();
         dir.NextSubdir = dir.FirstSubdir;
         try {
-            for (std::size_t i = listing.DotEntries; i < listing.Entries.size(); ++i) {
-                const DirectoryListing::Entry& listed = listing.Entries[i];
-                if (!(listed.Attr & faDirectory)) continue;
-                DirectoryListing::Entry& kept = m_subdirs.emplace_back(listed);
+            const auto end = listing.Entries.end();
+            for (auto listed =
+                     listing.Entries.begin() + static_cast<std::ptrdiff_t>(listing.DotEntries);
+                 listed != end; ++listed) {
+                if (!(listed->Attr & faDirectory)) continue;
+                DirectoryListing::Entry& kept = m_subdirs.emplace_back(*listed);
                 kept.NameOffset = static_cast<std::uint32_t>(m_subdirNames.size());
-                m_subdirNames += listing.NameOf(listed);
+                m_subdirNames += listing.NameOf(*listed);
             }
         } catch (const std::bad_alloc&) {
             m_subdirs.resize(dir.FirstSubdir);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/DosPath.h"
+#include "platform/DosPathResolve.h"
 #include "platform/DriveTable.h"
 #include "tests/support/TempDrive.h"
 
@@ -59,6 +60,44 @@ TEST_F(DosPathTest, MapsDosPathsToHostPathsComponentByComponent) {
     EXPECT_EQ(platform::HostPathOf("\\Tools"), std::nullopt);
     EXPECT_EQ(platform::HostPathOf("Tools"), std::nullopt);
     EXPECT_EQ(platform::HostPathOf(""), std::nullopt);
+}
+
+// A walk converts paths one after the other that share their first components: each comes out
+// as if converted alone, whatever came before it, also once its drive is mapped elsewhere.
+TEST_F(DosPathTest, ConvertsPathsThatFollowEachOtherExactly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"E:\\Tools\\", "/Tools"},
+        {"E:\\Tools\\Sub\\", "/Tools/Sub"},
+        {"E:\\Tools\\Sub\\Deep\\", "/Tools/Sub/Deep"},
+        {"E:\\Tools\\Other\\", "/Tools/Other"},
+        {"E:\\Tools\\Oth", "/Tools/Oth"},
+        {"E:\\Tools\\Sub\\..\\X\\", "/Tools/X"},
+        {"E:\\Tools\\Sub\\..\\Y", "/Tools/Y"},
+        {"E:\\Tools\\Sub\\Deep\\..\\..\\Z", "/Tools/Z"},
+        {"E:\\Tools\\Sub\\Deep\\.\\W", "/Tools/Sub/Deep/W"},
+        {"E:\\Tools/Sub\\Deep", "/Tools/Sub/Deep"},
+        {"E:\\Tools\\\\Sub", "/Tools/Sub"},
+        {"E:\\a" + kStandIn + "b\\c", "/a\\b/c"},
+        {"E:\\a" + kStandIn + "b\\d", "/a\\b/d"},
+        {"e:\\Tools", "/Tools"},
+        {"E:\\Tools\\..", ""},
+        {"E:", ""},
+        {"E:\\Tools\\Sub", "/Tools/Sub"},
+    };
+    platform::ResolvedDosPath resolved;
+    for (const auto& [dos, host] : cases) {
+        SCOPED_TRACE(dos);
+        ASSERT_TRUE(platform::ExactDosPath(dos, resolved));
+        EXPECT_EQ(resolved.Host, m_root + host);
+        EXPECT_EQ(resolved.IsRoot, host.empty());
+    }
+    {
+        const testsupport::TempDrive elsewhere('e');
+        ASSERT_TRUE(platform::ExactDosPath("E:\\Tools\\Sub", resolved));
+        EXPECT_EQ(resolved.Host, RealPath(elsewhere.HostDir()) + "/Tools/Sub");
+    }
+    ASSERT_TRUE(platform::ExactDosPath("E:\\Tools\\Sub", resolved));
+    EXPECT_EQ(resolved.Host, m_root + "/Tools/Sub");
 }
 
 TEST_F(DosPathTest, HostPathsRoundTripThroughTheirDosForm) {
