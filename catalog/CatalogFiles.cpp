@@ -13,57 +13,77 @@
 
 namespace {
 
-// A name of up to kAsciiBlock bytes of ASCII only, shown at once: kAsciiBlock bytes are read
-// from in and written to out (only the first `length` of them count). False, with nothing
-// written, when a byte of the name is beyond ASCII. There is no test per byte, so names of
-// differing lengths and cases cost the same and leave the branch predictor little to miss.
+// A name of ASCII only, shown a block at a time: whole blocks are read from in and written to
+// out, the last one filled up with zeros (only the first `length` bytes count). False when a
+// byte of the name is beyond ASCII; out then holds nothing of use. There is no test per byte, so
+// names of differing lengths and cases cost the same and leave the branch predictor little to
+// miss.
 using TBytes = unsigned char __attribute__((vector_size(16)));
-constexpr std::size_t kAsciiBlock = 2 * sizeof(TBytes);
+using TSignedBytes = signed char __attribute__((vector_size(16)));
+constexpr std::size_t kBlock = sizeof(TBytes);
 
-bool ShowAsciiBlock(const char* in, std::size_t length, bool lower, char* out) {
-    // kFirst[kAsciiBlock - length ..] marks the first `length` bytes of a block.
-    static constexpr std::array<unsigned char, 2 * kAsciiBlock> kFirst = [] {
-        std::array<unsigned char, 2 * kAsciiBlock> first{};
-        for (std::size_t i = 0; i < kAsciiBlock; ++i)
+// The bytes ShowAsciiName reads and writes for a name of `length` bytes.
+constexpr std::size_t AsciiBlockBytes(std::size_t length) {
+    return (length + kBlock - 1) / kBlock * kBlock;
+}
+
+template <bool kLower> bool ShowAsciiName(const char* in, std::size_t length, char* out) {
+    // kFirst[kBlock - n ..] marks the first n bytes of a block (1 <= n <= kBlock).
+    static constexpr std::array<unsigned char, 2 * kBlock> kFirst = [] {
+        std::array<unsigned char, 2 * kBlock> first{};
+        for (std::size_t i = 0; i < kBlock; ++i)
             first[i] = 0xFF;
         return first;
     }();
-    TBytes bytes[2], inName[2];
-    std::memcpy(bytes, in, kAsciiBlock);
-    std::memcpy(inName, kFirst.data() + kAsciiBlock - length, kAsciiBlock);
-    const TBytes beyondAscii = ((bytes[0] & inName[0]) | (bytes[1] & inName[1])) & 0x80;
+    const std::size_t last = (length - 1) / kBlock * kBlock; // where the last block starts
+    TBytes inName;
+    std::memcpy(&inName, kFirst.data() + kBlock - (length - last), kBlock);
+    TBytes beyondAscii{};
+    for (std::size_t at = 0;; at += kBlock) {
+        TBytes bytes;
+        std::memcpy(&bytes, in + at, kBlock);
+        if (at == last) bytes &= inName;
+        beyondAscii |= bytes;
+        if constexpr (kLower) {
+            // A byte between A and Z lands in the lowest 26 values of a signed byte.
+            const auto shifted =
+                reinterpret_cast<TSignedBytes>(bytes + static_cast<unsigned char>(0x80 - 'A'));
+            bytes +=
+                reinterpret_cast<TBytes>(shifted < static_cast<signed char>(-0x80 + 26)) & 0x20;
+        }
+        std::memcpy(out + at, &bytes, kBlock);
+        if (at == last) break;
+    }
     std::uint64_t words[2];
     std::memcpy(words, &beyondAscii, sizeof words);
-    if ((words[0] | words[1]) != 0) return false;
-    if (lower)
-        for (TBytes& part : bytes)
-            part += reinterpret_cast<TBytes>((part >= 'A') & (part <= 'Z')) & 0x20;
-    std::memcpy(out, bytes, kAsciiBlock);
-    return true;
+    return ((words[0] | words[1]) & 0x8080808080808080) == 0;
 }
 
 // The name of an entry as shown: lower case (Unicode-aware) or as stored, and read as code page
 // 850 when it is not valid UTF-8 (see platform::ShownNameInto). It is written straight into the
 // list that keeps it, so showing a name allocates nothing.
 struct TShownName {
-    std::string_view Stored;
+    std::string_view Stored; // not empty
     bool Lower;
     bool AsStored = false;    // the stored bytes, neither converted nor lowered
     std::size_t Readable = 0; // bytes that may be read from Stored.data() on
 
     // The most bytes WriteTo writes.
     std::size_t Room() const {
-        return std::max(kAsciiBlock,
+        return std::max(AsciiBlockBytes(Stored.size()),
                         AsStored ? Stored.size() : platform::ShownNameRoom(Stored.size()));
     }
     // Writes the name to out, which has Room() bytes; returns its length.
     std::size_t WriteTo(char* out) const {
-        if (!AsStored && Stored.size() <= kAsciiBlock && Readable >= kAsciiBlock &&
-            ShowAsciiBlock(Stored.data(), Stored.size(), Lower, out))
+        if (AsStored) {
+            std::memcpy(out, Stored.data(), Stored.size());
             return Stored.size();
-        if (!AsStored) return platform::ShownNameInto(Stored, Lower, out);
-        std::memcpy(out, Stored.data(), Stored.size());
-        return Stored.size();
+        }
+        if (Readable >= AsciiBlockBytes(Stored.size()) &&
+            (Lower ? ShowAsciiName<true>(Stored.data(), Stored.size(), out)
+                   : ShowAsciiName<false>(Stored.data(), Stored.size(), out)))
+            return Stored.size();
+        return platform::ShownNameInto(Stored, Lower, out);
     }
 };
 
@@ -101,7 +121,7 @@ private:
         if (m_files.CapacityBytes() > kCopiedBufferBytes) {
             files = std::make_unique<TFileList>(std::move(m_files)); // leaves m_files empty
         } else if (m_files.Count() > 0) {
-            files = std::make_unique<TFileList>(m_files);
+            files = TFileList::CompactCopy(m_files);
             m_files.Clear();
         }
         if (TDirItem* item = m_dirList.Dir(m_dirList.AddDir(m_level, m_name, std::move(files)))) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/DosDateTime.h"
 
@@ -47,32 +47,41 @@ struct TFileRef {
 
 // The files of one directory in data-file order, with a 32-bit count. Entries are stored
 // compactly: size, time and the name's offset in one array, every attribute byte, name and
-// terminating zero in one buffer, so a directory costs two arrays however many files it has.
+// terminating zero in a second one, both in one block of memory, so a directory costs one
+// allocation however many files it has.
 // The names of consecutive entries thus lie in order in one run of bytes, each followed by its
 // zero and the next entry's attribute byte. A copy holds exactly the room its entries need.
 class TFileList {
 public:
     TFileList() = default;
     TFileList(const TFileList& other);
-    TFileList(TFileList&& other) noexcept;
-    TFileList& operator=(TFileList&& other) noexcept;
+    // Takes over other's arrays and leaves it empty. The arrays of a compact copy are part of its
+    // own allocation and are copied instead, which may throw std::bad_alloc.
+    TFileList(TFileList&& other);
+    TFileList& operator=(TFileList&& other);
     TFileList& operator=(const TFileList&) = delete;
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(m_entries.size()); }
+    // A copy of other in a single allocation: the list followed by exactly the room its entries
+    // need. It takes further entries like any list, growing into arrays of its own.
+    static std::unique_ptr<TFileList> CompactCopy(const TFileList& other);
+    // A list goes with the whole allocation it came in, a compact copy with its arrays.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* list) noexcept { ::operator delete(list); }
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_count); }
     // The entry at index (0 <= index < Count(); not checked).
     TFileRef Get(std::int32_t index) const {
-        const Slot& slot = m_entries[static_cast<std::size_t>(index)];
+        const Slot& slot = m_slots[static_cast<std::size_t>(index)];
         return {Name(index), slot.Size, slot.Time,
                 static_cast<std::uint8_t>(m_names[slot.NameOffset - 1])};
     }
     // The name of the entry at index (0 <= index < Count(); not checked), zero-terminated.
     std::string_view Name(std::int32_t index) const {
         const auto i = static_cast<std::size_t>(index);
-        const std::size_t start = m_entries[i].NameOffset;
+        const std::size_t start = m_slots[i].NameOffset;
         // A name runs up to its zero, which lies before the next entry's attribute byte.
-        const std::size_t end =
-            i + 1 < m_entries.size() ? m_entries[i + 1].NameOffset - 2 : m_namesSize - 1;
-        return std::string_view(m_names.get() + start, end - start);
+        const std::size_t end = i + 1 < m_count ? m_slots[i + 1].NameOffset - 2 : m_namesSize - 1;
+        return std::string_view(m_names + start, end - start);
     }
     // Appends an entry (std::bad_alloc leaves the list unchanged).
     void Add(std::string_view name, std::uint64_t size, platform::DosStamp time,
@@ -88,13 +97,12 @@ public:
     template <class Write>
     void AddWritten(std::size_t maxName, std::uint64_t size, platform::DosStamp time,
                     std::uint8_t attr, Write&& write) {
-        if (m_entries.size() == m_entries.capacity() || maxName + 2 > m_namesCapacity - m_namesSize)
-            Grow(maxName);
-        char* out = m_names.get() + m_namesSize;
+        if (m_count == m_capacity || maxName + 2 > m_namesCapacity - m_namesSize) Grow(maxName);
+        char* out = m_names + m_namesSize;
         out[0] = static_cast<char>(attr);
         const std::size_t length = write(out + 1);
         out[1 + length] = '\0';
-        m_entries.push_back({size, time, static_cast<std::uint32_t>(m_namesSize + 1)});
+        m_slots[m_count++] = {size, time, static_cast<std::uint32_t>(m_namesSize + 1)};
         m_namesSize += length + 2;
     }
     // Makes room for `entries` entries whose names take nameBytes bytes in all, each with its
@@ -110,14 +118,25 @@ private:
     // Makes room for one more entry with a name of up to maxName bytes, doubling; throws
     // std::bad_alloc beyond the 32-bit limits.
     void Grow(std::size_t maxName);
+    // Gives the empty list a block of its own for the given numbers of entries and name bytes.
+    void Allocate(std::size_t entries, std::size_t nameBytes);
+    // Points the empty list at arrays at memory for the given numbers of entries and name bytes.
+    void PlaceArrays(std::byte* memory, std::size_t entries, std::size_t nameBytes);
+    // Copies the entries of other into the empty list, which has room for them.
+    void CopyEntries(const TFileList& other);
 
     struct Slot {
         std::uint64_t Size;
         platform::DosStamp Time;
         std::uint32_t NameOffset; // in m_names, behind the attribute byte
     };
-    std::vector<Slot> m_entries;
-    std::unique_ptr<char[]> m_names;
+    // One block holds both arrays: m_capacity slots, then m_namesCapacity bytes of names. It is
+    // nil while the list has no arrays or those of a compact copy, behind the list itself.
+    std::unique_ptr<std::byte[]> m_block;
+    Slot* m_slots = nullptr;
+    char* m_names = nullptr;
+    std::size_t m_count = 0;
+    std::size_t m_capacity = 0;
     std::size_t m_namesSize = 0;
     std::size_t m_namesCapacity = 0;
 };

@@ -88,16 +88,19 @@ const TwoByteCaseTable& TwoByteCases() {
     return cases;
 }
 
-// Eight ASCII bytes mapped at once: 0x20 is flipped in exactly the letters of the case to map
-// (A-Z for lower case, a-z for upper case).
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+// Eight bytes mapped at once: 0x20 is flipped in exactly the letters of the case to map (A-Z for
+// lower case, a-z for upper case); bytes beyond ASCII stay as they are. The sums are formed from
+// the low seven bits of each byte, so no byte carries into the next.
 template <bool kUpper> std::uint64_t MapAsciiWord(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
     constexpr unsigned char kFirst = kUpper ? 'a' : 'A';
     constexpr unsigned char kLast = kUpper ? 'z' : 'Z';
-    const std::uint64_t fromFirst = word + (0x80 - kFirst) * kOnes; // high bit: byte >= first
-    const std::uint64_t beyondLast = word + (0x7F - kLast) * kOnes; // high bit: byte > last
-    return word ^ (((fromFirst ^ beyondLast) & kHigh) >> 2);
+    const std::uint64_t low = word & ~kHigh;
+    const std::uint64_t fromFirst = low + (0x80 - kFirst) * kOnes; // high bit: byte >= first
+    const std::uint64_t beyondLast = low + (0x7F - kLast) * kOnes; // high bit: byte > last
+    return word ^ (((fromFirst ^ beyondLast) & ~word & kHigh) >> 2);
 }
 
 template <bool kUpper> char MapAsciiByte(unsigned char byte) {
@@ -130,7 +133,6 @@ template <bool kUpper> char MapAsciiByte(unsigned char byte) {
 
 // Maps the eight bytes at in to out when they are all ASCII; false (nothing written) otherwise.
 template <bool kUpper> bool MapAsciiWordAt(const unsigned char* in, char* out) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
     std::uint64_t word = 0;
     std::memcpy(&word, in, 8);
     if ((word & kHigh) != 0) return false;
@@ -216,8 +218,6 @@ std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char))
 // zero; 8 when there is none. The borrows of the subtraction reach only bytes above the first
 // zero byte, so the lowest marked byte is always right.
 template <bool kZeroToo> unsigned ToFirstMarkedByte(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
     std::uint64_t marks = word;
     if constexpr (kZeroToo) marks |= (word - kOnes) & ~word;
     marks &= kHigh;
@@ -262,6 +262,92 @@ template <bool kStopAtZero> std::size_t ScanUtf8(std::string_view text, bool& va
         }
     }
     return size;
+}
+
+// The lower case of each two-byte character as its two bytes (lead byte high), or 0 where it is
+// not a two-byte character itself.
+const std::array<std::uint16_t, kFirstThreeByte - kFirstTwoByte>& LowerPairs() {
+    static const auto pairs = [] {
+        std::array<std::uint16_t, kFirstThreeByte - kFirstTwoByte> built{};
+        const TwoByteCaseTable& cases = TwoByteCases();
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            const char32_t lower = cases.Lower[i];
+            if (lower >= kFirstTwoByte && lower < kFirstThreeByte)
+                built[i] =
+                    static_cast<std::uint16_t>((0xC0 | lower >> 6) << 8 | (0x80 | (lower & 0x3F)));
+        }
+        return built;
+    }();
+    return pairs;
+}
+
+// ShownNameInto for the usual name of up to kShortName bytes: ASCII and two-byte characters
+// whose lower case is a two-byte character too, so the shown name has the stored length. The
+// ASCII letters are mapped a word at a time, then each character beyond ASCII is checked and
+// mapped in place. False for any other name; out then holds nothing of use.
+constexpr std::size_t kShortName = 256;
+
+template <bool kLower> bool TwoByteNameInto(std::string_view name, char* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
+    if (size > kShortName) return false;
+    const auto map = [](std::uint64_t word) { return kLower ? MapAsciiWord<false>(word) : word; };
+    // The bytes beyond ASCII of word k (bytes 8k to 8k + 7) marked by their high bits.
+    std::uint64_t marks[kShortName / 8 + 1];
+    std::uint64_t beyondAscii = 0;
+    const std::size_t words = size / 8;
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < words; ++k) {
+        std::memcpy(&word, in + 8 * k, 8);
+        marks[k] = word & kHigh;
+        beyondAscii |= word;
+        word = map(word);
+        std::memcpy(out + 8 * k, &word, 8);
+    }
+    const std::size_t rest = size % 8;
+    if (rest != 0 && words > 0) {
+        // The last eight bytes again: those mapped before come out the same.
+        std::memcpy(&word, in + size - 8, 8);
+        marks[words] = (word & kHigh) >> (8 * (8 - rest));
+        beyondAscii |= word;
+        word = map(word);
+        std::memcpy(out + size - 8, &word, 8);
+    } else if (rest != 0) {
+        word = 0;
+        std::memcpy(&word, in, rest);
+        marks[0] = word & kHigh;
+        beyondAscii = word;
+        word = map(word);
+        std::memcpy(out, &word, rest);
+    }
+    if ((beyondAscii & kHigh) == 0) return true;
+    [[maybe_unused]] const auto& pairs = LowerPairs();
+    bool secondCarried = false; // the first mark of the next word is a second byte checked
+    for (std::size_t k = 0; 8 * k < size; ++k) {
+        std::uint64_t wordMarks = marks[k];
+        if (secondCarried) wordMarks &= wordMarks - 1;
+        secondCarried = false;
+        while (wordMarks != 0) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(wordMarks));
+            const std::size_t i = 8 * k + bit / 8;
+            if (in[i] < 0xC2 || in[i] > 0xDF || i + 1 >= size || !IsContinuation(in[i + 1]))
+                return false;
+            if constexpr (kLower) {
+                const std::uint16_t pair =
+                    pairs[(char32_t(in[i] & 0x1F) << 6 | (in[i + 1] & 0x3F)) - kFirstTwoByte];
+                if (pair == 0) return false;
+                out[i] = static_cast<char>(pair >> 8);
+                out[i + 1] = static_cast<char>(pair & 0xFF);
+            }
+            // The marks of the lead byte and of the byte behind it, which may be in the next word.
+            wordMarks &= wordMarks - 1;
+            if (bit < 56)
+                wordMarks &= wordMarks - 1;
+            else
+                secondCarried = true;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -354,6 +440,8 @@ std::string WindowsToAnsi(std::string_view text) {
 }
 
 std::size_t ShownNameInto(std::string_view name, bool lower, char* out) {
+    if (lower ? TwoByteNameInto<true>(name, out) : TwoByteNameInto<false>(name, out))
+        return name.size();
     bool invalid = false;
     std::size_t length = 0;
     if (lower) {

@@ -5,17 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-// Little-endian fields of binary files (the catalog files, resources), read and written byte by
-// byte so that no struct layout or host byte order ever reaches a file. Byte is any one-byte
-// type (char, uint8_t).
-
-template <typename Byte>
-requires(sizeof(Byte) == 1) inline std::uint64_t GetLittleEndian(const Byte* p, std::size_t bytes) {
-    std::uint64_t value = 0;
-    for (std::size_t i = bytes; i > 0; --i)
-        value = (value << 8) | static_cast<std::uint8_t>(p[i - 1]);
-    return value;
-}
+// Little-endian fields of binary files (the catalog files, resources), read and written in
+// explicit byte order so that no struct layout or host byte order ever reaches a file. Byte is
+// any one-byte type (char, uint8_t).
 
 template <typename Byte>
 requires(sizeof(Byte) == 1) inline void PutLittleEndian(Byte* p, std::uint64_t value,
@@ -26,16 +18,22 @@ requires(sizeof(Byte) == 1) inline void PutLittleEndian(Byte* p, std::uint64_t v
     }
 }
 
+// One load each, for the inner loops that read records and words of bytes.
 template <typename Byte> inline std::uint16_t GetLE16(const Byte* p) {
-    return static_cast<std::uint16_t>(GetLittleEndian(p, 2));
+    std::uint16_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap16(value);
+    return value;
 }
 template <typename Byte> inline std::uint32_t GetLE32(const Byte* p) {
-    return static_cast<std::uint32_t>(GetLittleEndian(p, 4));
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+    return value;
 }
 template <typename Byte> inline std::int32_t GetLE32Signed(const Byte* p) {
     return static_cast<std::int32_t>(GetLE32(p));
 }
-// One load instead of eight, for the inner loops that read words of bytes.
 template <typename Byte> inline std::uint64_t GetLE64(const Byte* p) {
     std::uint64_t value = 0;
     std::memcpy(&value, p, sizeof value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -107,6 +108,47 @@ TEST(FileList, CopiesHoldExactlyTheirEntriesAndMovesLeaveAnEmptyList) {
     EXPECT_EQ(gathered.Count(), 0); // NOLINT(bugprone-use-after-move): moved-from is empty
     gathered = std::move(moved);
     EXPECT_EQ(gathered.Get(0).Name, "again");
+}
+
+// A compact copy shares one allocation with its arrays. It takes further entries like any list,
+// and moving from it copies its entries, which stay with it until it goes.
+TEST(FileList, CompactCopiesHoldTheirEntriesGrowAndAreCopiedWhenMovedFrom) {
+    TFileList gathered;
+    std::size_t nameBytes = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "name" + std::to_string(i);
+        gathered.Add(name, i, 7, 0x21);
+        nameBytes += name.size() + 2;
+    }
+    const std::unique_ptr<TFileList> copy = TFileList::CompactCopy(gathered);
+    gathered.Clear();
+    gathered.Add("other", 1, 2, 3);
+    ASSERT_EQ(copy->Count(), 100);
+    EXPECT_EQ(copy->CapacityBytes(), 100 * 16 + nameBytes);
+    EXPECT_STREQ(copy->Get(99).Name.data(), "name99");
+    EXPECT_EQ(copy->Get(99).Size, 99u);
+    EXPECT_EQ(copy->Get(99).Attr, 0x21);
+
+    copy->Add("grown", 5, 6, 0x20);
+    ASSERT_EQ(copy->Count(), 101);
+    EXPECT_EQ(copy->Get(0).Name, "name0");
+    EXPECT_EQ(copy->Get(100).Name, "grown");
+
+    const std::unique_ptr<TFileList> second = TFileList::CompactCopy(*copy);
+    TFileList moved(std::move(*second));
+    ASSERT_EQ(moved.Count(), 101);
+    EXPECT_EQ(moved.Get(100).Name, "grown");
+    EXPECT_EQ(second->Count(), 0); // NOLINT(bugprone-use-after-move): moved-from is empty
+    second->Add("again", 1, 2, 3);
+    EXPECT_EQ(second->Get(0).Name, "again");
+    *second = std::move(moved);
+    EXPECT_EQ(second->Count(), 101);
+    EXPECT_EQ(second->Get(50).Name, "name50");
+
+    const std::unique_ptr<TFileList> empty = TFileList::CompactCopy(TFileList());
+    EXPECT_EQ(empty->Count(), 0);
+    empty->Add("first", 1, 2, 3);
+    EXPECT_EQ(empty->Get(0).Name, "first");
 }
 
 } // namespace

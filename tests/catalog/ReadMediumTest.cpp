@@ -184,13 +184,13 @@ TEST_F(ReadMediumTest, LowerCasingChangesOnlyLetters) {
     EXPECT_EQ(files.Get(4).Name, "last-one.txt");
 }
 
-// Short ASCII names are shown many bytes at a time: whatever their length, their letters, the
-// bytes beside A-Z and a-z, the bytes behind them in the file (high ones here, from the sizes)
-// or a byte beyond ASCII at their very end, they come out as the name shown byte by byte does.
+// ASCII names are shown many bytes at a time: whatever their length, their letters, the bytes
+// beside A-Z and a-z, the bytes behind them in the file (high ones here, from the sizes) or a
+// byte beyond ASCII at their very end, they come out as the name shown byte by byte does.
 TEST_F(ReadMediumTest, NamesOfEveryLengthAreShownAsEachOfTheirBytesIs) {
     const std::string letters = "aZ@[`{Mq09._~-Xy z";
     std::vector<std::string> names;
-    for (const std::size_t length : {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 40, 64}) {
+    for (const std::size_t length : {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 40, 64, 65, 200, 255}) {
         std::string name;
         for (std::size_t i = 0; i < length; ++i)
             name += letters[(i * 7 + length) % letters.size()];

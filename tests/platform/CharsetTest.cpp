@@ -18,6 +18,7 @@ using platform::AnsiUpper;
 using platform::AppendUtf8;
 using platform::CutUtf8;
 using platform::DecodeUtf8;
+using platform::FromCodePage850;
 using platform::IsValidUtf8;
 using platform::OemToAnsi;
 using platform::ShownNameInto;
@@ -340,6 +341,44 @@ TEST(CharsetTest, NamesThatAreNotUtf8AreShownAsCodePage850) {
         EXPECT_EQ(ShownName(name, false), Iconv("CP850", name)) << std::hex << byte;
         EXPECT_EQ(ShownName(name, true), AnsiLower(Iconv("CP850", name))) << std::hex << byte;
     }
+}
+
+// One character or invalid byte at every position of ASCII names of every length up to 26: a
+// name is shown as its text when that is valid UTF-8 and read as code page 850 otherwise, with
+// lower in lower case. The usual name is mapped a word at a time and its two-byte characters in
+// place afterwards, so every cut between words is tried, with characters whose lower case keeps
+// its bytes, changes its lead byte, shrinks or grows.
+TEST(CharsetTest, ShownNamesAreTheirTextOrCodePage850WhereverACharacterStands) {
+    const std::string others[] = {
+        "",
+        "\xC3\x84",         // Ä
+        "\xC3\x84\xC3\x96", // ÄÖ
+        "\xC5\xB8",         // Ÿ, whose lower case has another lead byte
+        "\xC3\x9F",         // ß, without a case counterpart
+        "\xC4\xB0",         // İ, lower case "i"
+        "\xC8\xBA",         // Ⱥ, lower case of three bytes
+        "\xE2\x82\xAC",     // €
+        "\xF0\x9F\x98\x80",
+        "\x84",     // a second byte alone
+        "\xC3",     // a lead byte alone
+        "\xC0\x80", // overlong
+        "\xC3\x84\x84",
+    };
+    const std::string ascii = "Az@[`{09 AbcdEfghIJKLmnopQRSTuvwXYZ";
+    for (const std::string& other : others) {
+        for (std::size_t length = 0; length <= 26; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string name =
+                    ascii.substr(0, at) + other + ascii.substr(at, length - at);
+                const std::string text = IsValidUtf8(name) ? name : FromCodePage850(name);
+                ASSERT_EQ(ShownName(name, true), AnsiLower(text)) << name;
+                ASSERT_EQ(ShownName(name, false), text) << name;
+            }
+        }
+    }
+    const std::string longName = std::string(150, 'X') + "\xC3\x84" + std::string(150, 'Y');
+    EXPECT_EQ(ShownName(longName, true), AnsiLower(longName));
+    EXPECT_EQ(ShownName(longName, false), longName);
 }
 
 TEST(CharsetTest, CutNeverSplitsASequence) {
