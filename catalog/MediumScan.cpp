@@ -153,9 +153,10 @@ void TMediumScan::AddSubdir(const platform::TSearchRec& rec) {
     m_subdirs.push_back(subdir);
 }
 
-TFileEntry* TMediumScan::StoreEntry(const TFileEntry* dir, std::string_view name,
-                                    std::uint64_t size, std::uint32_t time, std::uint8_t attr,
-                                    std::uint32_t level) {
+// Inline in the walk's loop over a directory's files, once per entry.
+[[gnu::always_inline]] inline TFileEntry*
+TMediumScan::StoreEntry(const TFileEntry* dir, std::string_view name, std::uint64_t size,
+                        std::uint32_t time, std::uint8_t attr, std::uint32_t level) {
     // Devices, pipes and sockets have no contents of their own.
     const std::uint64_t contents = (attr & platform::faSysFile) ? 0 : size;
     TFileEntry* entry =
@@ -171,9 +172,9 @@ const TFileEntry* TMediumScan::AddEntry(const TFileEntry* dir, std::string_view 
                                         std::uint64_t size, std::uint32_t time, std::uint8_t attr,
                                         std::uint32_t level) {
     try {
-        TFileEntry* entry = StoreEntry(dir, name, size, time, attr, level);
-        m_scanList->Add(entry);
-        return entry;
+        void* entry = StoreEntry(dir, name, size, time, attr, level);
+        m_scanList->AddItems(&entry, 1);
+        return static_cast<const TFileEntry*>(entry);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -206,9 +207,13 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
         } catch (const std::exception&) { // no thread: gathered here
         }
     }
-    const ResultCode written = fixedPart == kWideFixedPart
-                                   ? WriteRecords<kWideFixedPart>(window, file)
-                                   : WriteRecords<kClassicFixedPart>(window, file);
+    // Names longer than a record holds are rare: they are cut only where there are any.
+    const bool cut = m_entries.LongestName() > kMaxRecordName;
+    const bool wide = fixedPart == kWideFixedPart;
+    const ResultCode written = wide ? (cut ? WriteRecords<kWideFixedPart, true>(window, file)
+                                           : WriteRecords<kWideFixedPart, false>(window, file))
+                                    : (cut ? WriteRecords<kClassicFixedPart, true>(window, file)
+                                           : WriteRecords<kClassicFixedPart, false>(window, file));
     if (written != ResultCode::Ok) return written;
     if (gathering.joinable()) {
         gathering.join();
@@ -221,40 +226,40 @@ ResultCode TMediumScan::WriteEntries(platform::IMessageTarget* window, TBuffered
 
 // Records are encoded one after the other into a block that goes to the file when full, in one
 // write without passing through the file's buffer. The names come from the store, which keeps
-// readable bytes behind each.
-template <std::uint8_t kFixedPart>
+// readable bytes behind each. Once a write failed, the rest is encoded but no longer written.
+template <std::uint8_t kFixedPart, bool kCutNames>
 ResultCode TMediumScan::WriteRecords(platform::IMessageTarget* window, TBufferedFile& file) {
     static_assert(TScanEntryStore::kNameSlack >= kRecordWordSlack);
     constexpr std::size_t kBlockSize = 1024 * kMaxEntryRecord;
-    constexpr std::size_t kRecordRoom = kMaxEntryRecord + kRecordWordSlack;
-    const bool cutNames = m_entries.LongestName() > kMaxRecordName;
     const std::int32_t count = m_scanList->Count();
-    std::size_t used = 0;
-    std::int32_t index = 0;
-    std::int32_t untilProgress = 1; // entries before the next WM_WRITEPROGRESS, every tenth
-    bool failed = false;
     try {
         const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
+        // The last place a record may begin, with room for the bytes written behind it.
+        std::uint8_t* const last = block.get() + kBlockSize - kMaxEntryRecord - kRecordWordSlack;
+        std::uint8_t* out = block.get();
+        std::int32_t untilProgress = 1; // WM_WRITEPROGRESS for every tenth entry, from the first
+        std::int32_t progressIndex = 0;
         m_scanList->Collection().ForEachItem([&](const void* item) {
-            if (failed) return;
-            if (used + kRecordRoom > kBlockSize) {
-                failed = !file.Write(block.get(), used);
-                used = 0;
+            if (out > last) {
+                file.Write(block.get(), static_cast<std::size_t>(out - block.get()));
+                out = block.get();
             }
             const auto* entry = static_cast<const TFileEntry*>(item);
-            const TEntryRecord fields{entry->Level,
-                                      cutNames ? platform::CutUtf8(entry->Name, kMaxRecordName)
-                                               : entry->Name,
-                                      entry->Size, entry->Time, entry->Attr};
-            used += EncodeRecordInWords<kFixedPart>(fields, block.get() + used);
-            if (--untilProgress == 0 && count > 1) {
+            const std::string_view name =
+                kCutNames ? platform::CutUtf8(entry->Name, kMaxRecordName) : entry->Name;
+            out += EncodeRecordInWords<kFixedPart>(
+                {entry->Level, name, entry->Size, entry->Time, entry->Attr}, out);
+            if (--untilProgress == 0) {
                 untilProgress = 10;
-                platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0,
-                                      Percent(index, count - 1));
+                if (count > 1)
+                    platform::SendMessage(window, platform::WM_WRITEPROGRESS, 0,
+                                          Percent(progressIndex, count - 1));
+                progressIndex += 10;
             }
-            ++index;
         });
-        if (failed || !file.Write(block.get(), used)) return ResultCode::CannotWrite;
+        // False also when an earlier write failed.
+        if (!file.Write(block.get(), static_cast<std::size_t>(out - block.get())))
+            return ResultCode::CannotWrite;
     } catch (const std::bad_alloc&) { // the block or the file's buffer
         return ResultCode::NoMemory;
     }

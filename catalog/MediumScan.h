@@ -132,8 +132,9 @@ private:
     // The trigrams of the scan list's names into m_names (WriteEntries, on a thread of its
     // own where threads may read ahead); false when memory ran out.
     bool GatherNames() noexcept;
-    // The records of WriteEntries, in the form of the fixed part given.
-    template <std::uint8_t kFixedPart>
+    // The records of WriteEntries, in the form of the fixed part given, with the names cut to
+    // what a record holds or known to fit.
+    template <std::uint8_t kFixedPart, bool kCutNames>
     ResultCode WriteRecords(platform::IMessageTarget* window, TBufferedFile& file);
     ResultCode StoreMedium(TMediumHeader& header, platform::IMessageTarget* window,
                            std::string& dataPath);
