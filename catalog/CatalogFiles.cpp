@@ -68,12 +68,12 @@ struct TShownName {
     bool AsStored = false;    // the stored bytes, neither converted nor lowered
     std::size_t Readable = 0; // bytes that may be read from Stored.data() on
 
-    // The most bytes WriteTo writes.
-    std::size_t Room() const {
-        return std::max(AsciiBlockBytes(Stored.size()),
-                        AsStored ? Stored.size() : platform::ShownNameRoom(Stored.size()));
-    }
-    // Writes the name to out, which has Room() bytes; returns its length.
+    // The most bytes WriteTo writes for any name, asked for as the room of every name: a list
+    // that has it to spare takes the next name without working out its own.
+    static constexpr std::size_t kRoom =
+        std::max(AsciiBlockBytes(kMaxRecordName), platform::ShownNameRoom(kMaxRecordName));
+
+    // Writes the name to out, which has kRoom bytes; returns its length.
     std::size_t WriteTo(char* out) const {
         if (AsStored) {
             std::memcpy(out, Stored.data(), Stored.size());
@@ -107,7 +107,7 @@ public:
         m_name.assign(name);
     }
     void File(const TShownName& name, const TEntryRecord& record) {
-        m_files.AddWritten(name.Room(), record.Size, record.Time, record.Attr,
+        m_files.AddWritten(TShownName::kRoom, record.Size, record.Time, record.Attr,
                            [&name](char* out) { return name.WriteTo(out); });
     }
     void End() { AppendDir(); }
@@ -152,8 +152,7 @@ public:
     // as it goes.
     void Prepare(std::uint64_t entryBytes, std::uint8_t fixedPart) {
         try {
-            m_index.ReserveFiles(entryBytes / (fixedPart + 1u),
-                                 entryBytes + platform::ShownNameRoom(kMaxRecordName));
+            m_index.ReserveFiles(entryBytes / (fixedPart + 1u), entryBytes + TShownName::kRoom);
         } catch (const std::bad_alloc&) {
         }
     }
@@ -162,7 +161,7 @@ public:
         m_index.AddDir(level, name);
     }
     void File(const TShownName& name, const TEntryRecord& record) {
-        m_index.AddFile(name.Room(), record.Size, record.Time, record.Attr,
+        m_index.AddFile(TShownName::kRoom, record.Size, record.Time, record.Attr,
                         [&name](char* out) { return name.WriteTo(out); });
     }
     void End() {}
@@ -181,7 +180,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
     const std::int64_t fileSize = platform::FileSize(file.Handle());
     if (fileSize > std::int64_t{kMediumHeaderSize})
         sink.Prepare(static_cast<std::uint64_t>(fileSize) - kMediumHeaderSize, kFixedPart);
-    char dirName[platform::ShownNameRoom(kMaxRecordName)];
+    char dirName[TShownName::kRoom];
     sink.Dir(0, kDirectoryAttr, 0, "\\");
     std::uint8_t level = 0; // of the directory whose files follow
     std::int32_t dirsRead = 0;
