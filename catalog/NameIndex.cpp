@@ -309,13 +309,21 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
             }
         }
     }
-    // The others, four words for each first and second byte.
-    for (std::size_t word = std::size_t{1} << 10; word < kTrigramWords; word += 4) {
-        const std::uint64_t* const bits = &m_present[word];
-        const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
-        if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
-        for (std::size_t quarter = 0; quarter < 4; ++quarter)
-            if (!isAscii(first, second, quarter)) visitWithoutZero(word + quarter, bits[quarter]);
+    // The others, four words for each first and second byte, looked at for four second bytes
+    // at once: most are empty.
+    for (std::size_t block = std::size_t{1} << 10; block < kTrigramWords; block += 16) {
+        std::uint64_t any = 0;
+        for (std::size_t i = 0; i < 16; ++i)
+            any |= m_present[block + i];
+        if (any == 0) continue;
+        for (std::size_t word = block; word < block + 16; word += 4) {
+            const std::uint64_t* const bits = &m_present[word];
+            const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
+            if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
+            for (std::size_t quarter = 0; quarter < 4; ++quarter)
+                if (!isAscii(first, second, quarter))
+                    visitWithoutZero(word + quarter, bits[quarter]);
+        }
     }
 }
 
