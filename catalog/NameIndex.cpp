@@ -119,6 +119,17 @@ template <bool kAsciiOnly> void MarkTrigramsAt(std::uint8_t* seen, const char* a
     }
 }
 
+// Where the first zero byte at or behind at stands; the eight bytes from each byte up to it can
+// be read.
+std::size_t NextZeroByte(const char* bytes, std::size_t at) {
+    for (;; at += 8) {
+        const std::uint64_t word = GetLE64(bytes + at);
+        // The lowest byte marked is the first zero: borrows reach only bytes above it.
+        const std::uint64_t zeros = (word - 0x0101010101010101) & ~word & kHighBits;
+        if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+    }
+}
+
 // Marks the trigrams of ASCII bytes beginning at the eight bytes at..at+7 in seen. Returns the
 // high bits of those eight bytes that are not ASCII.
 std::uint64_t MarkEightTrigrams(std::uint8_t* seen, const char* at) {
@@ -231,7 +242,7 @@ std::size_t TNameIndexBuilder::AddNamesBeyondAscii(std::string_view run, std::si
         const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
         const void* const before = ::memrchr(bytes, 0, at);
         const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
-        doneUpTo = run.find('\0', at);
+        doneUpTo = NextZeroByte(bytes, at);
         AddNameBeyondAscii(run.substr(start, doneUpTo - start));
     }
     return doneUpTo;
@@ -245,7 +256,11 @@ void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
     char room[2 + kMaxRecordName + kStoredNameSlack];
     char* const folded = room + 2; // zero bytes on either side
     room[0] = room[1] = 0;
-    std::memcpy(folded, name.data(), name.size());
+    // Copied in pieces of 16 bytes: the slack behind the name can be read, and what the copy
+    // brings of it is zeroed.
+    static_assert(kStoredNameSlack >= 16);
+    for (std::size_t i = 0; i < name.size(); i += 16)
+        std::memcpy(folded + i, name.data() + i, 16);
     std::memset(folded + name.size(), 0, kStoredNameSlack);
     std::uint8_t pairsAt[kMaxRecordName / 2];
     const int pairs = FoldLatinLetters(folded, name.size(), pairsAt);
