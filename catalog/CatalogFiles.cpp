@@ -13,21 +13,21 @@
 
 namespace {
 
-// A name of ASCII only, shown a block at a time: whole blocks are read from in and written to
-// out, the last one filled up with zeros (only the first `length` bytes count). False when a
-// byte of the name is beyond ASCII; out then holds nothing of use. There is no test per byte, so
-// names of differing lengths and cases cost the same and leave the branch predictor little to
-// miss.
+// A name with its ASCII letters mapped to lower case with kLower and every other byte as stored,
+// a block at a time: whole blocks are read from in and written to out, the last one filled up
+// with zeros (only the first `length` bytes count). Returns whether every byte of the name is
+// ASCII. There is no test per byte, so names of differing lengths and cases cost the same and
+// leave the branch predictor little to miss.
 using TBytes = unsigned char __attribute__((vector_size(16)));
 using TSignedBytes = signed char __attribute__((vector_size(16)));
 constexpr std::size_t kBlock = sizeof(TBytes);
 
-// The bytes ShowAsciiName reads and writes for a name of `length` bytes.
+// The bytes MapAsciiBlocks reads and writes for a name of `length` bytes.
 constexpr std::size_t AsciiBlockBytes(std::size_t length) {
     return (length + kBlock - 1) / kBlock * kBlock;
 }
 
-template <bool kLower> bool ShowAsciiName(const char* in, std::size_t length, char* out) {
+template <bool kLower> bool MapAsciiBlocks(const char* in, std::size_t length, char* out) {
     // kFirst[kBlock - n ..] marks the first n bytes of a block (1 <= n <= kBlock).
     static constexpr std::array<unsigned char, 2 * kBlock> kFirst = [] {
         std::array<unsigned char, 2 * kBlock> first{};
@@ -80,8 +80,9 @@ struct TShownName {
             return Stored.size();
         }
         if (Readable >= AsciiBlockBytes(Stored.size()) &&
-            (Lower ? ShowAsciiName<true>(Stored.data(), Stored.size(), out)
-                   : ShowAsciiName<false>(Stored.data(), Stored.size(), out)))
+            ((Lower ? MapAsciiBlocks<true>(Stored.data(), Stored.size(), out)
+                    : MapAsciiBlocks<false>(Stored.data(), Stored.size(), out)) ||
+             platform::MapTwoByteCharsInPlace(Stored, Lower, out)))
             return Stored.size();
         return platform::ShownNameInto(Stored, Lower, out);
     }
@@ -173,12 +174,13 @@ private:
 // Parses the records of a data file into sink: Prepare with the size of the entries behind the
 // header first, Dir for the root (it has no record of its own), then Dir and File for every
 // directory and file in file order, and End at the regular end of the file, which gives Ok.
-template <class Sink>
+// kFixedPart is the header's record size, fixed at compile time for the decoding of each record.
+template <std::uint8_t kFixedPart, class Sink>
 ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
                        platform::IMessageTarget* window, Sink& sink, const TReadOptions& options) {
     const std::int64_t fileSize = platform::FileSize(file.Handle());
     if (fileSize > std::int64_t{kMediumHeaderSize})
-        sink.Prepare(static_cast<std::uint64_t>(fileSize) - kMediumHeaderSize, header.FixedPart);
+        sink.Prepare(static_cast<std::uint64_t>(fileSize) - kMediumHeaderSize, kFixedPart);
     char dirName[platform::ShownNameRoom(kMaxRecordName)];
     sink.Dir(0, kDirectoryAttr, 0, "\\");
     std::uint8_t level = 0; // of the directory whose files follow
@@ -200,8 +202,7 @@ ResultCode ReadEntries(TBufferedFile& file, const TMediumHeader& header,
         };
         std::size_t p = 0;
         TEntryRecord record;
-        while (std::size_t length =
-                   DecodeEntryRecord(data + p, size - p, header.FixedPart, record)) {
+        while (std::size_t length = DecodeEntryRecord(data + p, size - p, kFixedPart, record)) {
             if (record.Name.empty()) return ResultCode::BadFormat;
             if (record.Attr & kDirectoryAttr) {
                 // A directory lies at most one level below the one before it.
@@ -298,7 +299,9 @@ ResultCode ReadInto(std::string_view path, platform::IMessageTarget* window, Sin
     }
     if (result != ResultCode::Ok) return result;
     try {
-        result = ReadEntries(file, header, window, sink, options);
+        result = header.FixedPart == kWideFixedPart
+                     ? ReadEntries<kWideFixedPart>(file, header, window, sink, options)
+                     : ReadEntries<kClassicFixedPart>(file, header, window, sink, options);
     } catch (const std::bad_alloc&) {
         result = ResultCode::CannotRead; // what was read so far stays
     }

@@ -37,11 +37,6 @@ TBigCollection::TBigCollection(const TCollectionLimits& limits)
     m_blocks[0].Items = AllocateItems(limits.FirstBlockCapacity);
 }
 
-void TBigCollection::RememberBlock(std::int32_t block, std::int32_t firstIndex) const {
-    m_cachedBlock = block;
-    m_cachedFirstIndex = firstIndex;
-}
-
 TBigCollection::Location TBigCollection::FindBlock(std::int32_t index) const {
     std::int32_t block = m_cachedBlock;
     std::int32_t first = m_cachedFirstIndex;
@@ -266,7 +261,7 @@ std::int32_t TOutlineDirList::AddDir(std::uint8_t level, std::string_view name,
     auto dir = std::make_unique<TDirItem>();
     dir->Level = level;
     dir->Name = name;
-    Insert(Count(), dir.get());
+    Append(dir.get());
     dir->Files = std::move(files);
     dir.release(); // now owned by the list
     return Count() - 1;

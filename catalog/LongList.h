@@ -60,6 +60,17 @@ public:
     }
     // Stores item at index without range check (the caller has just found the index).
     void PutItem(std::int32_t index, void* item);
+    // InsertItem(Count, item), without a call while the last block has room.
+    void AppendItem(void* item) {
+        Block& last = m_blocks[m_blockCount - 1];
+        if (last.Count == last.Capacity) {
+            InsertItem(m_count, item);
+            return;
+        }
+        last.Items[last.Count++] = item;
+        ++m_count;
+        RememberBlock(m_blockCount - 1, m_count - last.Count);
+    }
     // Inserts item at index (index == Count appends). False when the index is out of range;
     // std::bad_alloc (TListFull at the ceilings) when it cannot be stored. Unchanged then.
     bool InsertItem(std::int32_t index, void* item);
@@ -89,7 +100,10 @@ private:
     Location FindBlock(std::int32_t index) const;
     // GetItem for a valid index outside the block found last.
     void* ItemElsewhere(std::int32_t index) const;
-    void RememberBlock(std::int32_t block, std::int32_t firstIndex) const;
+    void RememberBlock(std::int32_t block, std::int32_t firstIndex) const {
+        m_cachedBlock = block;
+        m_cachedFirstIndex = firstIndex;
+    }
 
     TCollectionLimits m_limits;
     std::int32_t m_count = 0;
@@ -127,6 +141,9 @@ public:
 
     // Insert(Count, item); the new index, or -1 when Status is not 0 afterwards.
     virtual std::int32_t Add(void* item);
+    // Insert(Count, item) without the virtual call: std::bad_alloc (TListFull at the ceilings)
+    // passes to the caller with the list unchanged.
+    void Append(void* item) { m_collection.AppendItem(item); }
     // Adds count items in turn, without a call per item (see TBigCollection::AppendItems).
     void AddItems(void* const* items, std::int32_t count) {
         m_collection.AppendItems(items, count);

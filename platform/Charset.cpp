@@ -281,55 +281,21 @@ const std::array<std::uint16_t, kFirstThreeByte - kFirstTwoByte>& LowerPairs() {
     return pairs;
 }
 
-// ShownNameInto for the usual name of up to kShortName bytes: ASCII and two-byte characters
-// whose lower case is a two-byte character too, so the shown name has the stored length. The
-// ASCII letters are mapped a word at a time, then each character beyond ASCII is checked and
-// mapped in place. False for any other name; out then holds nothing of use.
-constexpr std::size_t kShortName = 256;
-
-template <bool kLower> bool TwoByteNameInto(std::string_view name, char* out) {
+// MapTwoByteCharsInPlace: each byte beyond ASCII is found by its high bit, a word at a time, and
+// must begin a two-byte character; its second byte is passed over.
+template <bool kLower> bool MapTwoByteChars(std::string_view name, char* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(name.data());
     const std::size_t size = name.size();
-    if (size > kShortName) return false;
-    const auto map = [](std::uint64_t word) { return kLower ? MapAsciiWord<false>(word) : word; };
-    // The bytes beyond ASCII of word k (bytes 8k to 8k + 7) marked by their high bits.
-    std::uint64_t marks[kShortName / 8 + 1];
-    std::uint64_t beyondAscii = 0;
-    const std::size_t words = size / 8;
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < words; ++k) {
-        std::memcpy(&word, in + 8 * k, 8);
-        marks[k] = word & kHigh;
-        beyondAscii |= word;
-        word = map(word);
-        std::memcpy(out + 8 * k, &word, 8);
-    }
-    const std::size_t rest = size % 8;
-    if (rest != 0 && words > 0) {
-        // The last eight bytes again: those mapped before come out the same.
-        std::memcpy(&word, in + size - 8, 8);
-        marks[words] = (word & kHigh) >> (8 * (8 - rest));
-        beyondAscii |= word;
-        word = map(word);
-        std::memcpy(out + size - 8, &word, 8);
-    } else if (rest != 0) {
-        word = 0;
-        std::memcpy(&word, in, rest);
-        marks[0] = word & kHigh;
-        beyondAscii = word;
-        word = map(word);
-        std::memcpy(out, &word, rest);
-    }
-    if ((beyondAscii & kHigh) == 0) return true;
     [[maybe_unused]] const auto& pairs = LowerPairs();
     bool secondCarried = false; // the first mark of the next word is a second byte checked
-    for (std::size_t k = 0; 8 * k < size; ++k) {
-        std::uint64_t wordMarks = marks[k];
-        if (secondCarried) wordMarks &= wordMarks - 1;
+    // The characters whose bytes the high bits of word mark, the word at pos.
+    const auto mapWord = [&](std::size_t pos, std::uint64_t word) {
+        std::uint64_t marks = word & kHigh;
+        if (secondCarried) marks &= marks - 1;
         secondCarried = false;
-        while (wordMarks != 0) {
-            const auto bit = static_cast<unsigned>(std::countr_zero(wordMarks));
-            const std::size_t i = 8 * k + bit / 8;
+        while (marks != 0) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(marks));
+            const std::size_t i = pos + bit / 8;
             if (in[i] < 0xC2 || in[i] > 0xDF || i + 1 >= size || !IsContinuation(in[i + 1]))
                 return false;
             if constexpr (kLower) {
@@ -340,14 +306,61 @@ template <bool kLower> bool TwoByteNameInto(std::string_view name, char* out) {
                 out[i + 1] = static_cast<char>(pair & 0xFF);
             }
             // The marks of the lead byte and of the byte behind it, which may be in the next word.
-            wordMarks &= wordMarks - 1;
+            marks &= marks - 1;
             if (bit < 56)
-                wordMarks &= wordMarks - 1;
+                marks &= marks - 1;
             else
                 secondCarried = true;
         }
+        return true;
+    };
+    std::size_t pos = 0;
+    std::uint64_t word = 0;
+    for (; pos + 8 <= size; pos += 8) {
+        std::memcpy(&word, in + pos, 8);
+        if (!mapWord(pos, word)) return false;
     }
-    return true;
+    if (pos == size) return true;
+    // The bytes behind the last whole word, read as the last eight bytes (or all of a shorter
+    // name) and shifted down to them.
+    if (size >= 8) {
+        std::memcpy(&word, in + size - 8, 8);
+        word >>= 8 * (pos + 8 - size);
+    } else {
+        word = 0;
+        std::memcpy(&word, in, size);
+    }
+    return mapWord(pos, word);
+}
+
+// ShownNameInto for the usual name: ASCII and two-byte characters whose lower case is a two-byte
+// character too. The ASCII letters are mapped a word at a time, then the other characters in
+// place. False for any other name; out then holds nothing of use.
+template <bool kLower> bool TwoByteNameInto(std::string_view name, char* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
+    const auto map = [](std::uint64_t word) { return kLower ? MapAsciiWord<false>(word) : word; };
+    std::uint64_t beyondAscii = 0;
+    std::uint64_t word = 0;
+    if (size >= 8) {
+        for (std::size_t pos = 0; pos + 8 <= size; pos += 8) {
+            std::memcpy(&word, in + pos, 8);
+            beyondAscii |= word;
+            word = map(word);
+            std::memcpy(out + pos, &word, 8);
+        }
+        // The last eight bytes again: those mapped before come out the same.
+        std::memcpy(&word, in + size - 8, 8);
+        beyondAscii |= word;
+        word = map(word);
+        std::memcpy(out + size - 8, &word, 8);
+    } else {
+        std::memcpy(&word, in, size);
+        beyondAscii = word;
+        word = map(word);
+        std::memcpy(out, &word, size);
+    }
+    return (beyondAscii & kHigh) == 0 || MapTwoByteChars<kLower>(name, out);
 }
 
 } // namespace
@@ -437,6 +450,10 @@ std::string FromCodePage850(std::string_view text) {
 std::string WindowsToAnsi(std::string_view text) {
     if (IsValidUtf8(text)) return std::string(text);
     return Decoded(text, Cp1252ToUnicode);
+}
+
+bool MapTwoByteCharsInPlace(std::string_view name, bool lower, char* out) {
+    return lower ? MapTwoByteChars<true>(name, out) : MapTwoByteChars<false>(name, out);
 }
 
 std::size_t ShownNameInto(std::string_view name, bool lower, char* out) {

@@ -38,6 +38,12 @@ constexpr std::size_t ShownNameRoom(std::size_t nameBytes) {
 // as code page 850 (names written on the original platform); with lower in lower case. A valid
 // name costs no more than AnsiLowerInto or a copy.
 std::size_t ShownNameInto(std::string_view name, bool lower, char* out);
+// Finishes ShownNameInto for a name whose bytes out already holds, its ASCII letters in lower
+// case with lower, every other byte as stored: maps its characters beyond ASCII in place, where
+// they are all two-byte characters whose lower case is a two-byte character too (the usual
+// umlauts), and returns true; so the shown name has the stored length. False for any other name;
+// out then holds nothing of use.
+bool MapTwoByteCharsInPlace(std::string_view name, bool lower, char* out);
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 // Decodes one code point at text[pos]; returns its length in bytes (1 for an invalid byte,

@@ -449,12 +449,13 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
 
 int FindNext(TSearchRec& rec) {
     if (!rec.m_listing) return Finish(kDosNoMoreFiles);
-    const std::vector<DirectoryListing::Entry>& entries = rec.m_listing->Entries;
+    const DirectoryListing& listing = *rec.m_listing;
     const int rejected = kSelectingBits & ~rec.m_attr;
-    while (rec.m_next < entries.size()) {
-        const DirectoryListing::Entry& entry = entries[rec.m_next++];
+    const std::size_t count = listing.Entries.size();
+    while (rec.m_next < count) {
+        const DirectoryListing::Entry& entry = listing.Entries[rec.m_next++];
         if ((entry.Attr & rejected) != 0) continue;
-        const std::string_view name = rec.m_listing->NameOf(entry);
+        const std::string_view name = listing.NameOf(entry);
         if (!rec.m_pattern.empty() && !MatchDosPattern(rec.m_pattern, name)) continue;
         rec.Name.assign(name);
         rec.Attr = entry.Attr;

@@ -590,13 +590,18 @@ private:
     std::string m_subdirNames;
 };
 
+// The listing of a directory read on its own, outside a walk.
+std::shared_ptr<DirectoryListing> ReadAlone(const std::string& hostDir) {
+    struct stat dirStat {};
+    return ReadDirectory(hostDir, dirStat);
+}
+
 } // namespace
 
 std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir, bool walking,
                                                      bool& walkGoesOn) {
-    struct stat dirStat {};
     walkGoesOn = false;
-    if (!walking) return ReadDirectory(hostDir, dirStat);
+    if (!walking) return ReadAlone(hostDir);
     thread_local SerialWalk serial;
     walkGoesOn = serial.Continues(hostDir);
     if (walkGoesOn || ReadAheadThreads() == 1) return serial.List(hostDir);
@@ -607,7 +612,7 @@ std::shared_ptr<DirectoryListing> ListDirectoryAhead(const std::string& hostDir,
         ReadAhead Threads;
     };
     static Pool pool;
-    if (pool.Owner != ::getpid()) return ReadDirectory(hostDir, dirStat);
+    if (pool.Owner != ::getpid()) return ReadAlone(hostDir);
     return pool.Threads.List(hostDir);
 }
 

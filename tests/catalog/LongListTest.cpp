@@ -34,6 +34,14 @@ public:
         }
         Check();
     }
+    // Appends tokens first .. first + n - 1 with Append, one by one.
+    void AppendEach(std::uintptr_t first, std::uintptr_t n) {
+        for (std::uintptr_t i = first; i < first + n; ++i) {
+            m_list.Append(Token(i));
+            m_items.push_back(Token(i));
+        }
+        Check();
+    }
     // Appends tokens first .. first + n - 1 with one AddItems.
     void AddAtOnce(std::uintptr_t first, std::uintptr_t n) {
         std::vector<void*> tokens;
@@ -329,21 +337,25 @@ TEST(LongList, AnInsertionAtTheCeilingFailsAndChangesNothing) {
     EXPECT_EQ(m.List().Collection().BlockCapacity(0), 20);
 }
 
-// Adding items at once builds the blocks that adding them one by one builds: behind full,
-// split and partly filled blocks, through the growth of the table and of the last block.
-TEST(LongList, AddItemsBuildsTheBlocksOfSingleAdds) {
+// Adding items at once or appending them without the virtual call builds the blocks that adding
+// them one by one builds: behind full, split and partly filled blocks, through the growth of the
+// table and of the last block.
+TEST(LongList, AddItemsAndAppendBuildTheBlocksOfSingleAdds) {
     for (const std::uintptr_t before : {0u, 3u, 8u, 13u, 40u}) {
         for (const std::uintptr_t added : {0u, 1u, 5u, 8u, 11u}) {
             SCOPED_TRACE(testing::Message() << before << " items, then " << added);
-            LongListModel single(kSmall), atOnce(kSmall);
-            for (LongListModel* m : {&single, &atOnce}) {
+            LongListModel single(kSmall), atOnce(kSmall), appended(kSmall);
+            for (LongListModel* m : {&single, &atOnce, &appended}) {
                 m->AppendMany(0, before);
                 if (before > 0) m->Insert(0, 500);
             }
             single.AppendMany(100, added);
             atOnce.AddAtOnce(100, added);
+            appended.AppendEach(100, added);
             EXPECT_EQ(atOnce.BlockCounts(), single.BlockCounts());
             EXPECT_EQ(atOnce.BlockCapacities(), single.BlockCapacities());
+            EXPECT_EQ(appended.BlockCounts(), single.BlockCounts());
+            EXPECT_EQ(appended.BlockCapacities(), single.BlockCapacities());
         }
     }
 }
@@ -358,6 +370,8 @@ TEST(LongList, AddItemsStopsAtTheCeilingWithTheItemsBeforeIt) {
     m.Items().insert(m.Items().end(), tokens.begin(), tokens.begin() + 22); // 52 fit
     m.Check();
     EXPECT_EQ(m.BlockCounts(), Counts({8, 8, 8, 8, 20}));
+    EXPECT_THROW(m.List().Append(Token(99)), TListFull);
+    m.Check();
 }
 
 TEST(LongList, RandomEditsKeepOrderAndStructure) {

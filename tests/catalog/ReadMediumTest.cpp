@@ -197,6 +197,7 @@ TEST_F(ReadMediumTest, NamesOfEveryLengthAreShownAsEachOfTheirBytesIs) {
         names.push_back(name);
         names.push_back(name.substr(0, length - 1) + "\x81"); // code page 850 at the end
         if (length >= 2) names.push_back(name.substr(0, length - 2) + "\xC3\x84"); // Ä
+        if (length >= 2) names.push_back("\xC3\x96" + name.substr(2));             // Ö
     }
     std::string bytes = DataFileHeader(0);
     for (const std::string& name : names)

@@ -462,6 +462,22 @@ TEST_F(DosFindTest, GivesEveryBackslashItsStandInWhereverItIs) {
     EXPECT_EQ(names, expected);
 }
 
+// In a directory read in several parts, names with a backslash and names without one follow each
+// other in any order: each comes out in its own DOS form.
+TEST_F(DosFindTest, ListsNamesWithAndWithoutABackslashAcrossALargeDirectory) {
+    std::vector<std::string> expected{".", ".."};
+    for (std::size_t i = 0; i < 600; ++i) {
+        std::string name = "entry " + std::to_string(i) + " " + std::string(60, 'x');
+        if (i % 5 == 0) name[i % name.size()] = '\\';
+        m_drive.WriteFile("Large/" + name, "");
+        expected.push_back(DosNameOf(name));
+    }
+    std::sort(expected.begin() + 2, expected.end());
+    std::vector<std::string> names = Names("G:\\Large\\*.*", faDirectory);
+    std::sort(names.begin() + 2, names.end());
+    EXPECT_EQ(names, expected);
+}
+
 // A walk on one thread, as the medium scan makes it: each directory listed while its parent's
 // search is closed but kept open for it. Listings come and go, and each shows its own
 // directory as it is now, also one renamed since its parent was listed.
