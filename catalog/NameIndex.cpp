@@ -108,56 +108,38 @@ template <unsigned count> void SetTrigrams(std::uint64_t* present, std::uint64_t
     }
 }
 
-// Marks in seen the count trigrams beginning in the first bytes of bytes, the first byte
-// highest: those of bytes 0..2, 1..3 and so on. With kAsciiOnly those holding a byte beyond
-// ASCII are left out; without, the caller knows there are none.
-template <unsigned count, bool kAsciiOnly>
-void MarkAsciiTrigrams(std::uint8_t* seen, std::uint64_t bytes) {
-    for (unsigned k = 0; k < count; ++k) {
-        const auto trigram = static_cast<std::uint32_t>(bytes >> (40 - 8 * k)) & 0xFFFFFF;
+// Marks in seen the trigrams beginning at the eight bytes at..at+7, each indexed by its bytes
+// as they are stored, the first lowest. With kAsciiOnly those holding a byte beyond ASCII are
+// left out; without, the caller knows there are none among the ten bytes they hold. At least
+// fifteen bytes from at can be read.
+template <bool kAsciiOnly> void MarkTrigramsAt(std::uint8_t* seen, const char* at) {
+    for (unsigned k = 0; k < 8; ++k) {
+        const auto trigram = static_cast<std::uint32_t>(GetLE64(at + k)) & 0xFFFFFF;
         if (!kAsciiOnly || (trigram & 0x808080) == 0) seen[trigram] = 1;
     }
 }
 
-// Marks the trigrams of the eight bytes of word (in file order) in seen: those beginning in the
-// first six. Returns the high bits of the bytes that are not ASCII.
-std::uint64_t MarkWordTrigrams(std::uint8_t* seen, std::uint64_t word) {
-    const std::uint64_t high = word & kHighBits;
-    if (high == 0) [[likely]]
-        MarkAsciiTrigrams<6, false>(seen, __builtin_bswap64(word));
-    else
-        MarkAsciiTrigrams<6, true>(seen, __builtin_bswap64(word));
-    return high;
+// Where the first zero byte at or behind at stands; the eight bytes from each byte up to it can
+// be read.
+std::size_t NextZeroByte(const char* bytes, std::size_t at) {
+    for (;; at += 8) {
+        const std::uint64_t word = GetLE64(bytes + at);
+        // The lowest byte marked is the first zero: borrows reach only bytes above it.
+        const std::uint64_t zeros = (word - 0x0101010101010101) & ~word & kHighBits;
+        if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+    }
 }
 
-// Marks the trigrams of ASCII bytes of the size bytes at bytes in seen, eight bytes at a time.
-// Those eight from p hold the trigrams beginning at p..p+5; the words overlap by two bytes, so
-// they hold all trigrams. The bytes behind size, of which at least seven can be read, count as
-// zero: what they make goes only into trigrams holding a zero byte, which are dropped. Returns
-// the high bits of the bytes that are not ASCII.
-std::uint64_t MarkNameTrigrams(const char* bytes, std::size_t size, std::uint8_t* seen) {
-    std::uint64_t high = 0;
-    std::size_t p = 0;
-    do {
-        const std::size_t left = size - p;
-        const std::uint64_t inName =
-            left >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * left)) - 1;
-        high |= MarkWordTrigrams(seen, GetLE64(bytes + p) & inName);
-        p += 6;
-    } while (p + 2 < size);
-    return high;
-}
-
-// The bits of 64 bytes that are each 0 or 1, the first byte in bit 0.
-std::uint64_t BitsOfBytes(const std::uint8_t* bytes) {
-    std::uint64_t any = 0;
-    for (unsigned i = 0; i < 64; i += 8)
-        any |= GetLE64(bytes + i);
-    if (any == 0) return 0;
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < 64; i += 8) // byte j of the word times 2^(7-j) meet in its top byte
-        bits |= (GetLE64(bytes + i) * 0x0102040810204080) >> 56 << i;
-    return bits;
+// Marks the trigrams of ASCII bytes beginning at the eight bytes at..at+7 in seen. Returns the
+// high bits of those eight bytes that are not ASCII.
+std::uint64_t MarkEightTrigrams(std::uint8_t* seen, const char* at) {
+    const std::uint64_t word = GetLE64(at);
+    if (((word | GetLE64(at + 2)) & kHighBits) == 0) [[likely]] {
+        MarkTrigramsAt<false>(seen, at);
+        return 0;
+    }
+    MarkTrigramsAt<true>(seen, at);
+    return word & kHighBits;
 }
 
 // The ASCII bytes that fold to c as AsciiUpper folds: none for a-z, c and its lower case for A-Z.
@@ -226,18 +208,23 @@ void TNameIndexBuilder::AddShownName(std::string_view name) {
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
     name = name.substr(0, kMaxRecordName);
-    if (MarkNameTrigrams(name.data(), name.size(), m_asciiSeen.get()) != 0)
-        AddNameBeyondAscii(name);
+    // Zero bytes behind it: the trigrams reaching beyond its end hold one and are dropped.
+    char room[kMaxRecordName + kStoredNameSlack] = {};
+    std::memcpy(room, name.data(), name.size());
+    std::uint64_t high = 0;
+    for (std::size_t p = 0; p < name.size(); p += 8)
+        high |= MarkEightTrigrams(m_asciiSeen.get(), room + p);
+    if (high != 0) AddNameBeyondAscii(name);
 }
 
 void TNameIndexBuilder::AddStoredNames(std::string_view run) {
-    // The run is taken eight bytes at a time like a name: the trigrams across a name's end hold
-    // its zero byte and are dropped.
+    // The run is taken like one name: the trigrams across a name's end hold its zero byte and
+    // are dropped.
     const char* const bytes = run.data();
     std::uint8_t* const seen = m_asciiSeen.get();
     std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
-    for (std::size_t p = 0; p < run.size(); p += 6) {
-        if (MarkWordTrigrams(seen, GetLE64(bytes + p)) != 0 && doneUpTo < p + 8) [[unlikely]]
+    for (std::size_t p = 0; p < run.size(); p += 8) {
+        if (MarkEightTrigrams(seen, bytes + p) != 0 && doneUpTo < p + 8) [[unlikely]]
             doneUpTo = AddNamesBeyondAscii(run, p, doneUpTo);
     }
 }
@@ -255,7 +242,7 @@ std::size_t TNameIndexBuilder::AddNamesBeyondAscii(std::string_view run, std::si
         const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(high)) / 8;
         const void* const before = ::memrchr(bytes, 0, at);
         const std::size_t start = before ? static_cast<const char*>(before) - bytes + 1 : 0;
-        doneUpTo = run.find('\0', at);
+        doneUpTo = NextZeroByte(bytes, at);
         AddNameBeyondAscii(run.substr(start, doneUpTo - start));
     }
     return doneUpTo;
@@ -269,7 +256,11 @@ void TNameIndexBuilder::AddNameBeyondAscii(std::string_view name) {
     char room[2 + kMaxRecordName + kStoredNameSlack];
     char* const folded = room + 2; // zero bytes on either side
     room[0] = room[1] = 0;
-    std::memcpy(folded, name.data(), name.size());
+    // Copied in pieces of 16 bytes: the slack behind the name can be read, and what the copy
+    // brings of it is zeroed.
+    static_assert(kStoredNameSlack >= 16);
+    for (std::size_t i = 0; i < name.size(); i += 16)
+        std::memcpy(folded + i, name.data() + i, 16);
     std::memset(folded + name.size(), 0, kStoredNameSlack);
     std::uint8_t pairsAt[kMaxRecordName / 2];
     const int pairs = FoldLatinLetters(folded, name.size(), pairsAt);
@@ -300,6 +291,22 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
     const auto isAscii = [](std::size_t first, std::size_t second, std::size_t quarter) {
         return first <= 0x7F && second <= 0x7F && quarter < 2;
     };
+    // Their words, indexed (first << 7 | second) << 1 | quarter, from the bytes of m_asciiSeen.
+    const TTable<std::uint64_t> ascii = ZeroedTable<std::uint64_t>(std::size_t{1} << 15);
+    for (std::size_t third = 1; third <= 0x7F; ++third)
+        for (std::size_t second = 1; second <= 0x7F; ++second) {
+            const std::uint8_t* const row = &m_asciiSeen[third << 16 | second << 8];
+            std::uint64_t any = 0;
+            for (std::size_t first = 0; first < 0x80; first += 8)
+                any |= GetLE64(row + first);
+            if (any == 0) continue;
+            for (std::size_t first = 0; first < 0x80; first += 8)
+                for (std::uint64_t marks = GetLE64(row + first); marks != 0; marks &= marks - 1) {
+                    const std::size_t at =
+                        first + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+                    ascii[(at << 7 | second) << 1 | third >> 6] |= std::uint64_t{1} << (third % 64);
+                }
+        }
     for (std::size_t first = 1; first <= 0x7F; ++first) {
         std::size_t firsts[2], seconds[2]; // the bytes stored for them
         const unsigned firstCount = AsciiBytesFoldingTo(first, firsts);
@@ -309,8 +316,7 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
                 std::uint64_t stored = 0;
                 for (unsigned i = 0; i < firstCount; ++i)
                     for (unsigned j = 0; j < secondCount; ++j)
-                        stored |= BitsOfBytes(
-                            &m_asciiSeen[firsts[i] << 16 | seconds[j] << 8 | quarter * 64]);
+                        stored |= ascii[(firsts[i] << 7 | seconds[j]) << 1 | quarter];
                 if (quarter == 1)
                     stored = (stored & ~kLowerThird) | (stored & kLowerThird) >> ('a' - 'A');
                 const std::size_t word = first << 10 | second << 2 | quarter;
@@ -318,13 +324,21 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
             }
         }
     }
-    // The others, four words for each first and second byte.
-    for (std::size_t word = std::size_t{1} << 10; word < kTrigramWords; word += 4) {
-        const std::uint64_t* const bits = &m_present[word];
-        const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
-        if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
-        for (std::size_t quarter = 0; quarter < 4; ++quarter)
-            if (!isAscii(first, second, quarter)) visitWithoutZero(word + quarter, bits[quarter]);
+    // The others, four words for each first and second byte, looked at for four second bytes
+    // at once: most are empty.
+    for (std::size_t block = std::size_t{1} << 10; block < kTrigramWords; block += 16) {
+        std::uint64_t any = 0;
+        for (std::size_t i = 0; i < 16; ++i)
+            any |= m_present[block + i];
+        if (any == 0) continue;
+        for (std::size_t word = block; word < block + 16; word += 4) {
+            const std::uint64_t* const bits = &m_present[word];
+            const std::size_t first = word >> 10, second = (word >> 2) & 0xFF;
+            if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0 || second == 0) continue;
+            for (std::size_t quarter = 0; quarter < 4; ++quarter)
+                if (!isAscii(first, second, quarter))
+                    visitWithoutZero(word + quarter, bits[quarter]);
+        }
     }
 }
 

@@ -15,7 +15,7 @@ class TMediumIndex;
 class TNameIndexBuilder {
 public:
     // The readable bytes AddStoredName needs behind a name.
-    static constexpr std::size_t kStoredNameSlack = 8;
+    static constexpr std::size_t kStoredNameSlack = 16;
 
     TNameIndexBuilder(); // may throw std::bad_alloc
     // A name as a search across media compares it (ReadMediumIndex with the default options).
@@ -47,10 +47,11 @@ private:
     static constexpr std::size_t kAsciiTrigramRoom = std::size_t{1} << 23;
 
     TTable<std::uint64_t> m_present; // one bit for each of the 2^24 trigrams
-    // The trigrams of ASCII bytes of stored names, a byte for each (the trigram as an index,
-    // 1 when it occurs), marked eight name bytes at a time, each word's bytes behind the name's
-    // end taken as zero bytes, which no name holds. Only those without a zero byte count, folded
-    // when the index is made. Those holding a byte beyond ASCII are gathered in m_present.
+    // The trigrams of ASCII bytes of stored names, a byte for each (indexed by its bytes as they
+    // are stored, the first lowest; 1 when it occurs), marked eight name positions at a time,
+    // those reaching behind the name's end holding a zero byte, which no name holds. Only those
+    // without a zero byte count, folded when the index is made. Those holding a byte beyond
+    // ASCII are gathered in m_present.
     TTable<std::uint8_t> m_asciiSeen;
 };
 
