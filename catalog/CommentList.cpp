@@ -1,6 +1,7 @@
 #include "catalog/CommentList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -43,6 +44,12 @@ bool KeyLess(const TCommentRecord& a, const TCommentRecord& b) {
     return a.DirNo != b.DirNo ? a.DirNo < b.DirNo : a.FileNo < b.FileNo;
 }
 
+// A number that orders keys as KeyLess does.
+std::int64_t OrderKey(std::int32_t dirNo, std::int32_t fileNo) {
+    return static_cast<std::int64_t>(dirNo) * (std::int64_t{1} << 32) +
+           (static_cast<std::int64_t>(fileNo) - INT32_MIN);
+}
+
 int CompareKeys(const TCommentRecord& record, std::int32_t dirNo, std::int32_t fileNo) {
     if (record.DirNo != dirNo) return record.DirNo < dirNo ? -1 : 1;
     if (record.FileNo != fileNo) return record.FileNo < fileNo ? -1 : 1;
@@ -53,9 +60,8 @@ using TRecordBlocks = std::vector<std::vector<TCommentRecord>>;
 using TTextBlocks = std::vector<std::unique_ptr<char[]>>;
 
 // Appends the records of a load to arrays of kRecordsPerBlock, which never move once
-// reserved, collects them in file order for the list and notes whether they arrive in key
-// order. A text that is not valid UTF-8 (written on the original platform) is read as
-// Windows-1252 into a text block of its own.
+// reserved, and notes whether they arrive in key order. A text that is not valid UTF-8
+// (written on the original platform) is read as Windows-1252 into a text block of its own.
 class TRecordAppender {
 public:
     TRecordAppender(TRecordBlocks& blocks, TTextBlocks& texts) : m_blocks(blocks), m_texts(texts) {}
@@ -63,15 +69,26 @@ public:
     // A record of the file; valid tells whether its text is well-formed UTF-8.
     void Append(std::int32_t dirNo, std::int32_t fileNo, std::string_view text, bool valid) {
         if (!valid) text = Converted(dirNo, fileNo, text);
-        if (m_blocks.empty() || m_blocks.back().size() == kRecordsPerBlock)
-            m_blocks.emplace_back().reserve(kRecordsPerBlock);
-        if (m_last && CompareKeys(*m_last, dirNo, fileNo) >= 0) m_ordered = false;
-        m_last = &m_blocks.back().emplace_back(TCommentRecord{dirNo, fileNo, text});
-        m_records.push_back(m_last);
+        if (m_count % kRecordsPerBlock == 0) {
+            m_block = &m_blocks.emplace_back();
+            m_block->reserve(kRecordsPerBlock);
+        }
+        const std::int64_t key = OrderKey(dirNo, fileNo);
+        m_ordered = m_ordered && (m_count == 0 || key > m_lastKey);
+        m_lastKey = key;
+        m_block->push_back(TCommentRecord{dirNo, fileNo, text});
+        ++m_count;
     }
 
     // The records as TCommentRecord pointers, in file order.
-    std::vector<void*>& Records() { return m_records; }
+    std::vector<void*> Records() const {
+        std::vector<void*> records;
+        records.reserve(m_count);
+        for (std::vector<TCommentRecord>& block : m_blocks)
+            for (TCommentRecord& record : block)
+                records.push_back(&record);
+        return records;
+    }
     bool Ordered() const { return m_ordered; }
 
 private:
@@ -91,8 +108,9 @@ private:
 
     TRecordBlocks& m_blocks;
     TTextBlocks& m_texts;
-    std::vector<void*> m_records;
-    TCommentRecord* m_last = nullptr;
+    std::vector<TCommentRecord>* m_block = nullptr; // the last of m_blocks
+    std::size_t m_count = 0;
+    std::int64_t m_lastKey = 0; // OrderKey of the last record
     bool m_ordered = true;
 };
 
@@ -283,7 +301,7 @@ ResultCode TFileCommentList::LoadFromFile(std::string_view path) {
         TRecordAppender records(m_recordBlocks, m_textBlocks);
         const ResultCode result =
             ReadRecords(file.Handle(), m_loadBlockSize, m_textBlocks, records);
-        std::vector<void*>& items = records.Records();
+        std::vector<void*> items = records.Records();
         if (!records.Ordered()) SortKeepingLast(items);
         AddItems(items.data(), static_cast<std::int32_t>(items.size()));
         return result;

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Cp1252Table.h"
 #include "platform/Cp850Table.h"
@@ -214,26 +217,58 @@ std::string Decoded(std::string_view text, char32_t (*codePoint)(unsigned char))
     return fitted.size();
 }
 
-// The number of bytes before the first byte of the word that is >= 0x80 or, with kZeroToo,
-// zero; 8 when there is none. The borrows of the subtraction reach only bytes above the first
-// zero byte, so the lowest marked byte is always right.
-template <bool kZeroToo> unsigned ToFirstMarkedByte(std::uint64_t word) {
+// The high bit set in each byte of the word that is >= 0x80 or, with kZeroToo, zero; 0 when
+// there is none. The borrows of the subtraction reach only bytes above the first zero byte, so
+// the lowest marked byte is always right.
+template <bool kZeroToo> std::uint64_t MarkedBytes(std::uint64_t word) {
     std::uint64_t marks = word;
     if constexpr (kZeroToo) marks |= (word - kOnes) & ~word;
-    marks &= kHigh;
+    return marks & kHigh;
+}
+
+// The number of bytes before the first marked byte of the word; 8 when there is none.
+template <bool kZeroToo> unsigned ToFirstMarkedByte(std::uint64_t word) {
+    const std::uint64_t marks = MarkedBytes<kZeroToo>(word);
     return marks == 0 ? 8 : static_cast<unsigned>(std::countr_zero(marks)) / 8;
 }
 
+// Bit i set for the byte p[i] of 16 when it is marked as in MarkedBytes (the lowest bit is
+// always right; none when no byte is), in one vector compare where the processor has one.
+template <bool kZeroToo> unsigned MarkedBytesOf16(const unsigned char* p) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (kZeroToo) bytes = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+#else
+    std::uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    // The high bits moved down to bit 0 of their bytes and gathered into the top byte.
+    const auto gathered = [](std::uint64_t marks) {
+        return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080) >> 56);
+    };
+    return gathered(MarkedBytes<kZeroToo>(words[0])) | gathered(MarkedBytes<kZeroToo>(words[1]))
+                                                           << 8;
+#endif
+}
+
 // The bytes of text up to its first zero byte with kStopAtZero, else all of them: returns their
-// number and sets valid to whether they are well-formed UTF-8. Runs of ASCII go
-// eight bytes at a time; a zero byte never belongs to a multi-byte sequence.
+// number and sets valid to whether they are well-formed UTF-8. Runs of ASCII go sixteen bytes
+// at a time (near the end eight); a zero byte never belongs to a multi-byte sequence.
 template <bool kStopAtZero> std::size_t ScanUtf8(std::string_view text, bool& valid) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     valid = true;
     std::size_t pos = 0;
     while (pos < size) {
-        if (size - pos >= 8) {
+        if (size - pos >= 16) {
+            // The next position of a run does not wait for its bytes.
+            const unsigned marks = MarkedBytesOf16<kStopAtZero>(in + pos);
+            if (marks == 0) {
+                pos += 16;
+                continue;
+            }
+            pos += static_cast<unsigned>(std::countr_zero(marks));
+        } else if (size - pos >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, in + pos, 8);
             const unsigned skipped = ToFirstMarkedByte<kStopAtZero>(word);

@@ -1,10 +1,12 @@
 #include "catalog/CommentList.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -219,6 +221,32 @@ TEST_F(CommentFileTest, EditsAfterALoadAreSavedBesideTheLoadedRecords) {
     EXPECT_EQ(list.SetComment(7, -1, "sieben"), 0);
     EXPECT_EQ(Contents(list), (std::vector<KeyText>{{7, -1, "sieben"}}));
     EXPECT_EQ(list.Status(), 0);
+}
+
+// Two records a load finds out of order, whether the keys differ in the file's sign, the
+// directory's sign or at the ends of the number range, or not at all (the second one stays).
+TEST_F(CommentFileTest, KeysOutOfOrderAtTheEndsOfTheirRangeAreSorted) {
+    constexpr std::int32_t kLeast = INT32_MIN, kMost = INT32_MAX;
+    const std::pair<KeyText, KeyText> cases[] = {
+        {{1, 0, "a"}, {1, -1, "b"}},
+        {{1, -1, "a"}, {-1, 5, "b"}},
+        {{kMost, kLeast, "a"}, {kLeast, kMost, "b"}},
+        {{0, kMost, "a"}, {0, kLeast, "b"}},
+        {{kLeast, kLeast, "a"}, {kLeast, kLeast, "b"}},
+    };
+    for (const auto& [first, second] : cases) {
+        const auto bytes = [](const KeyText& key) {
+            return RemarkRecordBytes(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+        };
+        m_drive.WriteFile("CD000001.CMT", kHeader + bytes(first) + bytes(second));
+        TFileCommentList list;
+        ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
+        const bool sameKey =
+            std::get<0>(first) == std::get<0>(second) && std::get<1>(first) == std::get<1>(second);
+        EXPECT_EQ(Contents(list),
+                  sameKey ? std::vector<KeyText>{second} : std::vector<KeyText>{second, first})
+            << std::get<0>(first) << " " << std::get<1>(first);
+    }
 }
 
 // Remarks written on the original platform are Windows-1252: they load converted, in memory

@@ -176,14 +176,14 @@ TEST(CharsetTest, TextLengthStopsAtTheZeroAndChecksOnlyTheTextBeforeIt) {
 }
 
 // Random texts of the bytes that matter (ASCII, zero, lead and continuation bytes, bytes that
-// never occur in UTF-8) at every offset from the eight-byte words the scan reads.
+// never occur in UTF-8) at every offset from the eight- and sixteen-byte pieces the scan reads.
 TEST(CharsetTest, ScansAgreeWithDecodingOneCodePointAtATime) {
     const unsigned char alphabet[] = {'a',  ' ',  0x00, 0xC1, 0x80, 0xA4, 0xBF, 0xC2,
                                       0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xFF};
     std::uint32_t seed = 7;
     for (int round = 0; round < 20000; ++round) {
         seed = seed * 1103515245u + 12345u;
-        std::string bytes((seed >> 16) & 31, 'a');
+        std::string bytes((seed >> 16) & 63, 'a');
         for (char& byte : bytes) {
             seed = seed * 1103515245u + 12345u;
             // Mostly ASCII, as remarks are.
