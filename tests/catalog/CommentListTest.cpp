@@ -243,9 +243,9 @@ TEST_F(CommentFileTest, KeysOutOfOrderAtTheEndsOfTheirRangeAreSorted) {
         ASSERT_EQ(list.LoadFromFile(Path()), ResultCode::Ok);
         const bool sameKey =
             std::get<0>(first) == std::get<0>(second) && std::get<1>(first) == std::get<1>(second);
-        EXPECT_EQ(Contents(list),
-                  sameKey ? std::vector<KeyText>{second} : std::vector<KeyText>{second, first})
-            << std::get<0>(first) << " " << std::get<1>(first);
+        const std::vector<KeyText> sorted =
+            sameKey ? std::vector<KeyText>{second} : std::vector<KeyText>{second, first};
+        EXPECT_EQ(Contents(list), sorted) << std::get<0>(first) << " " << std::get<1>(first);
     }
 }
 
