@@ -1,6 +1,7 @@
 #include "catalog/MediumRescan.h"
 #include "catalog/NameIndex.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -26,8 +27,20 @@ namespace {
 void IndexScanList(const TLongList& scanList, TMediumIndex& index) {
     index.Clear();
     index.AddDir(0, "\\");
+    const auto entryAt = [&scanList](std::int32_t i) {
+        return static_cast<const TFileEntry*>(scanList.At(i));
+    };
+    // The files' room at once: growing it step by step copies the names again and again.
+    std::size_t files = 0;
+    std::size_t nameBytes = 0;
+    for (std::int32_t i = 0; i < scanList.Count(); ++i)
+        if (const TFileEntry* entry = entryAt(i); !(entry->Attr & platform::faDirectory)) {
+            ++files;
+            nameBytes += std::min(entry->Name.size(), kMaxRecordName) + 2;
+        }
+    index.ReserveFiles(files, nameBytes);
     for (std::int32_t i = 0; i < scanList.Count(); ++i) {
-        const auto* entry = static_cast<const TFileEntry*>(scanList.At(i));
+        const TFileEntry* entry = entryAt(i);
         const std::string_view name = platform::CutUtf8(entry->Name, kMaxRecordName);
         if (entry->Attr & platform::faDirectory) {
             index.AddDir(entry->Level, name);
