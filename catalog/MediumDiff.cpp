@@ -108,18 +108,14 @@ void Merge(const ListA& a, const ListB& b, NameA nameA, NameB nameB, Same same, 
     }
 }
 
-bool FileChanged(const TFileList& before, std::int32_t i, const TFileList& after, std::int32_t j) {
-    const TFileRef a = before.Get(i);
-    const TFileRef b = after.Get(j);
-    return a.Size != b.Size || a.Time != b.Time;
-}
-
 void CompareDirs(const TTree& before, std::int32_t old, const TTree& after, std::int32_t now,
                  TMediumChanges& changes) {
     const TFileList& oldFiles = before.Index().Files();
     const TFileList& newFiles = after.Index().Files();
     const auto compareFiles = [&](std::int32_t i, std::int32_t j) {
-        if (FileChanged(oldFiles, i, newFiles, j)) ++changes.FilesChanged;
+        const TFileRef a = oldFiles.Get(i);
+        const TFileRef b = newFiles.Get(j);
+        if (a.Size != b.Size || a.Time != b.Time) ++changes.FilesChanged;
     };
     const std::int32_t oldFirst = before.Index().FirstFile(old);
     const std::int32_t newFirst = after.Index().FirstFile(now);
@@ -154,27 +150,8 @@ void CompareDirs(const TTree& before, std::int32_t old, const TTree& after, std:
 
 } // namespace
 
-bool SameEntryPlaces(const TMediumIndex& before, const TMediumIndex& after) {
-    if (before.DirCount() != after.DirCount() || before.Files().Count() != after.Files().Count())
-        return false;
-    for (std::int32_t dir = 1; dir <= before.DirCount(); ++dir)
-        if (before.DirLevel(dir) != after.DirLevel(dir) ||
-            before.FirstFile(dir) != after.FirstFile(dir) ||
-            before.DirName(dir) != after.DirName(dir) ||
-            before.FileNames(dir) != after.FileNames(dir))
-            return false;
-    return true;
-}
-
 TMediumChanges CompareMediumTrees(const TMediumIndex& before, const TMediumIndex& after) {
     TMediumChanges changes;
-    // An unchanged tree, the usual case: the merge would pair every file with the one in its
-    // place.
-    if (SameEntryPlaces(before, after)) {
-        for (std::int32_t i = 0; i < before.Files().Count(); ++i)
-            if (FileChanged(before.Files(), i, after.Files(), i)) ++changes.FilesChanged;
-        return changes;
-    }
     const TTree oldTree(before);
     const TTree newTree(after);
     if (before.DirCount() > 0 && after.DirCount() > 0) CompareDirs(oldTree, 1, newTree, 1, changes);

@@ -18,8 +18,3 @@ struct TMediumChanges {
 
 // Compares the trees of two readings of a medium directory by directory.
 TMediumChanges CompareMediumTrees(const TMediumIndex& before, const TMediumIndex& after);
-
-// Whether both readings hold the same directories at the same numbers with the same names and
-// levels, and the same files in the same places with the same names: then a key names an entry
-// of the same path in both. A changed attribute may also give false.
-bool SameEntryPlaces(const TMediumIndex& before, const TMediumIndex& after);

@@ -11,7 +11,6 @@
 #include "catalog/CommentList.h"
 #include "catalog/DirPathBuilder.h"
 #include "catalog/EntryKey.h"
-#include "catalog/MediumDiff.h"
 #include "catalog/MediumIndex.h"
 #include "platform/NameCompare.h"
 
@@ -237,32 +236,12 @@ bool RemarkedFilesUnique(const TMediumIndex& index, const TFileCommentList& rema
     return true;
 }
 
-// The carry-over of remarks between readings where every key names an entry of the same path
-// and every remark's path is that of no other entry: each remark keeps its key, but one naming
-// no entry is lost.
-void KeepKeys(const TMediumIndex& index, const TFileCommentList& remarks, TFileCommentList& carried,
-              std::vector<TLostRemark>& lost) {
-    for (std::int32_t i = 0; i < remarks.Count(); ++i) {
-        const TCommentRecord& remark = *remarks.Comment(i);
-        if (TargetIn(index, remark) == TKeyTarget::Nothing)
-            lost.push_back({std::string(), std::string(remark.Text)});
-        else if (carried.SetComment(remark.DirNo, remark.FileNo, remark.Text) < 0)
-            throw std::bad_alloc();
-    }
-}
-
 } // namespace
 
 ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& remarks,
                             const TMediumIndex& after, char drive, TFileCommentList& carried,
                             std::vector<TLostRemark>& lost) {
     try {
-        // An unchanged tree, the usual case: every remark stays where it was.
-        if (SameEntryPlaces(before, after) && SubdirNamesAscend(after) &&
-            RemarkedFilesUnique(after, remarks)) {
-            KeepKeys(after, remarks, carried, lost);
-            return ResultCode::Ok;
-        }
         TRemarksByPath byPath;
         CollectRemarks(before, remarks, byPath, lost);
         struct TCandidate {
@@ -325,4 +304,17 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }
+}
+
+bool KeepRemarkKeys(const TMediumIndex& index, const TFileCommentList& remarks,
+                    TFileCommentList& carried, std::vector<TLostRemark>& lost) {
+    if (!SubdirNamesAscend(index) || !RemarkedFilesUnique(index, remarks)) return false;
+    for (std::int32_t i = 0; i < remarks.Count(); ++i) {
+        const TCommentRecord& remark = *remarks.Comment(i);
+        if (TargetIn(index, remark) == TKeyTarget::Nothing)
+            lost.push_back({std::string(), std::string(remark.Text)});
+        else if (carried.SetComment(remark.DirNo, remark.FileNo, remark.Text) < 0)
+            throw std::bad_alloc();
+    }
+    return true;
 }

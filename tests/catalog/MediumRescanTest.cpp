@@ -179,6 +179,34 @@ TEST_F(MediumRescanTest, RemarksStayOnTheirPathsAndTheTreeIsThatOfAFreshAdd) {
     EXPECT_EQ(RemarksOf(dataPath).size(), 4u);
 }
 
+// Read again with its tree unchanged a medium keeps every remark; a grown file counts as
+// changed, and an entry renamed in its place is another entry.
+TEST_F(MediumRescanTest, AnUnchangedTreeKeepsEveryRemark) {
+    auto medium = AddWithRemarks();
+    const std::string dataPath = medium->Info->FileName;
+    const TRemarksByPath remarks = RemarksOf(dataPath);
+    TRescanResult result;
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, TMediumChanges{});
+    EXPECT_EQ(result.RemarksCarried, 5);
+    EXPECT_EQ(RemarksOf(dataPath), remarks);
+
+    m_medium.WriteFile("DOCS/README.TXT", "lies mich ganz");
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{0, 0, 0, 0, 1}));
+    EXPECT_EQ(RemarksOf(dataPath), remarks);
+
+    fs::rename(m_medium.Host("DOCS/README.TXT"), m_medium.Host("DOCS/README.TXU"));
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{0, 0, 1, 1, 0}));
+    EXPECT_EQ(result.Lost, (std::vector<TLostRemark>{{"E:\\DOCS\\README.TXT", "Zuerst lesen"}}));
+    EXPECT_EQ(RemarksOf(dataPath).size(), 4u);
+
+    fs::rename(m_medium.Host("PICS"), m_medium.Host("PICT"));
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{1, 1, 2, 2, 0}));
+}
+
 // Cancel during the walk, a drive that holds nothing (the stick not plugged in) and a remarks
 // file saved by another program while the walk ran: the medium's files stay byte for byte.
 TEST_F(MediumRescanTest, AnUnfinishedRunLeavesTheMediumAsItWas) {
@@ -343,8 +371,8 @@ TEST_F(MediumRescanTest, UpdatesAndAddsAtOnceNeverMixTheirFiles) {
 }
 
 // A tree given as paths in file order, as an index: a directory's path ends with a backslash,
-// a file belongs to the directory before it; every file of the given size.
-TMediumIndex IndexOf(const std::vector<std::string>& entries, std::uint64_t size = 1) {
+// a file belongs to the directory before it.
+TMediumIndex IndexOf(const std::vector<std::string>& entries) {
     TMediumIndex index;
     index.AddDir(0, "\\");
     for (const std::string& entry : entries) {
@@ -355,7 +383,7 @@ TMediumIndex IndexOf(const std::vector<std::string>& entries, std::uint64_t size
             continue;
         }
         const std::string name = entry.substr(start);
-        index.AddFile(name.size(), size, 0, 0x20, [&name](char* out) {
+        index.AddFile(name.size(), 1, 0, 0x20, [&name](char* out) {
             name.copy(out, name.size());
             return name.size();
         });
@@ -430,35 +458,39 @@ TEST(RemarkCarryOverTest, RemarksBelowDirectoriesWithoutRemarksAreFound) {
 }
 
 // In a tree read again unchanged every remark keeps its key, but one naming no entry; where two
-// entries share a path its remarks go to them in tree order, as in a changed tree.
+// entries of one directory may share a name the general carry-over must decide.
 TEST(RemarkCarryOverTest, AnUnchangedTreeKeepsTheKeysOfPathsNamedOnce) {
-    struct TCase {
+    TFileCommentList remarks;
+    remarks.SetComment(1, 1, "b");
+    remarks.SetComment(1, 7, "?");
+    remarks.SetComment(2, -1, "D");
+    remarks.SetComment(2, 0, "c");
+    remarks.SetComment(4, -1, "F");
+    TFileCommentList carried;
+    std::vector<TLostRemark> lost;
+    ASSERT_TRUE(KeepRemarkKeys(IndexOf({"a.txt", "b.txt", "D\\", "D\\c.txt", "D\\E\\", "F\\"}),
+                               remarks, carried, lost));
+    EXPECT_EQ(KeysAndTexts(carried),
+              (TKeysAndTexts{{1, 1, "b"}, {2, -1, "D"}, {2, 0, "c"}, {4, -1, "F"}}));
+    EXPECT_EQ(lost, (std::vector<TLostRemark>{{"", "?"}}));
+
+    // Names cut to the record's length can meet.
+    const struct {
         std::vector<std::string> Tree;
-        TKeysAndTexts Remarks;
-        TKeysAndTexts Carried;
+        std::int32_t DirNo, FileNo;
+    } shared[] = {
+        {{"a", "a", "b"}, 1, 1},
+        {{"D\\", "D\\f", "D\\", "D\\f"}, 3, 0},
+        {{"D\\", "D\\f", "D\\", "D\\f"}, 3, -1},
     };
-    const TCase cases[] = {
-        {{"a.txt", "b.txt", "D\\", "D\\c.txt", "D\\E\\", "F\\"},
-         {{1, 1, "b"}, {1, 7, "?"}, {2, -1, "D"}, {2, 0, "c"}, {4, -1, "F"}},
-         {{1, 1, "b"}, {2, -1, "D"}, {2, 0, "c"}, {4, -1, "F"}}},
-        // Names cut to the record's length can meet.
-        {{"a", "a", "b"}, {{1, 1, "second a"}, {1, 2, "b"}}, {{1, 0, "second a"}, {1, 2, "b"}}},
-        {{"D\\", "D\\f", "D\\", "D\\f"},
-         {{3, -1, "second D"}, {3, 0, "f in it"}},
-         {{2, -1, "second D"}, {2, 0, "f in it"}}},
-    };
-    for (const TCase& c : cases) {
-        TFileCommentList remarks;
-        for (const auto& [dirNo, fileNo, text] : c.Remarks)
-            remarks.SetComment(dirNo, fileNo, text);
-        TFileCommentList carried;
-        std::vector<TLostRemark> lost;
-        ASSERT_EQ(
-            CarryRemarksOver(IndexOf(c.Tree), remarks, IndexOf(c.Tree, 2), 'e', carried, lost),
-            ResultCode::Ok);
-        EXPECT_EQ(KeysAndTexts(carried), c.Carried) << c.Tree.front();
-        EXPECT_EQ(lost.size(), c.Remarks.size() - c.Carried.size()) << c.Tree.front();
+    for (const auto& c : shared) {
+        TFileCommentList one;
+        one.SetComment(c.DirNo, c.FileNo, "x");
+        TFileCommentList none;
+        EXPECT_FALSE(KeepRemarkKeys(IndexOf(c.Tree), one, none, lost)) << c.DirNo << c.FileNo;
+        EXPECT_EQ(none.Count(), 0);
     }
+    EXPECT_EQ(lost.size(), 1u);
 }
 
 // Files of a catalog written elsewhere need not be in name order; a directory that is gone or
@@ -468,22 +500,6 @@ TEST(MediumDiffTest, NamesAreComparedInNameOrderAndSubtreesCountWhole) {
     const TMediumIndex after = IndexOf({"a.txt", "z.txt", "E\\", "E\\x", "E\\y"});
     EXPECT_EQ(CompareMediumTrees(before, after), (TMediumChanges{1, 2, 2, 1, 0}));
     EXPECT_EQ(CompareMediumTrees(after, after), TMediumChanges{});
-}
-
-// Entries in the same places pair up place by place; a renamed or moved entry is no longer in
-// its place.
-TEST(MediumDiffTest, EntriesInTheirPlacesPairUpByPlace) {
-    const std::vector<std::string> tree = {"a.txt", "D\\", "D\\x", "D\\S\\", "D\\S\\y", "E\\"};
-    EXPECT_TRUE(SameEntryPlaces(IndexOf(tree), IndexOf(tree, 7)));
-    EXPECT_EQ(CompareMediumTrees(IndexOf(tree), IndexOf(tree, 7)), (TMediumChanges{0, 0, 0, 0, 3}));
-    const std::vector<std::string> changed[] = {
-        {"a.txt", "D\\", "D\\x", "D\\T\\", "D\\T\\y", "E\\"},    // a directory renamed
-        {"a.txt", "D\\", "D\\x", "D\\S\\", "D\\S\\z", "E\\"},    // a file renamed
-        {"a.txt", "D\\", "D\\x", "D\\S\\", "E\\", "E\\y"},       // a file moved
-        {"a.txt", "D\\", "D\\x", "D\\S\\", "D\\S\\y", "D\\E\\"}, // a directory moved
-    };
-    for (const auto& other : changed)
-        EXPECT_FALSE(SameEntryPlaces(IndexOf(tree), IndexOf(other))) << other[3] << other.back();
 }
 
 } // namespace
