@@ -654,8 +654,13 @@ void SearchFigures(const BenchTree& t100k, const BenchTree& t200k, const BenchTr
     };
     const SearchTerm terms[] = {{"qqxzq", "no hit"}, {"report", "frequent hit"}};
     for (const SearchTerm& term : terms) {
+        // Both sizes take turns, so that a change of the machine's load meets both.
         std::uint64_t hits100k = 0, hits200k = 0;
-        const double ours100k = TimeSearch(search100k, term.Text, 5, hits100k);
+        double ours100k = 1e300, ours200k = 1e300;
+        for (int i = 0; i < 5; ++i) {
+            ours100k = std::min(ours100k, TimeSearch(search100k, term.Text, 1, hits100k));
+            ours200k = std::min(ours200k, TimeSearch(search200k, term.Text, 1, hits200k));
+        }
         const double grep100k = TimeGrep(search100k, term.Text, 5);
         Figure(std::string("search 10 x 100 000 entries, ") + term.Label + " (" +
                    Thousands(hits100k) + " hits)",
@@ -670,7 +675,6 @@ void SearchFigures(const BenchTree& t100k, const BenchTree& t200k, const BenchTr
             Figure(std::string("  the same with the results window, ") + term.Label, window, core,
                    "the core loop alone", 2.0);
         }
-        const double ours200k = TimeSearch(search200k, term.Text, 5, hits200k);
         Figure(std::string("search 10 x 200 000 vs 10 x 100 000 entries, ") + term.Label, ours200k,
                ours100k, "half the size", 2.2);
     }

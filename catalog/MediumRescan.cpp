@@ -1,6 +1,7 @@
 #include "catalog/MediumRescan.h"
 #include "catalog/NameIndex.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -26,8 +27,20 @@ namespace {
 void IndexScanList(const TLongList& scanList, TMediumIndex& index) {
     index.Clear();
     index.AddDir(0, "\\");
+    const auto entryAt = [&scanList](std::int32_t i) {
+        return static_cast<const TFileEntry*>(scanList.At(i));
+    };
+    // The files' room at once: growing it step by step copies the names again and again.
+    std::size_t files = 0;
+    std::size_t nameBytes = 0;
+    for (std::int32_t i = 0; i < scanList.Count(); ++i)
+        if (const TFileEntry* entry = entryAt(i); !(entry->Attr & platform::faDirectory)) {
+            ++files;
+            nameBytes += std::min(entry->Name.size(), kMaxRecordName) + 2;
+        }
+    index.ReserveFiles(files, nameBytes);
     for (std::int32_t i = 0; i < scanList.Count(); ++i) {
-        const auto* entry = static_cast<const TFileEntry*>(scanList.At(i));
+        const TFileEntry* entry = entryAt(i);
         const std::string_view name = platform::CutUtf8(entry->Name, kMaxRecordName);
         if (entry->Attr & platform::faDirectory) {
             index.AddDir(entry->Level, name);
@@ -38,6 +51,34 @@ void IndexScanList(const TLongList& scanList, TMediumIndex& index) {
             return name.size();
         });
     }
+}
+
+// Whether the walk in scanList found the tree of index again: the same directories at the same
+// numbers with the same names and levels, and the same files in the same places with the same
+// names, as IndexScanList would give them. Then changes counts the files whose size or date and
+// time differ, as CompareMediumTrees would.
+bool FoundAgain(const TMediumIndex& index, const TLongList& scanList, TMediumChanges& changes) {
+    if (index.DirCount() == 0) return false;
+    const TFileList& files = index.Files();
+    std::int32_t dir = 1;
+    std::int32_t file = 0;
+    std::int32_t filesEnd = index.FirstFile(2); // behind the files of dir
+    for (std::int32_t i = 0; i < scanList.Count(); ++i) {
+        const auto* entry = static_cast<const TFileEntry*>(scanList.At(i));
+        const std::string_view name = platform::CutUtf8(entry->Name, kMaxRecordName);
+        if (entry->Attr & platform::faDirectory) {
+            if (file != filesEnd || dir == index.DirCount()) return false;
+            ++dir;
+            filesEnd = index.FirstFile(dir + 1);
+            if (index.DirLevel(dir) != entry->Level || index.DirName(dir) != name) return false;
+            continue;
+        }
+        if (file == filesEnd) return false;
+        const TFileRef known = files.Get(file++);
+        if (known.Name != name) return false;
+        if (known.Size != entry->Size || known.Time != entry->Time) ++changes.FilesChanged;
+    }
+    return dir == index.DirCount() && file == files.Count();
 }
 
 // The carried remarks with the imported descriptions added where an entry has no remark.
@@ -114,12 +155,17 @@ public:
             header.Drive = static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
         code = m_run.WalkDrive(header.Drive, m_window);
         if (code != ResultCode::Ok) return code;
-        TMediumIndex after;
-        IndexScanList(*m_run.ScanList(), after);
-        m_result.Changes = CompareMediumTrees(before, after);
         TFileCommentList carried;
-        code = CarryRemarksOver(before, m_remarks, after, header.Drive, carried, m_result.Lost);
-        if (code != ResultCode::Ok) return code;
+        // A tree found again with every name in its place, the usual case, needs no second
+        // index: each key names the same path as before.
+        if (!FoundAgain(before, *m_run.ScanList(), m_result.Changes) ||
+            !KeepRemarkKeys(before, m_remarks, carried, m_result.Lost)) {
+            TMediumIndex after;
+            IndexScanList(*m_run.ScanList(), after);
+            m_result.Changes = CompareMediumTrees(before, after);
+            code = CarryRemarksOver(before, m_remarks, after, header.Drive, carried, m_result.Lost);
+            if (code != ResultCode::Ok) return code;
+        }
         m_result.RemarksCarried = carried.Count();
 
         TFileCommentList imported;

@@ -12,6 +12,7 @@
 #include "catalog/DirPathBuilder.h"
 #include "catalog/EntryKey.h"
 #include "catalog/MediumIndex.h"
+#include "platform/NameCompare.h"
 
 namespace {
 
@@ -153,6 +154,11 @@ std::int32_t FileCount(const TMediumIndex& index, std::int32_t dir) {
     return index.FirstFile(dir + 1) - index.FirstFile(dir);
 }
 
+TKeyTarget TargetIn(const TMediumIndex& index, const TCommentRecord& remark) {
+    return TargetOfKey(remark.DirNo, remark.FileNo, index.DirCount(),
+                       [&index](std::int32_t d) { return FileCount(index, d); });
+}
+
 // The remarks of remarks with the paths of their entries in before; those whose key names no
 // entry go to lost at once, without a path.
 void CollectRemarks(const TMediumIndex& before, const TFileCommentList& remarks,
@@ -161,9 +167,7 @@ void CollectRemarks(const TMediumIndex& before, const TFileCommentList& remarks,
     std::int32_t dir = 0;
     for (std::int32_t i = 0; i < remarks.Count(); ++i) {
         const TCommentRecord& remark = *remarks.Comment(i);
-        const TKeyTarget target =
-            TargetOfKey(remark.DirNo, remark.FileNo, before.DirCount(),
-                        [&before](std::int32_t d) { return FileCount(before, d); });
+        const TKeyTarget target = TargetIn(before, remark);
         if (target == TKeyTarget::Nothing) {
             lost.push_back({std::string(), std::string(remark.Text)});
             continue;
@@ -188,6 +192,48 @@ std::string ShownPath(char drive, std::string_view path) {
     if (path.size() > 1 && path.back() == '\\') path.remove_suffix(1);
     std::string shown{static_cast<char>(std::toupper(static_cast<unsigned char>(drive))), ':'};
     return shown.append(path);
+}
+
+bool NamesAscend(const TFileList& files, std::int32_t first, std::int32_t end) {
+    for (std::int32_t file = first + 1; file < end; ++file)
+        if (platform::CompareDosNames(files.Name(file - 1), files.Name(file)) >= 0) return false;
+    return true;
+}
+
+// Whether the subdirectories of every directory ascend strictly in name order, so that no two
+// of them share a name.
+bool SubdirNamesAscend(const TMediumIndex& index) {
+    std::vector<std::string_view> lastAtLevel; // the directory seen last at each level
+    for (std::int32_t dir = 1; dir <= index.DirCount(); ++dir) {
+        const std::size_t level = index.DirLevel(dir);
+        const std::string_view name = index.DirName(dir);
+        if (level < lastAtLevel.size() && platform::CompareDosNames(lastAtLevel[level], name) >= 0)
+            return false;
+        lastAtLevel.resize(level + 1);
+        lastAtLevel[level] = name;
+    }
+    return true;
+}
+
+// Whether the keys of remarks ascend strictly and the files of each directory holding a
+// remarked file ascend strictly in name order, so that no two of them share a name.
+bool RemarkedFilesUnique(const TMediumIndex& index, const TFileCommentList& remarks) {
+    std::int32_t checkedDir = 0;
+    for (std::int32_t i = 0; i < remarks.Count(); ++i) {
+        const TCommentRecord& remark = *remarks.Comment(i);
+        if (i > 0) {
+            const TCommentRecord& previous = *remarks.Comment(i - 1);
+            if (previous.DirNo > remark.DirNo ||
+                (previous.DirNo == remark.DirNo && previous.FileNo >= remark.FileNo))
+                return false;
+        }
+        if (remark.DirNo == checkedDir || TargetIn(index, remark) != TKeyTarget::File) continue;
+        checkedDir = remark.DirNo;
+        if (!NamesAscend(index.Files(), index.FirstFile(checkedDir),
+                         index.FirstFile(checkedDir + 1)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -258,4 +304,17 @@ ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& 
     } catch (const std::bad_alloc&) {
         return ResultCode::NoMemory;
     }
+}
+
+bool KeepRemarkKeys(const TMediumIndex& index, const TFileCommentList& remarks,
+                    TFileCommentList& carried, std::vector<TLostRemark>& lost) {
+    if (!SubdirNamesAscend(index) || !RemarkedFilesUnique(index, remarks)) return false;
+    for (std::int32_t i = 0; i < remarks.Count(); ++i) {
+        const TCommentRecord& remark = *remarks.Comment(i);
+        if (TargetIn(index, remark) == TKeyTarget::Nothing)
+            lost.push_back({std::string(), std::string(remark.Text)});
+        else if (carried.SetComment(remark.DirNo, remark.FileNo, remark.Text) < 0)
+            throw std::bad_alloc();
+    }
+    return true;
 }

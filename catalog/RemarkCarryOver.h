@@ -27,3 +27,11 @@ struct TLostRemark {
 ResultCode CarryRemarksOver(const TMediumIndex& before, const TFileCommentList& remarks,
                             const TMediumIndex& after, char drive, TFileCommentList& carried,
                             std::vector<TLostRemark>& lost);
+
+// CarryRemarksOver for a medium read again with the directories and files of index in the same
+// places under the same names: every remark keeps its key, but one whose key names no entry,
+// which is appended to lost without a path. False, with carried and lost left alone, where two
+// subdirectories of one directory or two files of a directory holding a remarked file may share
+// a name, which CarryRemarksOver must settle. Throws std::bad_alloc.
+bool KeepRemarkKeys(const TMediumIndex& index, const TFileCommentList& remarks,
+                    TFileCommentList& carried, std::vector<TLostRemark>& lost);

@@ -179,6 +179,34 @@ TEST_F(MediumRescanTest, RemarksStayOnTheirPathsAndTheTreeIsThatOfAFreshAdd) {
     EXPECT_EQ(RemarksOf(dataPath).size(), 4u);
 }
 
+// Read again with its tree unchanged a medium keeps every remark; a grown file counts as
+// changed, and an entry renamed in its place is another entry.
+TEST_F(MediumRescanTest, AnUnchangedTreeKeepsEveryRemark) {
+    auto medium = AddWithRemarks();
+    const std::string dataPath = medium->Info->FileName;
+    const TRemarksByPath remarks = RemarksOf(dataPath);
+    TRescanResult result;
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, TMediumChanges{});
+    EXPECT_EQ(result.RemarksCarried, 5);
+    EXPECT_EQ(RemarksOf(dataPath), remarks);
+
+    m_medium.WriteFile("DOCS/README.TXT", "lies mich ganz");
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{0, 0, 0, 0, 1}));
+    EXPECT_EQ(RemarksOf(dataPath), remarks);
+
+    fs::rename(m_medium.Host("DOCS/README.TXT"), m_medium.Host("DOCS/README.TXU"));
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{0, 0, 1, 1, 0}));
+    EXPECT_EQ(result.Lost, (std::vector<TLostRemark>{{"E:\\DOCS\\README.TXT", "Zuerst lesen"}}));
+    EXPECT_EQ(RemarksOf(dataPath).size(), 4u);
+
+    fs::rename(m_medium.Host("PICS"), m_medium.Host("PICT"));
+    ASSERT_EQ(RescanMedium(m_run, *medium, 0, &m_window, result), ResultCode::Ok);
+    EXPECT_EQ(result.Changes, (TMediumChanges{1, 1, 2, 2, 0}));
+}
+
 // Cancel during the walk, a drive that holds nothing (the stick not plugged in) and a remarks
 // file saved by another program while the walk ran: the medium's files stay byte for byte.
 TEST_F(MediumRescanTest, AnUnfinishedRunLeavesTheMediumAsItWas) {
@@ -427,6 +455,42 @@ TEST(RemarkCarryOverTest, RemarksBelowDirectoriesWithoutRemarksAreFound) {
                   {9, 1, "h"},  // \z\H.TXT by the folded path, after the subtree of \X
               }));
     EXPECT_TRUE(lost.empty());
+}
+
+// In a tree read again unchanged every remark keeps its key, but one naming no entry; where two
+// entries of one directory may share a name the general carry-over must decide.
+TEST(RemarkCarryOverTest, AnUnchangedTreeKeepsTheKeysOfPathsNamedOnce) {
+    TFileCommentList remarks;
+    remarks.SetComment(1, 1, "b");
+    remarks.SetComment(1, 7, "?");
+    remarks.SetComment(2, -1, "D");
+    remarks.SetComment(2, 0, "c");
+    remarks.SetComment(4, -1, "F");
+    TFileCommentList carried;
+    std::vector<TLostRemark> lost;
+    ASSERT_TRUE(KeepRemarkKeys(IndexOf({"a.txt", "b.txt", "D\\", "D\\c.txt", "D\\E\\", "F\\"}),
+                               remarks, carried, lost));
+    EXPECT_EQ(KeysAndTexts(carried),
+              (TKeysAndTexts{{1, 1, "b"}, {2, -1, "D"}, {2, 0, "c"}, {4, -1, "F"}}));
+    EXPECT_EQ(lost, (std::vector<TLostRemark>{{"", "?"}}));
+
+    // Names cut to the record's length can meet.
+    const struct {
+        std::vector<std::string> Tree;
+        std::int32_t DirNo, FileNo;
+    } shared[] = {
+        {{"a", "a", "b"}, 1, 1},
+        {{"D\\", "D\\f", "D\\", "D\\f"}, 3, 0},
+        {{"D\\", "D\\f", "D\\", "D\\f"}, 3, -1},
+    };
+    for (const auto& c : shared) {
+        TFileCommentList one;
+        one.SetComment(c.DirNo, c.FileNo, "x");
+        TFileCommentList none;
+        EXPECT_FALSE(KeepRemarkKeys(IndexOf(c.Tree), one, none, lost)) << c.DirNo << c.FileNo;
+        EXPECT_EQ(none.Count(), 0);
+    }
+    EXPECT_EQ(lost.size(), 1u);
 }
 
 // Files of a catalog written elsewhere need not be in name order; a directory that is gone or

@@ -26,6 +26,15 @@ using platform::ShownNameRoom;
 using platform::Utf8TextLength;
 using platform::WindowsToAnsi;
 
+// Calls check(text, at) for ASCII texts of every length up to 26 bytes with other inserted at
+// every position at.
+template <class Check> void ForEachPlacement(const std::string& other, Check check) {
+    const std::string ascii = "Az@[`{09 AbcdEfghIJKLmnopQRSTuvwXYZ";
+    for (std::size_t length = 0; length <= 26; ++length)
+        for (std::size_t at = 0; at <= length; ++at)
+            check(ascii.substr(0, at) + other + ascii.substr(at, length - at), at);
+}
+
 struct CaseCase {
     const char* text;
     const char* lower;
@@ -91,25 +100,19 @@ TEST(CharsetTest, EveryCharacterMapsAsTheLocaleMapsIt) {
 TEST(CharsetTest, MappingATextEqualsMappingItsCharacters) {
     // Keeps its length, grows (U+023A to U+2C65), shrinks (U+0130 to "i"), an invalid byte.
     const std::string others[] = {"", "\xC3\x84", "\xC8\xBA", "\xC4\xB0", "\xFF", "\xE2\x84\xAA"};
-    const std::string ascii = "Az@[`{09 AbcdEfghIJKLmnopQRSTuvwXYZ";
     for (const std::string& other : others) {
-        for (std::size_t length = 0; length <= 26; ++length) {
-            for (std::size_t at = 0; at <= length; ++at) {
-                const std::string text =
-                    ascii.substr(0, at) + other + ascii.substr(at, length - at);
-                std::string lower, upper;
-                for (std::size_t pos = 0; pos < text.size();) {
-                    const std::size_t piece =
-                        pos == at ? std::max<std::size_t>(other.size(), 1) : 1;
-                    lower += AnsiLower(text.substr(pos, piece));
-                    upper += AnsiUpper(text.substr(pos, piece));
-                    pos += piece;
-                }
-                ASSERT_EQ(LowerIntoExactRoom(text), lower) << text;
-                ASSERT_EQ(AnsiLower(text), lower) << text;
-                ASSERT_EQ(AnsiUpper(text), upper) << text;
+        ForEachPlacement(other, [&](const std::string& text, std::size_t at) {
+            std::string lower, upper;
+            for (std::size_t pos = 0; pos < text.size();) {
+                const std::size_t piece = pos == at ? std::max<std::size_t>(other.size(), 1) : 1;
+                lower += AnsiLower(text.substr(pos, piece));
+                upper += AnsiUpper(text.substr(pos, piece));
+                pos += piece;
             }
-        }
+            ASSERT_EQ(LowerIntoExactRoom(text), lower) << text;
+            ASSERT_EQ(AnsiLower(text), lower) << text;
+            ASSERT_EQ(AnsiUpper(text), upper) << text;
+        });
     }
 }
 
@@ -364,17 +367,12 @@ TEST(CharsetTest, ShownNamesAreTheirTextOrCodePage850WhereverACharacterStands) {
         "\xC0\x80", // overlong
         "\xC3\x84\x84",
     };
-    const std::string ascii = "Az@[`{09 AbcdEfghIJKLmnopQRSTuvwXYZ";
     for (const std::string& other : others) {
-        for (std::size_t length = 0; length <= 26; ++length) {
-            for (std::size_t at = 0; at <= length; ++at) {
-                const std::string name =
-                    ascii.substr(0, at) + other + ascii.substr(at, length - at);
-                const std::string text = IsValidUtf8(name) ? name : FromCodePage850(name);
-                ASSERT_EQ(ShownName(name, true), AnsiLower(text)) << name;
-                ASSERT_EQ(ShownName(name, false), text) << name;
-            }
-        }
+        ForEachPlacement(other, [](const std::string& name, std::size_t) {
+            const std::string text = IsValidUtf8(name) ? name : FromCodePage850(name);
+            ASSERT_EQ(ShownName(name, true), AnsiLower(text)) << name;
+            ASSERT_EQ(ShownName(name, false), text) << name;
+        });
     }
     const std::string longName = std::string(150, 'X') + "\xC3\x84" + std::string(150, 'Y');
     EXPECT_EQ(ShownName(longName, true), AnsiLower(longName));
