@@ -17,6 +17,7 @@
 
 #include "catalog/CatalogFiles.h"
 #include "catalog/CommentList.h"
+#include "catalog/MediumIndex.h"
 #include "catalog/NameIndex.h"
 #include "platform/DosFile.h"
 #include "platform/LittleEndian.h"
@@ -361,6 +362,12 @@ TEST_F(MediumScanTest, TheNameIndexOfAnAddIsTheOneMadeFromItsDataFile) {
     EXPECT_EQ(m_catalog.ReadFile("CD000001.IDX"), made);
     TNameIndex index;
     ASSERT_TRUE(index.Load(DataPath()));
+    // A search that reads the medium makes the same index from the names it compares.
+    TMediumIndex medium;
+    ASSERT_EQ(ReadMediumIndex(DataPath(), medium), ResultCode::Ok);
+    TNameIndex fromShownNames;
+    fromShownNames.Build(medium);
+    EXPECT_TRUE(fromShownNames == index);
     for (const char* term :
          {"\xC3\xA4RGER", "\xC3\xA9tude", "M\xC3\x9CNZE", "xxxxx", "KLEINES \xC3\x96L"})
         EXPECT_TRUE(index.MayHold(term)) << term;
