@@ -203,7 +203,29 @@ TNameIndexBuilder::TNameIndexBuilder()
       m_asciiSeen(ZeroedTable<std::uint8_t>(kAsciiTrigramRoom)) {}
 
 void TNameIndexBuilder::AddShownName(std::string_view name) {
-    ForEachFoldedTrigram(name, [this](std::uint32_t trigram) { SetBit(m_present.get(), trigram); });
+    // Folded as ForEachFoldedTrigram folds, a word at a time; folding keeps the length, so the
+    // trigrams are those of the folded bytes. Longer names than a record's shown go through
+    // ForEachFoldedTrigram itself.
+    constexpr std::size_t kRoom = platform::ShownNameRoom(kMaxRecordName);
+    if (name.size() > kRoom) {
+        ForEachFoldedTrigram(name,
+                             [this](std::uint32_t trigram) { SetBit(m_present.get(), trigram); });
+        return;
+    }
+    unsigned char folded[kRoom + 8];
+    std::memcpy(folded, name.data(), name.size());
+    std::memset(folded + name.size(), 0, 8);
+    for (std::size_t p = 0; p < name.size(); p += 8)
+        PutLE64(folded + p, platform::AsciiUpperBytes(GetLE64(folded + p)));
+    if (name.size() > 1 && std::memchr(name.data(), 0xC3, name.size() - 1))
+        for (std::size_t i = 0; i + 1 < name.size(); ++i)
+            if (folded[i] == 0xC3 &&
+                (folded[i + 1] == 0xA4 || folded[i + 1] == 0xB6 || folded[i + 1] == 0xBC))
+                folded[i + 1] -= 0x20; // ä ö ü as Ä Ö Ü
+    std::uint64_t* const present = m_present.get();
+    for (std::size_t p = 0; p + 3 <= name.size(); ++p)
+        SetBit(present,
+               std::uint32_t{folded[p]} << 16 | std::uint32_t{folded[p + 1]} << 8 | folded[p + 2]);
 }
 
 void TNameIndexBuilder::AddStoredName(std::string_view name) {
@@ -212,6 +234,7 @@ void TNameIndexBuilder::AddStoredName(std::string_view name) {
     char room[kMaxRecordName + kStoredNameSlack] = {};
     std::memcpy(room, name.data(), name.size());
     std::uint64_t high = 0;
+    m_asciiMarked = true;
     for (std::size_t p = 0; p < name.size(); p += 8)
         high |= MarkEightTrigrams(m_asciiSeen.get(), room + p);
     if (high != 0) AddNameBeyondAscii(name);
@@ -222,6 +245,7 @@ void TNameIndexBuilder::AddStoredNames(std::string_view run) {
     // are dropped.
     const char* const bytes = run.data();
     std::uint8_t* const seen = m_asciiSeen.get();
+    m_asciiMarked = true;
     std::size_t doneUpTo = 0; // the names before it are gathered beyond ASCII
     for (std::size_t p = 0; p < run.size(); p += 8) {
         if (MarkEightTrigrams(seen, bytes + p) != 0 && doneUpTo < p + 8) [[unlikely]]
@@ -293,7 +317,7 @@ template <class Visit> void TNameIndexBuilder::ForEachPresentWord(Visit&& visit)
     };
     // Their words, indexed (first << 7 | second) << 1 | quarter, from the bytes of m_asciiSeen.
     const TTable<std::uint64_t> ascii = ZeroedTable<std::uint64_t>(std::size_t{1} << 15);
-    for (std::size_t third = 1; third <= 0x7F; ++third)
+    for (std::size_t third = 1; third <= 0x7F && m_asciiMarked; ++third)
         for (std::size_t second = 1; second <= 0x7F; ++second) {
             const std::uint8_t* const row = &m_asciiSeen[third << 16 | second << 8];
             std::uint64_t any = 0;

@@ -53,6 +53,7 @@ private:
     // without a zero byte count, folded when the index is made. Those holding a byte beyond
     // ASCII are gathered in m_present.
     TTable<std::uint8_t> m_asciiSeen;
+    bool m_asciiMarked = false; // whether a stored name was marked in m_asciiSeen
 };
 
 // The name index of a medium, CDnnnnnn.IDX beside its data file: the set of the three-byte
