@@ -15,6 +15,7 @@
 // resident memory grew at its peak, in bytes.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,6 +206,32 @@ std::string DosDirOf(const std::string& hostDir) {
 void MakeDirectory(const std::string& path) {
     if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) Fail("cannot create " + path);
 }
+
+// The processors of a machine need not be equally fast: a virtual one may share its core with a
+// busy neighbour (on one virtual machine a single-threaded read took 32 ms on some processors and
+// 55 ms on others). While it lives, the calling thread, and every process it starts,
+// runs on the processor it runs on now, so that both sides of a single-threaded comparison meet
+// the same one.
+class ScopedOneProcessor {
+public:
+    ScopedOneProcessor() {
+        const int processor = sched_getcpu();
+        if (processor < 0 || sched_getaffinity(0, sizeof m_allowed, &m_allowed) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~ScopedOneProcessor() {
+        if (m_pinned) sched_setaffinity(0, sizeof m_allowed, &m_allowed);
+    }
+    ScopedOneProcessor(const ScopedOneProcessor&) = delete;
+    ScopedOneProcessor& operator=(const ScopedOneProcessor&) = delete;
+
+private:
+    cpu_set_t m_allowed{};
+    bool m_pinned = false;
+};
 
 // ---- adding a medium ----
 
@@ -778,7 +805,10 @@ int main(int argc, char** argv) {
     const double find1m =
         BestProcess(2, {"find", t1m.HostDir, "-printf", "%s %T@ %m %p\\n"}, Output::DevNull);
     Figure("add 1 000 000 files / 100 000 dirs", add1m.Ours, add1m.Walker, "minimal walker", 0.5);
-    const AddTimes add1mSerial = TimeAdd(t1m, 5, "1");
+    const AddTimes add1mSerial = [&] {
+        const ScopedOneProcessor sameProcessor;
+        return TimeAdd(t1m, 5, "1");
+    }();
     Figure("add 1 000 000 files, VOLUTRAK_WALK_THREADS=1", add1mSerial.Ours, add1mSerial.Walker,
            "minimal walker", 1.10);
     Info("find -printf on the same tree: " + std::to_string(find1m).substr(0, 6) +
@@ -816,6 +846,7 @@ int main(int argc, char** argv) {
     // Ours and cat take turns, so that a change of the machine's load meets both.
     double read1m = 1e300, cat1m = 1e300;
     for (int i = 0; i < 10; ++i) {
+        const ScopedOneProcessor sameProcessor;
         read1m = std::min(read1m, ReadIntoDirList(t1m.DataPath));
         cat1m = std::min(cat1m, BestProcess(2, {"cat", t1m.DataHost}, Output::DevNull));
     }
